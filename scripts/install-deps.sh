@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The one list of Debian packages Ostrane needs to build, run and test.
+# Idempotent: when everything is installed it does nothing and needs no network.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  cmake ninja-build g++ ccache pkg-config
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins
+  qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev
+  qt6-webengine-dev qt6-multimedia-dev qt6-svg-dev qt6-shadertools-dev
+  qt6-quick3d-dev qt6-declarative-dev qt6-tools-dev qt6-tools-dev-tools
+  qt6-l10n-tools qt6-image-formats-plugins libqt6opengl6-dev libgl-dev
+  qtkeychain-qt6-dev
+  # libraries
+  libopencv-dev libopencv-contrib-dev libsqlite3-dev zlib1g-dev libzstd-dev
+  libusb-1.0-0-dev libpolyclipping-dev libboost-dev libzint-dev libpotrace-dev
+  libqrcodegencpp-dev liblouis-dev liblouis-data libexif-dev libzip-dev
+  libfmt-dev nlohmann-json3-dev
+  # fonts shipped in place of the UI fonts Debian lacks
+  fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth socat zip unzip dbus-daemon
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,101 @@
+#include "PreReleaseTools.h"
+
+#include "FileOps.h"
+#include "PlatformHelpers.h"
+#include "core/Globs.h"
+#include "services/BuildEnvUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+
+namespace {
+
+enum class TransferBox { Question, Information, Warning };
+
+// The modal boxes of the transfer offer. Yes/No boxes default to No, take
+// "Y" and "N", and Escape answers No. Paths are shown as plain text.
+bool showTransferBox(TransferBox kind, const QString &title, const QString &text)
+{
+    const bool yesNo = kind == TransferBox::Question;
+    QMessageBox box(kind == TransferBox::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    title, text, QMessageBox::NoButton, nullptr);
+    box.setTextFormat(Qt::PlainText);
+    if (yesNo) {
+        QPushButton *yes = box.addButton(QMessageBox::Yes);
+        QPushButton *no = box.addButton(QMessageBox::No);
+        yes->setShortcut(QKeySequence(Qt::Key_Y));
+        no->setShortcut(QKeySequence(Qt::Key_N));
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+    } else {
+        box.addButton(QMessageBox::Ok);
+    }
+    box.exec();
+    return yesNo && box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+} // namespace
+
+namespace Core_PreReleaseTools {
+
+void CheckForPrefsTransfer()
+{
+    if (BuildEnvUtil::IsRelease())
+        return;
+
+    // Listing the backups also creates this run's settings folder.
+    const QDir backups(CZ_GetBackupPrefsFolder(),
+                       QStringLiteral("*.%1").arg(QStringLiteral("ozprefs")), QDir::Name,
+                       QDir::Files);
+    if (!backups.entryList().isEmpty())
+        return;
+
+    if (!CZ_GetPrefsFolderOverride().isEmpty())
+        return;
+
+    const QString current = Globs::GetSettingsFolder();
+    const QString release = _GetSettingsFolder(true);
+    if (current == release)
+        return;
+
+    const QFileInfo currentPrefs(current + QStringLiteral("/prefs.ini"));
+    const QFileInfo releasePrefs(release + QStringLiteral("/prefs.ini"));
+    if (currentPrefs.exists() || !releasePrefs.exists())
+        return;
+
+    const QString title = QObject::tr("Preferences Transfer");
+    const QString appName = QStringLiteral("Ostrane");
+    const bool transfer = showTransferBox(
+        TransferBox::Question, title,
+        QObject::tr("You appear to be running a pre-release version of %1 without existing "
+                    "preferences.\n\nHowever we have detected preferences from a release "
+                    "version.\n\nWould you like those release preferences transfered to this "
+                    "pre-release version?")
+            .arg(appName));
+    if (!transfer)
+        return;
+
+    const QDir source = releasePrefs.absoluteDir();
+    const QDir destination = currentPrefs.absoluteDir();
+    Core_FileOps::CopyDir(source, destination);
+
+    // The copy reports nothing itself; only a preferences file that arrived
+    // is a transfer.
+    if (QFileInfo::exists(currentPrefs.absoluteFilePath())) {
+        showTransferBox(
+            TransferBox::Information, title,
+            QObject::tr("Preferences have been transfered from: \n\n%1 \nto \n%2 \n\n%3 "
+                        "will now continue to launch with these preferences.")
+                .arg(source.absolutePath(), destination.absolutePath(), appName));
+    } else {
+        showTransferBox(TransferBox::Warning, title,
+                        QObject::tr("The preferences could not be transferred from: \n\n%1 \nto "
+                                    "\n%2 \n\n%3 will now continue to launch without them.")
+                            .arg(source.absolutePath(), destination.absolutePath(), appName));
+    }
+}
+
+} // namespace Core_PreReleaseTools

@@ -1,0 +1,205 @@
+#include "StartUp.h"
+
+#include "CZApplication.h"
+#include "DebugLog.h"
+#include "PlatformColorScheme.h"
+#include "PlatformHelpers.h"
+#include "PreReleaseTools.h"
+#include "SuperPreferences.h"
+#include "core/CoreGUI.h"
+#include "core/Engine.h"
+#include "core/Globs.h"
+#include "services/BuildEnvUtil.h"
+#include "ui/mainwindow/MainWindow.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QStyleFactory>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Image reads may allocate this much at most: enough for large photographs
+// and depth maps, bounded against decompression bombs.
+constexpr int ImageAllocationLimitMb = 1024;
+
+constexpr qint64 SplashMinimumNs = 1'249'999'999;
+constexpr unsigned long SplashPollMs = 100;
+constexpr int SplashWidthPx = 820;
+constexpr int SplashHeightPx = 462;
+
+// The user-interface fonts in the compiled-in resources. Missing ones are
+// skipped: registration failures are harmless.
+constexpr const char *UiFontResources[] = {
+    ":/res/uifonts/AdwaitaSans-Regular.ttf", ":/res/uifonts/AdwaitaSans-Italic.ttf",
+    ":/res/uifonts/AdwaitaMono-Regular.ttf", ":/res/uifonts/AdwaitaMono-Bold.ttf",
+    ":/res/uifonts/AdwaitaMono-Italic.ttf",  ":/res/uifonts/AdwaitaMono-BoldItalic.ttf",
+};
+
+void startUpLogStep(const char *text)
+{
+    if (DoLogging)
+        qDebug().noquote() << text;
+}
+
+QPixmap startUpComposeSplash(bool platformDark)
+{
+    // The application theme arrives with the look-and-feel subsystem; until
+    // then the platform's scheme and palette decide.
+    if (platformDark) {
+        const QColor window = QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
+        const QPixmap image(QStringLiteral(":/res/graphics/Ostrane_Dark_Splash.png"));
+        QPixmap splash(image.size());
+        if (splash.isNull())
+            return splash;
+        splash.fill(window);
+        QPainter painter(&splash);
+        painter.drawPixmap(0, 0, image);
+        return splash;
+    }
+    return QPixmap(QStringLiteral(":/res/graphics/Ostrane_Light_Splash.png"));
+}
+
+} // namespace
+
+bool CZ_DecideReleaseMode(const QString &settingsFolder)
+{
+    bool release = false;
+    const QByteArray marker =
+        QFile::encodeName(settingsFolder + QStringLiteral("/release_mode.txt"));
+    if (FILE *file = std::fopen(marker.constData(), "r")) {
+        std::fclose(file);
+        release = true;
+    }
+    const QString forced = QString::fromLocal8Bit(qgetenv("CZ_FORCERELEASEMODE"));
+    if (!forced.isEmpty() && forced == QLatin1String("1"))
+        release = true;
+    return release;
+}
+
+int CZ_QuitAfterMsFromEnvironment()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("OSTRANE_QUIT_AFTER_MS", &ok);
+    return ok && ms > 0 ? ms : 0;
+}
+
+int main_global(int &argc, char **argv)
+{
+    CZ_InstallMessageHandler();
+    ENG.toolModel.Initialize();
+
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-d") == 0)
+            CZ_EnableDebugLogging(true);
+    }
+
+    {
+        SuperPreferences environment;
+        environment.putEnv();
+    }
+
+    QCoreApplication::setApplicationName(QStringLiteral("Ostrane"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
+
+    auto application = std::make_unique<CZApplication>(argc, argv);
+
+    QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
+
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("fusion")))
+        QApplication::setStyle(fusion);
+
+    for (const char *font : UiFontResources)
+        QFontDatabase::addApplicationFont(QString::fromLatin1(font));
+
+    const bool platformDark = CZ_PlatformIsDark();
+
+    // The theme step: the settings folder of the run is fixed here, before
+    // release mode looks for its marker in it.
+    Globs::GetSettingsFolder();
+
+    ENG.releaseMode = false;
+    ENG.releaseMode = CZ_DecideReleaseMode(Globs::GetSettingsFolder());
+
+    NameVersionString = NameString + QLatin1Char(' ') + VersionString
+                        + BuildEnvUtil::GetBuildSuffix(false);
+
+    startUpLogStep("No 2nd instance detected");
+    startUpLogStep("Mutex created");
+
+    CZ_LinkTimerFunctions();
+    startUpLogStep("Timer functions linked");
+
+    QCoreApplication::processEvents();
+    startUpLogStep("Events processed");
+
+    CZ_SetFileAssociation();
+    startUpLogStep("File associations set");
+
+    // Settings profiles arrive with the instances subsystem; until then no
+    // profile manager takes over the start.
+    const bool takeOver = false;
+
+    Core_PreReleaseTools::CheckForPrefsTransfer();
+
+    QPixmap splashPixmap = startUpComposeSplash(platformDark);
+    startUpLogStep("Splash image created");
+    splashPixmap.setDevicePixelRatio(application->devicePixelRatio());
+    if (splashPixmap.isNull()) {
+        // A missing splash image gives an empty splash of the usual size.
+        splashPixmap = QPixmap(SplashWidthPx, SplashHeightPx);
+        splashPixmap.fill(QGuiApplication::palette().color(QPalette::Active, QPalette::Window));
+    } else {
+        splashPixmap = splashPixmap.scaled(SplashWidthPx, SplashHeightPx, Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation);
+    }
+    auto splash = std::make_unique<QSplashScreen>(splashPixmap);
+
+    QElapsedTimer splashClock;
+    if (!takeOver) {
+        splashClock.start();
+        splash->show();
+    }
+
+    QImageReader::setAllocationLimit(ImageAllocationLimitMb);
+
+    auto window = std::make_unique<MainWindow>(nullptr);
+    startUpLogStep("Main window created");
+
+    if (!takeOver) {
+        while (splashClock.nsecsElapsed() <= SplashMinimumNs)
+            QThread::msleep(SplashPollMs);
+        window->show();
+        startUpLogStep("Main window shown");
+    }
+    splash->close();
+
+    int result = 0;
+    if (!takeOver) {
+        if (const int quitAfterMs = CZ_QuitAfterMsFromEnvironment())
+            QTimer::singleShot(quitAfterMs, application.get(), [] { QCoreApplication::exit(0); });
+        result = application->exec();
+    }
+
+    GUI.mainWindow = nullptr;
+    GUI.centralWidget = nullptr;
+    GUI.notifyTarget = nullptr;
+    CZ_UnlinkTimerFunctions();
+    window.reset();
+    splash.reset();
+    splashPixmap = QPixmap();
+    application.reset();
+    return result;
+}

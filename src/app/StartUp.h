@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The process entry of the application: brings the process up in its fixed
+// order, runs the event loop and takes the process down. Returns the event
+// loop's exit code.
+int main_global(int &argc, char **argv);
+
+// Release mode: the marker "/release_mode.txt" in the settings folder can be
+// opened, or CZ_FORCERELEASEMODE is exactly "1".
+bool CZ_DecideReleaseMode(const QString &settingsFolder);
+
+// Test seam: when the environment variable OSTRANE_QUIT_AFTER_MS holds a
+// positive number, the event loop is left with code 0 that many
+// milliseconds after it starts. Never set outside tests.
+int CZ_QuitAfterMsFromEnvironment();

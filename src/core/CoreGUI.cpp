@@ -1,0 +1,5 @@
+#include "CoreGUI.h"
+
+CoreGUI::CoreGUI() = default;
+
+CoreGUI::~CoreGUI() = default;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Point2.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class OperationsManager;
+class ToolModel;
+class UnitConv;
+class WorkspaceProperties;
+class MainWindow;
+class Core_MachineControl;
+class Preferences;
+class Project;
+class UserDeviceDef;
+
+// How Globs::GetFilename opens its dialog. Other values act as OpenOne.
+enum CZOpenMode : int {
+    CZOpenMode_OpenOne = 0,
+    CZOpenMode_OpenMany = 1,
+    CZOpenMode_Save = 2,
+};
+
+// Accessors of the global records, so no other code names ENG or GUI, and
+// the two services almost every dialog needs.
+namespace Globs {
+
+Preferences *Prefs();
+Project *Proj();
+UserDeviceDef *UserDevice();
+MainWindow *MainWnd();
+Core_MachineControl *MachineControl();
+OperationsManager *Operations();
+ToolModel *Tool();
+UnitConv *DevUnits();
+UnitConv *ContUnits();
+UnitConv *DesignUnits();
+
+// The size of the view the workspace shows, and the machine's work area.
+Point2 CurrentSize();
+Point2 MachineSize();
+
+// The current device's mirror flags; false while no device is selected.
+bool MirrorX();
+bool MirrorY();
+
+// The settings folder of this run, resolved at the first call and kept.
+QString GetSettingsFolder();
+
+// Runs a modal file dialog and returns the chosen paths (empty on cancel).
+// filterIndex comes back as the filter the user ended with (-1 when it is
+// not one of filters). In save mode the first path's suffix is repaired.
+QStringList GetFilename(QWidget *parent, const QString &caption, const QStringList &filters,
+                        int &filterIndex, const QString &folder, CZOpenMode mode,
+                        const QString &fileName = QString(),
+                        const QString &defaultSuffix = QString());
+QStringList GetFilename(QWidget *parent, const QString &caption, const QString &filter,
+                        const QString &folder, CZOpenMode mode,
+                        const QString &fileName = QString(),
+                        const QString &defaultSuffix = QString());
+
+// The extensions a name filter lists: "CSV files (*.csv *.txt)" -> csv, txt.
+QStringList FilterExtensions(const QString &filter);
+// The save-mode suffix repair of GetFilename, without a dialog; returns the
+// path to use (made absolute when rewritten).
+QString RepairSaveSuffix(const QString &path, const QStringList &filters, int filterIndex,
+                         const QString &defaultSuffix);
+
+} // namespace Globs

@@ -1,0 +1,123 @@
+#include "MainWindow.h"
+
+#include "app/DebugLog.h"
+#include "core/CoreGUI.h"
+#include "core/Engine.h"
+#include "core/LaserEvent.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QTimer>
+
+QString MainWindow::deferredOpenFilename;
+
+namespace {
+
+constexpr int FirstShownDelayMs = 10;
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(nullptr)
+{
+    // The main window is always top-level; the argument exists for symmetry
+    // with other widgets only.
+    Q_UNUSED(parent);
+
+    GUI.mainWindow = this;
+    GUI.notifyTarget = this;
+
+    setWindowTitle(NameString);
+    setObjectName(QStringLiteral("MainWindow"));
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+    GUI.centralWidget = central;
+    resize(1280, 800);
+
+    QTimer::singleShot(FirstShownDelayMs, this, &MainWindow::main_first_shown);
+}
+
+MainWindow::~MainWindow()
+{
+    // Start-up clears these before destroying the window; a window destroyed
+    // any other way must not leave them dangling.
+    if (GUI.mainWindow == this) {
+        GUI.mainWindow = nullptr;
+        GUI.centralWidget = nullptr;
+    }
+    if (GUI.notifyTarget == this)
+        GUI.notifyTarget = nullptr;
+}
+
+bool MainWindow::OpenProject(const QString &path, OpenProjectOptions options)
+{
+    Q_UNUSED(options);
+    m_openRequested = true;
+    m_lastOpenRequest = QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(m_lastOpenRequest);
+    if (!info.isFile() || !info.isReadable()) {
+        qWarning() << "Cannot open" << m_lastOpenRequest << ": no readable file there.";
+        return false;
+    }
+    qInfo() << "Open requested:" << m_lastOpenRequest;
+    return true;
+}
+
+QString MainWindow::FileToOpenFromArguments(const QStringList &arguments)
+{
+    QString file;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--prefsdir")) {
+            ++i; // its folder
+            continue;
+        }
+        if (argument == QLatin1String("-d") || argument == QLatin1String("--forcenew")
+            || argument.startsWith(QLatin1String("--fullnest-"))
+            || argument.startsWith(QLatin1String("--traceDebug")))
+            continue;
+        file = argument;
+    }
+    return file;
+}
+
+void MainWindow::main_first_shown()
+{
+    if (m_openRequested)
+        return;
+    const QString path = deferredOpenFilename.isEmpty()
+                             ? FileToOpenFromArguments(QCoreApplication::arguments())
+                             : deferredOpenFilename;
+    if (!path.isEmpty())
+        OpenProject(path, OpenProject_AddToRecentFiles | OpenProject_ShowNotes);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (IsLaserEventType(int(event->type())))
+        return handleLaserEvent(static_cast<LaserEvent *>(event));
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::handleLaserEvent(LaserEvent *event)
+{
+    switch (event->code()) {
+    case LE_REDRAW:
+        update();
+        return true;
+    case LE_LAYER_PANEL_REBUILT:
+    case LE_NOP:
+        return true;
+    case LE_TOOL_SETTINGS_CHANGED: {
+        // The plain form carries no sender tag.
+        auto *withArg = dynamic_cast<LaserEvent_Arg *>(event);
+        ENG.toolModel.UpdateToolSettings(withArg ? withArg->pointerArg() : nullptr);
+        return true;
+    }
+    default:
+        // The views and panels that handle the other codes come with their
+        // subsystems.
+        return false;
+    }
+}

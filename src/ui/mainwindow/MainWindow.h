@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFlags>
+#include <QMainWindow>
+#include <QString>
+
+class LaserEvent;
+
+// The application's main window: the shell that later issues fill with the
+// design view, docks and panels. It publishes itself in GUI as the main
+// window and as the receiver of the notification events, and withdraws on
+// destruction.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum OpenProjectOption {
+        OpenProject_None = 0,
+        OpenProject_AddToRecentFiles = 1,
+        OpenProject_ShowNotes = 2,
+    };
+    Q_DECLARE_FLAGS(OpenProjectOptions, OpenProjectOption)
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens a project, or imports another file type into a new document.
+    // Projects are not read yet: the request is recorded and logged.
+    bool OpenProject(const QString &path, OpenProjectOptions options);
+    QString lastOpenRequest() const { return m_lastOpenRequest; }
+
+    // The file a desktop file-open event named; opened once the window has
+    // first been shown.
+    static QString deferredOpenFilename;
+
+    // The file the command line names for opening: the last argument that is
+    // no option of ours (arguments[0] is the program).
+    static QString FileToOpenFromArguments(const QStringList &arguments);
+
+    bool event(QEvent *event) override;
+
+private slots:
+    // Queued 10 ms after construction, so it runs once the event loop (and so
+    // the shown window) is up.
+    void main_first_shown();
+
+private:
+    bool handleLaserEvent(LaserEvent *event);
+
+    QString m_lastOpenRequest;
+    bool m_openRequested = false; // an open ran since construction
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenProjectOptions)

@@ -1,0 +1,155 @@
+#include "app/StartUp.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+class ReleaseModeTest : public OstraneTest::TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        m_hadForced = qEnvironmentVariableIsSet("CZ_FORCERELEASEMODE");
+        m_forced = qgetenv("CZ_FORCERELEASEMODE");
+    }
+    void TearDown() override
+    {
+        if (m_hadForced)
+            qputenv("CZ_FORCERELEASEMODE", m_forced);
+        else
+            qunsetenv("CZ_FORCERELEASEMODE");
+        TempFolderTest::TearDown();
+    }
+
+    bool m_hadForced = false;
+    QByteArray m_forced;
+};
+
+TEST_F(ReleaseModeTest, MarkerFileOrExactlyOneInTheEnvironment)
+{
+    struct Case
+    {
+        const char *forced; // null: unset
+        bool marker;
+        bool release;
+    };
+    const Case cases[] = {
+        {nullptr, false, false}, {"1", false, true},    {"01", false, false},
+        {"true", false, false},  {"", false, false},    {nullptr, true, true},
+        {"0", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.forced ? c.forced : "(unset)") << " marker "
+                                        << c.marker);
+        if (c.forced)
+            qputenv("CZ_FORCERELEASEMODE", c.forced);
+        else
+            qunsetenv("CZ_FORCERELEASEMODE");
+        QFile::remove(path(QStringLiteral("release_mode.txt")));
+        if (c.marker)
+            writeFile(QStringLiteral("release_mode.txt"), "");
+        EXPECT_EQ(CZ_DecideReleaseMode(path()), c.release);
+    }
+}
+
+// Runs the real program offscreen in a private home, settings and
+// documents folder, and lets it quit itself from its event loop.
+class ProgramStartTest : public OstraneTest::TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        const QByteArray buildDir = qgetenv("OSTRANE_BUILD_DIR");
+        if (buildDir.isEmpty())
+            GTEST_SKIP() << "OSTRANE_BUILD_DIR is set by ctest; run through ctest.";
+        m_program = QFile::decodeName(buildDir) + QStringLiteral("/bin/Ostrane");
+        ASSERT_TRUE(QFile::exists(m_program)) << "build the Ostrane target first";
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("home/Documents"))));
+    }
+
+    int run(const QStringList &arguments, QByteArray *output)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("OSTRANE_QUIT_AFTER_MS"), QStringLiteral("200"));
+        environment.remove(QStringLiteral("CZ_SETTINGSFOLDER"));
+        environment.remove(QStringLiteral("CZ_FORCERELEASEMODE"));
+
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(m_program, arguments);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "the program did not quit";
+        }
+        *output = process.readAll();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QString logPath() const { return path(QStringLiteral("home/Documents/OstraneLog.txt")); }
+
+    QString m_program;
+};
+
+TEST_F(ProgramStartTest, DebugRunLogsEveryStepAndOpensTheLastArgument)
+{
+    const QString project = writeFile(QStringLiteral("job.rane"), "<x/>");
+    QByteArray output;
+    const int exitCode = run({QStringLiteral("-d"), QStringLiteral("-d"),
+                              QStringLiteral("--prefsdir"), path(QStringLiteral("settings")),
+                              QStringLiteral("--forcenew"), project},
+                             &output);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+
+    const QString log = QString::fromLocal8Bit(readFile(logPath()));
+    QStringList messages;
+    for (const QString &line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        messages.append(line.mid(line.indexOf(QLatin1String(": ")) + 2));
+
+    // Both switches log the version line before the version is known.
+    ASSERT_GE(messages.size(), 2) << log.toStdString();
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("\"\"   \"")));
+    EXPECT_TRUE(messages.at(1).startsWith(QStringLiteral("\"\"   \"")));
+
+    const QStringList steps{QStringLiteral("No 2nd instance detected"),
+                            QStringLiteral("Mutex created"),
+                            QStringLiteral("Timer functions linked"),
+                            QStringLiteral("Events processed"),
+                            QStringLiteral("File associations set"),
+                            QStringLiteral("Splash image created"),
+                            QStringLiteral("Main window created"),
+                            QStringLiteral("Main window shown"),
+                            QStringLiteral("Open requested: \"%1\"").arg(project)};
+    qsizetype from = 0;
+    for (const QString &step : steps) {
+        const qsizetype at = messages.indexOf(step, from);
+        EXPECT_GE(at, from) << "missing or out of order: " << step.toStdString() << "\n"
+                            << log.toStdString();
+        if (at >= 0)
+            from = at + 1;
+    }
+}
+
+TEST_F(ProgramStartTest, QuietRunWritesNoLog)
+{
+    QByteArray output;
+    const int exitCode = run({QStringLiteral("-debug"), QStringLiteral("--prefsdir"),
+                              path(QStringLiteral("settings"))},
+                             &output);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_FALSE(QFile::exists(logPath()));
+    EXPECT_FALSE(output.contains("Main window shown"));
+}
+
+} // namespace
