@@ -39,6 +39,9 @@ function(ostrane_add_test_folder)
   endif()
   add_executable(${_name} ${_files})
   target_link_libraries(${_name} PRIVATE ostrane_test_support)
+  # Unity batches put fixtures from one file's anonymous namespace next to
+  # another file's tests; harmless, and not worth a warning per batch.
+  target_compile_options(${_name} PRIVATE -Wno-subobject-linkage)
   if(OSTRANE_PCH)
     target_precompile_headers(${_name} REUSE_FROM ostrane_test_support)
   endif()

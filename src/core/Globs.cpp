@@ -3,6 +3,7 @@
 #include "CoreGUI.h"
 #include "Engine.h"
 #include "app/PlatformHelpers.h"
+#include "machine/protocol/UserDeviceDef.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -79,12 +80,12 @@ Point2 MachineSize()
 // none selected the answer is false.
 bool MirrorX()
 {
-    return false;
+    return ENG.userDevice && ENG.userDevice->MirrorX;
 }
 
 bool MirrorY()
 {
-    return false;
+    return ENG.userDevice && ENG.userDevice->MirrorY;
 }
 
 QString GetSettingsFolder()

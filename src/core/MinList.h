@@ -23,17 +23,19 @@ public:
 
     // The node at 0-based position n; null past the end.
     MinNode *GetNode(unsigned n) const;
-    // Unlinks the node (not deleted) and returns it; null for null.
+    // Unlinks the node (not deleted) and returns it; null for null. The node
+    // must be in this list; one whose links show it cannot be (no predecessor
+    // yet not the head, no successor yet not the tail) is refused with a warning.
     MinNode *RemNode(MinNode *node);
     // The 0-based position of the node, −1 when it is not in the list.
     int Index(const MinNode *node) const;
     // Inserts node after `after` (at the head when `after` is null) and returns
     // the node that now follows it, null when it is the new tail.
-    // Appending is AddNode(tail, node).
+    // Appending is AddNode(tail, node). A node that is still linked is refused.
     MinNode *AddNode(MinNode *after, MinNode *node);
     bool IsInList(const MinNode *node) const;
 
 protected:
-    // Unlinks every node, deleting them when the list owns them.
+    // Unlinks and deletes every node.
     void DeleteNodes();
 };

@@ -1,0 +1,351 @@
+#include "Core_Preferences.h"
+
+#include "PlatformHelpers.h"
+#include "Preferences.h"
+#include "core/Engine.h"
+#include "core/Globs.h"
+#include "core/SafeFileWriter.h"
+#include "machine/protocol/Protocol.h"
+#include "ui/mainwindow/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString kCorePrefsBackupExtension = QStringLiteral("ozprefs");
+const QString kCorePrefsBackupDateFormat = QStringLiteral("yyyyMMdd_hhmmss");
+// A damaged file is read this often before the preferences count as lost.
+constexpr int kCorePrefsReadAttempts = 3;
+
+Core_Preferences::Clock s_corePrefsClock = nullptr;
+
+QDateTime corePrefsNow()
+{
+    return s_corePrefsClock ? s_corePrefsClock() : QDateTime::currentDateTime();
+}
+
+QString corePrefsTr(const char *text)
+{
+    return QCoreApplication::translate("Core_Preferences", text);
+}
+
+enum class CorePrefsBox { Error, Question };
+
+// The modal boxes of the preferences commands. The question defaults to
+// Yes, takes "Y" and "N", and Escape answers No.
+bool corePrefsShowBox(CorePrefsBox kind, const QString &title, const QString &text)
+{
+    QWidget *parent = Globs::MainWnd();
+    QMessageBox box(kind == CorePrefsBox::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                    title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (kind == CorePrefsBox::Question) {
+        QPushButton *yes = box.addButton(QMessageBox::Yes);
+        QPushButton *no = box.addButton(QMessageBox::No);
+        yes->setShortcut(QKeySequence(Qt::Key_Y));
+        no->setShortcut(QKeySequence(Qt::Key_N));
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+    } else {
+        box.addButton(QMessageBox::Ok);
+    }
+    box.exec();
+    return kind == CorePrefsBox::Question && box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+// Removes the "secret" member of every object in the array under key.
+bool corePrefsDropSecrets(QJsonObject &holder, QLatin1StringView key)
+{
+    const QJsonValue value = holder.value(key);
+    if (!value.isArray())
+        return false;
+    QJsonArray records = value.toArray();
+    bool changed = false;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QJsonObject record = records.at(i).toObject();
+        if (!records.at(i).isObject() || !record.contains(QLatin1StringView("secret")))
+            continue;
+        record.remove(QLatin1StringView("secret"));
+        records.replace(i, record);
+        changed = true;
+    }
+    if (changed)
+        holder.insert(key, records);
+    return changed;
+}
+
+// A preferences document without the pairing secrets that older versions
+// kept in clear: those of the authorised REST apps and, per device, of the
+// pendant and the device's app API. Anything that is no such document is
+// returned as it is.
+QByteArray corePrefsWithoutSecrets(const QByteArray &bytes)
+{
+    if (!bytes.contains("ecret\""))
+        return bytes;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return bytes;
+
+    QJsonObject root = doc.object();
+    bool changed = corePrefsDropSecrets(root, QLatin1StringView("RestAppAuths"));
+    const QJsonValue deviceList = root.value(QLatin1StringView("DeviceList"));
+    if (deviceList.isArray()) {
+        QJsonArray devices = deviceList.toArray();
+        bool devicesChanged = false;
+        for (qsizetype i = 0; i < devices.size(); ++i) {
+            if (!devices.at(i).isObject())
+                continue;
+            QJsonObject device = devices.at(i).toObject();
+            bool deviceChanged = corePrefsDropSecrets(device, QLatin1StringView("RestAppApiAuths"));
+            if (device.contains(QLatin1StringView("RestPendantSecret"))) {
+                device.remove(QLatin1StringView("RestPendantSecret"));
+                deviceChanged = true;
+            }
+            if (deviceChanged) {
+                devices.replace(i, device);
+                devicesChanged = true;
+            }
+        }
+        if (devicesChanged) {
+            root.insert(QLatin1StringView("DeviceList"), devices);
+            changed = true;
+        }
+    }
+    return changed ? QJsonDocument(root).toJson(QJsonDocument::Indented) : bytes;
+}
+
+bool corePrefsReadWhole(const QString &path, QByteArray &bytes, QString *errorMessage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorMessage)
+            *errorMessage = file.errorString();
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (errorMessage)
+            *errorMessage = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Copies the preferences file at from to to, leaving out clear secrets. The
+// destination is replaced only once the whole copy is written.
+bool corePrefsCopyWithoutSecrets(const QString &from, const QString &to)
+{
+    QByteArray bytes;
+    QString error;
+    if (!corePrefsReadWhole(from, bytes, &error)) {
+        qWarning().noquote() << QStringLiteral("Couldn't read \"%1\": %2").arg(from, error);
+        return false;
+    }
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly) || out.write(corePrefsWithoutSecrets(bytes)) < 0
+        || !out.commit()) {
+        qWarning().noquote()
+            << QStringLiteral("Couldn't write \"%1\": %2").arg(to, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Reads one overlay file into scratch, which holds the preferences read so
+// far, and hands the result to the live preferences.
+void corePrefsApplyOverlay(const QString &path, Preferences &scratch, Preferences &live)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    if (scratch.ReadFrom(path) == Preferences::ReadOk)
+        live = scratch;
+}
+
+// Whether the open project is new and empty, as a preferences import needs.
+// The document model has no such check yet: any open project counts as in
+// use, so an import never replaces the settings under a project.
+bool corePrefsProjectIsNewAndEmpty() { return Globs::Proj() == nullptr; }
+
+} // namespace
+
+namespace Core_Preferences {
+
+void SetClock(Clock clock) { s_corePrefsClock = clock; }
+
+QString PrefsFilePath() { return Globs::GetSettingsFolder() + QStringLiteral("/prefs.ini"); }
+
+QFileInfoList PrefsBackups()
+{
+    const QDir folder(CZ_GetBackupPrefsFolder(),
+                      QStringLiteral("*.%1").arg(kCorePrefsBackupExtension), QDir::NoSort,
+                      QDir::Files);
+    QFileInfoList backups = folder.entryInfoList();
+    // Ordinal: dated names sort oldest first whatever the locale.
+    std::sort(backups.begin(), backups.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.fileName().compare(b.fileName(), Qt::CaseSensitive) < 0;
+    });
+    return backups;
+}
+
+bool AttemptLoad()
+{
+    Preferences *live = Globs::Prefs();
+    if (!live) {
+        qWarning() << "No preferences object to load into";
+        return false;
+    }
+
+    const QString path = PrefsFilePath();
+    std::unique_ptr<Preferences> scratch;
+    Preferences::ReadStatus status = Preferences::ReadFailed;
+    for (int attempt = 0; attempt < kCorePrefsReadAttempts && status == Preferences::ReadFailed;
+         ++attempt) {
+        scratch = std::make_unique<Preferences>();
+        status = scratch->ReadFrom(path);
+    }
+    if (status != Preferences::ReadOk)
+        return false;
+    *live = *scratch;
+
+    corePrefsApplyOverlay(Globs::GetSettingsFolder() + QStringLiteral("/defaultprefs.ini"),
+                          *scratch, *live);
+    corePrefsApplyOverlay(CZ_GetGlobalDataFilePath() + QStringLiteral("/defaultprefs.ini"),
+                          *scratch, *live);
+
+    // The copy replaced every device object.
+    ENG.userDevice = nullptr;
+    if (ENG.protocol)
+        ENG.protocol->SetDevicePointer(nullptr);
+    return true;
+}
+
+bool Load()
+{
+    if (AttemptLoad())
+        return true;
+
+    const QFileInfoList backups = PrefsBackups();
+    if (backups.isEmpty())
+        return false;
+
+    const QString newest = backups.last().absoluteFilePath();
+    qDebug() << "Failed to load prefs.ini";
+    qDebug().noquote()
+        << QStringLiteral("Attempting to load most recent backup: \"%1\"").arg(newest);
+    if (!Import(newest))
+        return false;
+    return AttemptLoad();
+}
+
+bool Save()
+{
+    Preferences *live = Globs::Prefs();
+    if (!live) {
+        qWarning() << "No preferences object to save";
+        return false;
+    }
+
+    const QString path = PrefsFilePath();
+    if (QFileInfo::exists(path)) {
+        const QFileInfoList backups = PrefsBackups();
+        const qsizetype excess = backups.size() - (MaxPrefsBackups - 1);
+        for (qsizetype i = 0; i < excess; ++i)
+            QFile::remove(backups.at(i).absoluteFilePath());
+
+        // One backup per second: a second save within it keeps the first.
+        const QString backup = QDir(CZ_GetBackupPrefsFolder())
+                                   .filePath(corePrefsNow().toString(kCorePrefsBackupDateFormat)
+                                             + QLatin1Char('.') + kCorePrefsBackupExtension);
+        if (!QFileInfo::exists(backup))
+            corePrefsCopyWithoutSecrets(path, backup);
+    }
+    return live->WriteTo(path);
+}
+
+bool Import(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    QByteArray bytes;
+    QString error;
+    if (!corePrefsReadWhole(path, bytes, &error)) {
+        qWarning().noquote()
+            << QStringLiteral("Couldn't import preferences from \"%1\": %2").arg(path, error);
+        return false;
+    }
+    // Crash-safe: the current file is replaced only by a complete copy and
+    // stays beside it as ".old".
+    if (!SafeFileWriter::Write(PrefsFilePath(), bytes, &error)) {
+        qWarning().noquote()
+            << QStringLiteral("Couldn't replace the preferences file: %1").arg(error);
+        return false;
+    }
+    return true;
+}
+
+bool Export(const QString &path)
+{
+    const QString prefs = PrefsFilePath();
+    if (!QFileInfo::exists(prefs)) {
+        qWarning() << "No preferences file to export";
+        return false;
+    }
+    return corePrefsCopyWithoutSecrets(prefs, path);
+}
+
+QString DoImport(bool ask)
+{
+    const QString title = corePrefsTr("Import Preferences");
+    if (!corePrefsProjectIsNewAndEmpty()) {
+        corePrefsShowBox(CorePrefsBox::Error, title,
+                         corePrefsTr("You may not import preferences with an active project. "
+                                     "Please select File > New from the menu and try again."));
+        return QString();
+    }
+
+    const QString filter = corePrefsTr("%1 Preferences (*.%2 *.%3 *.%4)")
+                               .arg(QStringLiteral("Ostrane"), kCorePrefsBackupExtension,
+                                    QStringLiteral("ozzip"), QStringLiteral("ozvendor"));
+    const QStringList chosen
+        = Globs::GetFilename(Globs::MainWnd(), corePrefsTr("Import Prefences"), filter,
+                             CZ_GetDocumentsFolder(), CZOpenMode_OpenOne);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return QString();
+    const QString path = chosen.first();
+
+    if (ask && path.endsWith(kCorePrefsBackupExtension)
+        && !corePrefsShowBox(CorePrefsBox::Question, title,
+                             corePrefsTr("Current preferences will be overwritten. Continue?")))
+        return QString();
+    return path;
+}
+
+void ConfigureBackup()
+{
+    const QDir backupFolder(CZ_GetSettingsBackupFolder());
+    const QDir legacy(CZ_GetSettingsBackupSubFolder(QStringLiteral("legacy")));
+    const QFileInfoList loose = backupFolder.entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &file : loose) {
+        if (!CZ_MoveFileToDir(file, legacy))
+            qDebug().noquote() << QStringLiteral("Unable to move: ") + file.absoluteFilePath();
+    }
+    CZ_GetBackupPrefsFolder();
+    CZ_GetBackupMachineFolder();
+}
+
+} // namespace Core_Preferences

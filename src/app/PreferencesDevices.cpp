@@ -1,0 +1,258 @@
+// The device list of the preferences: owning, pruning, its JSON form, and
+// device profiles moving in and out of it.
+
+#include "Preferences.h"
+
+#include "core/Engine.h"
+#include "core/Globs.h"
+#include "machine/protocol/Protocol.h"
+#include "machine/protocol/UserDeviceDef.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QUuid>
+
+namespace {
+
+constexpr qsizetype kPrefsDevicesIdLength = 10;
+
+// Identifiers become folder names (the device's controller-settings
+// backups), so one read from a file must be a plain, short name.
+bool prefsDevicesIdIsSafe(const QString &id)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return pattern.match(id).hasMatch();
+}
+
+// Protocol names of older versions and what they are called now.
+QString prefsDevicesCurrentProtocolName(const QString &name)
+{
+    struct Renaming {
+        const char *retired;
+        const char *current;
+    };
+    static const Renaming renamings[] = {
+        { "Smoothie", "Smoothieware" },      { "Cohesion3D (Smoothie)", "Smoothieware" },
+        { "Cohesion3D (GRBL)", "GRBL-LPC" }, { "Gerbil (GRBL)", "GRBL" },
+        { "Gistroy (GRBL)", "GRBL" },        { "Due (GRBL)", "GRBL" },
+        { "LaserLine NX-01", "GRBL" },       { "Kent Lasers Solo-SE", "Trocen-AWC" },
+        { "LaserUp (Ruida)", "Ruida" },
+    };
+    for (const Renaming &renaming : renamings) {
+        if (name == QLatin1String(renaming.retired))
+            return QString::fromLatin1(renaming.current);
+    }
+    return name;
+}
+
+// A device that is going away must not stay current: the records and the
+// protocol would point at freed memory.
+void prefsDevicesForgetIfCurrent(const UserDeviceDef *device)
+{
+    if (!device || ENG.userDevice != device)
+        return;
+    ENG.userDevice = nullptr;
+    if (ENG.protocol)
+        ENG.protocol->SetDevicePointer(nullptr);
+}
+
+void prefsDevicesShowUnavailable(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+void Preferences::ReleaseDeviceList()
+{
+    for (UserDeviceDef *&device : DeviceList) {
+        prefsDevicesForgetIfCurrent(device);
+        delete device;
+        device = nullptr;
+    }
+    DeviceList.clear();
+}
+
+void Preferences::PruneDeviceList()
+{
+    Preferences *live = Globs::Prefs() ? Globs::Prefs() : this;
+    QList<UserDeviceDef *> &list = live->DeviceList;
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        UserDeviceDef *device = list.at(i);
+        if (device && Protocol::GetDesc(device->Name))
+            continue;
+        prefsDevicesForgetIfCurrent(device);
+        delete device;
+        list.removeAt(i);
+        // The default keeps naming the same device; when that device is the
+        // one removed, the first device becomes the default.
+        if (i == live->DefaultDevice)
+            live->DefaultDevice = 0;
+        else if (i < live->DefaultDevice)
+            --live->DefaultDevice;
+    }
+    if (list.isEmpty())
+        live->DefaultDevice = -1;
+}
+
+QList<UserDeviceDef *> Preferences::ReadDevices(const QJsonValue &value)
+{
+    QList<UserDeviceDef *> devices;
+    if (!value.isArray())
+        return devices;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            continue;
+        auto *device = new UserDeviceDef;
+        if (!device->ReadFrom(element.toObject())) {
+            delete device;
+            continue;
+        }
+        device->Name = prefsDevicesCurrentProtocolName(device->Name);
+        if (device->GUID.isEmpty() || !prefsDevicesIdIsSafe(device->GUID))
+            device->GUID = GetNewDeviceGUID();
+        devices.append(device);
+    }
+    return devices;
+}
+
+QJsonArray Preferences::WriteDevices(const QList<UserDeviceDef *> &list)
+{
+    QJsonArray array;
+    for (const UserDeviceDef *device : list) {
+        if (!device)
+            continue;
+        QJsonObject object;
+        device->WriteTo(object, false);
+        array.append(object);
+    }
+    return array;
+}
+
+QString Preferences::GetNewDeviceGUID() const
+{
+    for (;;) {
+        const QByteArray braced = QUuid::createUuid().toString(QUuid::WithBraces).toLatin1();
+        QString id;
+        for (const char c : braced.toBase64()) {
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+                id.append(QLatin1Char(c));
+        }
+        if (id.size() > kPrefsDevicesIdLength) {
+            const auto start
+                = QRandomGenerator::global()->bounded(int(id.size() - kPrefsDevicesIdLength));
+            id = id.mid(start, kPrefsDevicesIdLength);
+        }
+        const bool used = std::any_of(
+            DeviceList.cbegin(), DeviceList.cend(),
+            [&id](const UserDeviceDef *device) { return device && device->GUID == id; });
+        if (!used)
+            return id;
+    }
+}
+
+UserDeviceDef *Preferences::ImportDeviceProfile(const QJsonObject &doc)
+{
+    if (!doc.contains(QLatin1StringView("DeviceList")))
+        return nullptr;
+    Preferences *live = Globs::Prefs() ? Globs::Prefs() : this;
+    const QList<UserDeviceDef *> imported
+        = live->ReadDevices(doc.value(QLatin1StringView("DeviceList")));
+    if (imported.isEmpty())
+        return nullptr;
+
+    QSet<QString> names;
+    QSet<QString> ids;
+    for (const UserDeviceDef *device : std::as_const(DeviceList)) {
+        if (!device)
+            continue;
+        names.insert(device->DisplayName);
+        ids.insert(device->GUID);
+    }
+
+    for (UserDeviceDef *device : imported) {
+        if (ids.contains(device->GUID))
+            device->GUID = GetNewDeviceGUID();
+        ids.insert(device->GUID);
+
+        const QString name = device->DisplayName;
+        if (names.contains(name)) {
+            QString numbered;
+            for (int counter = 1;; ++counter) {
+                numbered = QStringLiteral("%1 (%2)").arg(name).arg(counter);
+                if (!names.contains(numbered))
+                    break;
+            }
+            device->NameBeforeRename = name;
+            device->DisplayName = numbered;
+        }
+        names.insert(device->DisplayName);
+        DeviceList.append(device);
+    }
+    return DeviceList.last();
+}
+
+UserDeviceDef *Preferences::ImportDeviceProfile(const QString &path)
+{
+    QByteArray content;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        content = file.readAll();
+    if (content.isEmpty())
+        return nullptr;
+
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(content, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug() << "Device profile parse error:" << error.errorString() << error.offset;
+        return nullptr;
+    }
+    return ImportDeviceProfile(doc.object());
+}
+
+void Preferences::ExportDeviceProfile(UserDeviceDef *device, const QString &path)
+{
+    if (!device)
+        return;
+    // The export form: a shared profile carries nothing of this installation
+    // (its identifier, connection target, cameras, local paths).
+    QJsonObject object;
+    device->WriteTo(object, true);
+    QJsonObject doc;
+    doc.insert(QLatin1StringView("DeviceList"), QJsonArray { object });
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(doc).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        qWarning().noquote() << QStringLiteral("Couldn't write device profile \"%1\": %2")
+                                    .arg(path, file.errorString());
+    }
+}
+
+void Preferences::ImportBundleFile(const QString &path, QWidget *parent, bool devicesOnly,
+                                   bool chooseDevices)
+{
+    Q_UNUSED(devicesOnly);
+    Q_UNUSED(chooseDevices);
+    // The bundle import dialog is not part of this build yet.
+    qWarning().noquote() << QStringLiteral("Settings bundle import is not available; \"%1\" was "
+                                           "not imported.")
+                                .arg(path);
+    prefsDevicesShowUnavailable(
+        parent, QCoreApplication::translate("Preferences", "Import Settings Bundle"),
+        QCoreApplication::translate("Preferences",
+                                    "Importing settings bundles is not available in this "
+                                    "version. \"%1\" was not imported.")
+            .arg(path));
+}

@@ -1,0 +1,6 @@
+#include "ModelMeshGeometry.h"
+
+ModelMeshGeometry::ModelMeshGeometry(QQuick3DObject *parent)
+    : QQuick3DGeometry(parent)
+{
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+// A live Preferences object in a settings folder of the test's own (and a
+// temporary home), an in-memory keyring, fast open retries, and a responder
+// for the modal boxes and file dialogs the code under test opens.
+
+#include "PlatformFolderTest.h"
+
+#include "app/MemorySecretStore.h"
+#include "app/Preferences.h"
+#include "core/Engine.h"
+#include "machine/protocol/UserDeviceDef.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace OstraneTest {
+
+class LivePreferencesTest : public PlatformFolderTest {
+protected:
+    void SetUp() override
+    {
+        PlatformFolderTest::SetUp();
+        m_savedLive = ENG.prefs;
+        m_savedDevice = ENG.userDevice;
+        m_savedProtocol = ENG.protocol;
+        m_savedProject = ENG.project;
+        m_savedDesignUnits = ENG.designUnits.type;
+        ENG.userDevice = nullptr;
+        ENG.protocol = nullptr;
+        ENG.project = nullptr;
+        m_live = std::make_unique<Preferences>();
+        ENG.prefs = m_live.get();
+        m_savedRetries = Preferences::OpenRetries();
+        Preferences::SetOpenRetries({ 2, 1 });
+        auto store = std::make_unique<MemorySecretStore>();
+        m_secrets = store.get();
+        m_savedStore = SecretStore::SetInstance(std::move(store));
+    }
+
+    void TearDown() override
+    {
+        SecretStore::SetInstance(std::move(m_savedStore));
+        Preferences::SetOpenRetries(m_savedRetries);
+        ENG.prefs = m_savedLive;
+        m_live.reset();
+        ENG.userDevice = m_savedDevice;
+        ENG.protocol = m_savedProtocol;
+        ENG.project = m_savedProject;
+        ENG.designUnits.SetUnits(m_savedDesignUnits);
+        PlatformFolderTest::TearDown();
+    }
+
+    Preferences &live() { return *m_live; }
+    QString prefsPath() const { return path(QStringLiteral("prefs.ini")); }
+    QString backupFolder() const { return path(QStringLiteral("backup/prefs")); }
+
+    static QByteArray jsonBytes(const QJsonObject &doc)
+    {
+        return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    }
+    static QJsonObject jsonObject(const QByteArray &bytes)
+    {
+        return QJsonDocument::fromJson(bytes).object();
+    }
+
+    MemorySecretStore *m_secrets = nullptr;
+
+private:
+    std::unique_ptr<Preferences> m_live;
+    Preferences *m_savedLive = nullptr;
+    UserDeviceDef *m_savedDevice = nullptr;
+    Protocol *m_savedProtocol = nullptr;
+    Project *m_savedProject = nullptr;
+    UNITS m_savedDesignUnits = UNITS_MM_SEC;
+    Preferences::OpenRetryPolicy m_savedRetries;
+    std::unique_ptr<SecretStore> m_savedStore;
+};
+
+// Answers, in order, the message boxes and file dialogs that open while it
+// lives, and records what the boxes showed. A file dialog is answered with
+// the next queued path (an empty one cancels it).
+class PrefsModalResponder {
+public:
+    PrefsModalResponder(QList<QMessageBox::StandardButton> boxAnswers, QStringList fileAnswers)
+        : m_boxAnswers(std::move(boxAnswers))
+        , m_fileAnswers(std::move(fileAnswers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerVisible(); });
+        m_timer.start(5);
+    }
+
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton defaultButton;
+    };
+    QList<Box> boxes;
+    QStringList dialogTitles;
+
+private:
+    void answerVisible()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible())
+                continue;
+            if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+                boxes.append({ box->windowTitle(), box->text(), box->icon(),
+                               box->defaultButton() ? box->standardButton(box->defaultButton())
+                                                    : QMessageBox::NoButton });
+                const QMessageBox::StandardButton answer
+                    = m_boxAnswers.isEmpty() ? QMessageBox::Ok : m_boxAnswers.takeFirst();
+                if (QAbstractButton *button = box->button(answer))
+                    button->click();
+                else
+                    box->reject();
+                return;
+            }
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
+                dialogTitles.append(dialog->windowTitle());
+                const QString answer
+                    = m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.takeFirst();
+                if (answer.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(answer);
+                    // accept() checks the chosen file like a click on Open.
+                    QMetaObject::invokeMethod(dialog, "accept");
+                }
+                return;
+            }
+        }
+    }
+
+    QList<QMessageBox::StandardButton> m_boxAnswers;
+    QStringList m_fileAnswers;
+    QTimer m_timer;
+};
+
+} // namespace OstraneTest
