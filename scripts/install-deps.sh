@@ -22,7 +22,7 @@ PACKAGES=(
   fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth socat zip unzip dbus-daemon
+  xvfb xauth socat zip unzip dbus-daemon zbar-tools liblouis-bin
 )
 
 missing=()

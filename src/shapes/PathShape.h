@@ -16,6 +16,12 @@
 
 class CutSetting;
 
+// How AddLeads shapes a lead move.
+enum LEAD_STYLE : int32_t {
+    LEAD_LINE = 0, // a straight line
+    LEAD_ARC = 1, // a circular arc tangent to the path, flattened to lines
+};
+
 // The general path shape: vertices and the lines and cubic Béziers (PRIM)
 // that join them, possibly several subpaths. Most geometry code reads and
 // builds this form. Vertices, control points and tabs are in shape
@@ -34,6 +40,10 @@ public:
 
     PathShape();
     ~PathShape() override;
+
+    // Registers the vertex and primitive lists in the open project's share
+    // caches, so identical paths keep one storage; nothing without a project.
+    void Share();
 
     // --- Shape ---------------------------------------------------------------
     int GetType() const override { return ShapeType::Path; }
@@ -112,6 +122,91 @@ public:
     std::optional<std::array<Point2, 4>> IsRectangle();
     // The run of circular arcs of one centre and radius around prim.
     bool GetBezierArcInfo(int prim, int &firstPrim, int &count, Point2 &centre, float &radius);
+
+    // --- Tabs, perforation and leads ----------------------------------------------
+    // Distances along the path (straight chords of the stored vertices)
+    // from its start to the first tab and then from tab to tab; tabs farther
+    // than tolerance from every primitive are left out.
+    QList<float> genTabOffsets(float tolerance);
+    // Appends other's vertices and primitives (renumbered); marks the bounds stale.
+    void Append(const PathShape *other);
+    // A dashed copy (caller owns): dashes of cutLength, gaps of gapLength, the
+    // first dash firstCut long when that is positive. World positions, lines only.
+    PathShape *GeneratePerforation(float cutLength, float gapLength, float firstCut);
+    // The path cut into pieces (caller owns) alternating between cut stretches
+    // (lines) and tab stretches (no primitives, tabPiece set), each tab
+    // tabWidth wide and centred on its tab position; empty without tabs. The
+    // two unnamed arguments are accepted and not used.
+    QList<PathShape *> genTabs(float tabWidth, float, float);
+    // The path with openings at its tabs (caller owns).
+    PathShape *GenerateTabs(float tabWidth, float, float);
+    // As GenerateTabs, with the cut stretches perforated.
+    PathShape *GenerateTabsWithPerf(float tabWidth, float, float, float cutLength,
+                                    float gapLength, float firstCut);
+    // Adds lead moves of the given length before the first and after the last
+    // primitive; a positive angle (degrees) turns them away from the inside.
+    void AddLeads(bool leadIn, bool leadOut, float length, float angle, LEAD_STYLE style);
+
+    // --- Containment ---------------------------------------------------------------
+    // Even-odd crossing rule in world coordinates, Béziers flattened. A point
+    // on the outline counts as inside; onEdge, when given, tells that case.
+    bool Contains(const Point2 &p, bool *onEdge = nullptr);
+    // Whether other lies wholly inside this closed path (its outline may touch
+    // this outline only at this path's vertices).
+    bool Contains(PathShape *other);
+    // For a convex outline: every tested point on the same side of every edge.
+    bool ConvexContains(PathShape *other, bool checkBounds);
+    bool ConvexContains(const Point2 &p, bool checkBounds);
+    // Whether the inside of the closed path lies beyond the primitive seen from
+    // the named side (stored positions probed just off its middle); true for
+    // every primitive of an open path.
+    bool PrimFacesLeft(int prim);
+    bool PrimFacesRight(int prim);
+    bool PrimFacesDown(int prim);
+    bool PrimFacesUp(int prim);
+    // The same rule on the stored positions, every primitive as its chord.
+    bool Contains_simple(PathShape *other, bool verticesOnly);
+    bool Contains_simple(const Point2 &p);
+    // Whether the chords of the two paths cross away from their end points.
+    bool Intersects_simple(PathShape *other);
+
+    // --- Cutting -----------------------------------------------------------------------
+    // Divides the path into the parts inside and outside the closed cutter.
+    // True: inside and outside are new paths owned by the caller. False: the
+    // path was not divided; inside or outside is this path itself (or both
+    // are null for a path without primitives).
+    bool CutWith(PathShape *cutter, PathShape *&inside, PathShape *&outside);
+
+    // --- Fitting and simplification (stored positions) ---------------------------------
+    // Replaces runs of lines on a circle (at most a quarter turn each) by arcs.
+    bool ArcFit(float tolerance);
+    // Straightens nearly straight Béziers and merges runs of collinear lines.
+    bool LineFit(float tolerance);
+    // Splits primitives longer than maxLength into equal lines.
+    void LimitPrimLength(float maxLength);
+    // Removes primitives no longer than tolerance and merges lines that
+    // continue each other; primMap, when it has one entry per primitive,
+    // stays aligned with prims.
+    bool RemoveDegeneratePrims(float tolerance, QList<int> *primMap = nullptr);
+    void Validate() {}
+    bool Approximate(float) { return false; }
+
+    // --- Vertex removal, comparison and gaps -------------------------------------------
+    // Deletes a vertex, joining the primitives on either side of it; the
+    // outputs let RestoreVertex put it back exactly.
+    bool RemoveVertex(int vertex, int &inPrim, int &outPrim, VERT &savedVertex,
+                      QList<PRIM> &savedPrims);
+    void RestoreVertex(int vertex, int inPrim, int outPrim, const VERT &savedVertex,
+                       const QList<PRIM> &savedPrims, int startV);
+    // Whether other describes the same outline within tolerance (world), in
+    // either direction and from any starting primitive.
+    bool WithinTolerance(PathShape *other, float tolerance);
+    // How far this path can move down (negativeDirection) or up before its
+    // facing edges touch other's; distance is the largest float when no
+    // facing edges overlap.
+    bool SmallestVerticalDistanceTo(PathShape *other, float &distance, bool negativeDirection);
+    // The same along x: left (negativeDirection) or right.
+    bool SmallestHorizontalDistanceTo(PathShape *other, float &distance, bool negativeDirection);
 
     // --- Fields -----------------------------------------------------------------
     QSVector<PRIM> prims; // drawing order

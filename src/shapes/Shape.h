@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CutSetting;
 class GroupShape;
@@ -159,6 +161,38 @@ public:
     // tolerance (world distance); false when there is none.
     bool ValidateTabPoint(Point2 &point, float tolerance);
 
+    // The edits below act on the active list: previewTabs and
+    // previewCustomTabs while a preview runs, else tabs and customTabs.
+    // Whether the tabs must be validated again (the shape's or its operation's mark).
+    bool TabsAreDirty() const;
+    // Appends a tab; makeManual also makes the active list the user's.
+    void AddTab(const Point2 &point, bool makeManual);
+    // Drops every tab exactly equal to point.
+    void RemoveTab(const Point2 &point, bool makeManual);
+    // Switching a preview to user tabs starts it from the committed tabs.
+    void SetAutoTabs(bool automatic);
+
+    // --- Flattening --------------------------------------------------------------
+    // New shapes in design coordinates owned by the caller: the world
+    // transform followed by matrix is baked into the vertices, curves become
+    // lines within tolerance, and the result has the identity transform.
+    PathShape *FlattenToPath(float tolerance, const Matrix2 &matrix);
+    PathShape *FlattenToPath(float tolerance);
+    // A group, or a virtual array's baked copies, becomes a group of flat
+    // copies; other kinds FlattenToPath.
+    Shape *Flatten(float tolerance, const Matrix2 &matrix);
+    Shape *Flatten(float tolerance);
+    // Appends one flat path per subpath; groups add their members', images nothing.
+    void Flatten(QList<PathShape *> &out, float tolerance, const Matrix2 &matrix);
+    void Flatten(QList<PathShape *> &out, float tolerance);
+    std::vector<std::unique_ptr<PathShape>> Flatten2(float tolerance);
+    // As FlattenToPath, except that a bar code docks by its bounding rectangle.
+    PathShape *DockFlatten(float tolerance, const Matrix2 &matrix);
+    PathShape *DockFlatten(float tolerance);
+    // The world point at t (0 to 1) on one primitive of the outline; false,
+    // out untouched, for no such primitive or t outside.
+    bool GetInterpolatedPrimPoint(int primitive, float t, Point2 &out);
+
     // Copies the state every kind shares from source (not the list links,
     // parent, selection or operation links). Every Copy calls it first.
     void BaseCopy(const Shape *source);
@@ -189,3 +223,5 @@ public:
 // Tolerances of tab validation (mm, world distance).
 inline constexpr float ExactTabToleranceMm = 0.001f;
 inline constexpr float DefaultTabToleranceMm = 80.0f;
+// Flattened paths lose primitives shorter than this (mm).
+inline constexpr float FlattenDegenerateToleranceMm = 0.0025f;

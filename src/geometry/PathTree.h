@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+
+class PathShape;
+class QProgressDialog;
+class Shape;
+
+// Which closed path lies directly inside which, for a list of shapes: every
+// element gets an entry with its parent (the smallest path that contains
+// it), its children and its depth (0 for outermost paths, odd for holes,
+// even again for islands inside holes). The tree owns its entries; the
+// shapes and paths stay with their owner.
+class PathTree
+{
+public:
+    // One element of the input list.
+    struct INFO
+    {
+        Shape *shape = nullptr;    // null for an element without a path
+        PathShape *path = nullptr; // the element's outline
+        INFO *parent = nullptr;    // smallest containing entry; null at the top
+        float area = 0.0f;         // signed area of path, untransformed
+        int index = 0;             // position in the input list
+        int depth = 0;             // 0 at the top, parent's depth + 1 below
+        bool closed = false;
+        QList<INFO *> children; // directly contained entries, in attach order
+    };
+
+    PathTree() = default;
+    ~PathTree();
+    PathTree(const PathTree &) = delete;
+    PathTree &operator=(const PathTree &) = delete;
+
+    // Builds the tree over the paths (and images) of shapes, one entry per
+    // element in list order. skipFlaggedContainers keeps paths whose
+    // treeFlags bit 0 is set from containing others. The dialog, when given,
+    // shows progress between progressMin and progressMax; cancelling it
+    // stops the build with the depths unset. The first and third flags have
+    // no effect.
+    void BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedContainers, bool,
+                   QProgressDialog *dialog, int progressMin, int progressMax);
+    // Sets the depths (and hole marks) below entry from its own depth.
+    void SetDepths(INFO *entry);
+    // Deletes every entry; the settings stay.
+    void Release();
+
+    // The entry of a path-bearing input shape; null for none.
+    INFO *Find(const Shape *shape) const { return lookup.value(shape, nullptr); }
+
+    // Settings, set before BuildFrom.
+    bool flatOnly = false;       // entries only, no containment
+    bool logTiming = false;      // log the build time
+    bool markHoles = false;      // write hole marks into the paths' treeFlags
+    bool openContainers = false; // open paths may contain others
+
+    QList<INFO *> entries; // one per input element, in input order; owned
+    QHash<const Shape *, INFO *> lookup;
+};
+
+// Bits of PathShape::treeFlags that the tree writes and reads.
+struct PathTreeFlag
+{
+    enum : unsigned {
+        NoContainer = 1u << 0,     // the path contains nothing (skipFlaggedContainers)
+        Hole = 1u << 3,            // the path's depth is odd
+        HoleAmongClosed = 1u << 4, // odd count of closed ancestors
+    };
+};

@@ -1,0 +1,249 @@
+#include "SpatialPrimQuery.h"
+
+#include "app/DebugLog.h"
+#include "io/ShapeWorldTransform.h"
+#include "shapes/PathShape.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+SpatialPrimQuery::SpatialPrimQuery(int divisions)
+    : m_bucketCount(std::max(1, divisions))
+{
+}
+
+SpatialPrimQuery::~SpatialPrimQuery()
+{
+    Release();
+}
+
+void SpatialPrimQuery::Release()
+{
+    m_buckets.clear();
+    m_buckets.shrink_to_fit();
+    m_columns = 0;
+    m_rows = 0;
+}
+
+void SpatialPrimQuery::AllocateFor(const Rect2 &bounds)
+{
+    m_bounds = bounds;
+    // One unit wider than the bounds, so a point on the maximum edge still
+    // falls inside the last cell.
+    m_bucketSize = Point2((bounds.w + 1.0f) / float(m_bucketCount),
+                          (bounds.h + 1.0f) / float(m_bucketCount));
+    m_origin = bounds.GetMin();
+    m_columns = m_bucketCount;
+    m_rows = m_bucketCount;
+    m_buckets.assign(size_t(m_columns) * size_t(m_rows), QSet<SpatialPrimEntry>());
+}
+
+void SpatialPrimQuery::SetShapes(const QList<PathShape *> &paths, Type type, bool flaggedByEnds)
+{
+    QList<Shape *> shapes;
+    shapes.reserve(paths.size());
+    for (PathShape *path : paths)
+        shapes.append(path);
+    SetShapes(shapes, type, flaggedByEnds);
+}
+
+void SpatialPrimQuery::SetShapes(const QList<Shape *> &shapes, Type type, bool flaggedByEnds)
+{
+    Release();
+    m_type = type;
+    m_flaggedByEnds = flaggedByEnds;
+
+    QElapsedTimer timer;
+    timer.start();
+    bool first = true;
+    Rect2 bounds;
+    for (Shape *shape : shapes) {
+        if (!shape)
+            continue;
+        const Rect2 *shapeBounds = shape->GetBounds();
+        if (first)
+            bounds = *shapeBounds;
+        else
+            bounds.Include(*shapeBounds);
+        first = false;
+    }
+    if (first)
+        return;
+    AllocateFor(bounds);
+    for (Shape *shape : shapes)
+        Add(shape);
+    if (DoLogging)
+        qDebug().noquote() << "SpatialQuery Build" << timer.elapsed();
+}
+
+int SpatialPrimQuery::ColumnOf(float x) const
+{
+    const int column = int((x - m_origin.x) / m_bucketSize.x);
+    return std::clamp(column, 0, m_columns - 1);
+}
+
+int SpatialPrimQuery::RowOf(float y) const
+{
+    const int row = int((y - m_origin.y) / m_bucketSize.y);
+    return std::clamp(row, 0, m_rows - 1);
+}
+
+void SpatialPrimQuery::File(int column, int row, const SpatialPrimEntry &entry)
+{
+    if (column < 0 || row < 0 || column >= m_columns || row >= m_rows)
+        return;
+    m_buckets[size_t(column) + size_t(row) * size_t(m_columns)].insert(entry);
+}
+
+// Every cell the chord passes through, walked cell boundary by cell boundary
+// in grid units (a grid traversal), so no crossing pair of chords can miss a
+// shared cell.
+void SpatialPrimQuery::FileChord(const Point2 &a, const Point2 &b, const SpatialPrimEntry &entry)
+{
+    const double u0 = (double(a.x) - m_origin.x) / m_bucketSize.x;
+    const double v0 = (double(a.y) - m_origin.y) / m_bucketSize.y;
+    const double u1 = (double(b.x) - m_origin.x) / m_bucketSize.x;
+    const double v1 = (double(b.y) - m_origin.y) / m_bucketSize.y;
+    int column = std::clamp(int(std::floor(u0)), 0, m_columns - 1);
+    int row = std::clamp(int(std::floor(v0)), 0, m_rows - 1);
+    const int lastColumn = std::clamp(int(std::floor(u1)), 0, m_columns - 1);
+    const int lastRow = std::clamp(int(std::floor(v1)), 0, m_rows - 1);
+
+    const double du = u1 - u0;
+    const double dv = v1 - v0;
+    const int stepColumn = du > 0 ? 1 : (du < 0 ? -1 : 0);
+    const int stepRow = dv > 0 ? 1 : (dv < 0 ? -1 : 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double deltaU = stepColumn ? std::fabs(1.0 / du) : inf;
+    const double deltaV = stepRow ? std::fabs(1.0 / dv) : inf;
+    double nextU = stepColumn > 0 ? (std::floor(u0) + 1.0 - u0) * deltaU
+        : stepColumn < 0          ? (u0 - std::floor(u0)) * deltaU
+                                  : inf;
+    double nextV = stepRow > 0 ? (std::floor(v0) + 1.0 - v0) * deltaV
+        : stepRow < 0          ? (v0 - std::floor(v0)) * deltaV
+                               : inf;
+
+    File(column, row, entry);
+    // The walk cannot take more steps than the cells between the ends.
+    int guard = std::abs(lastColumn - column) + std::abs(lastRow - row) + 2;
+    while ((column != lastColumn || row != lastRow) && guard-- > 0) {
+        if (nextU < nextV) {
+            column += stepColumn;
+            nextU += deltaU;
+        } else if (nextV < nextU) {
+            row += stepRow;
+            nextV += deltaV;
+        } else {
+            // Through a cell corner: file both neighbours, so the diagonal
+            // step cannot slip between two chords.
+            File(column + stepColumn, row, entry);
+            File(column, row + stepRow, entry);
+            column += stepColumn;
+            row += stepRow;
+            nextU += deltaU;
+            nextV += deltaV;
+        }
+        column = std::clamp(column, 0, m_columns - 1);
+        row = std::clamp(row, 0, m_rows - 1);
+        File(column, row, entry);
+    }
+}
+
+void SpatialPrimQuery::Add(Shape *shape)
+{
+    if (!shape || m_columns == 0)
+        return;
+    PathShape *path = shape->GetPath();
+    if (!path || path->prims.isEmpty())
+        return;
+    const Matrix2 world = GetShapeWorldTransform(shape);
+    Type type = m_type;
+    if (m_flaggedByEnds && (path->treeFlags & 1u))
+        type = BothEnds;
+
+    auto fileVertex = [&](int vertex) {
+        if (vertex < 0 || vertex >= path->verts.size())
+            return;
+        const Point2 p = world.Map(path->verts[vertex].Pos());
+        File(ColumnOf(p.x), RowOf(p.y), SpatialPrimEntry {path, vertex});
+    };
+
+    switch (type) {
+    case OpenEnds: {
+        int startPrim = -1;
+        int endPrim = -1;
+        if (path->GetEndIndices(startPrim, endPrim)) {
+            fileVertex(path->prims[startPrim].p0);
+            fileVertex(path->prims[endPrim].p1);
+        }
+        break;
+    }
+    case FirstVertex:
+        fileVertex(path->prims.first().p0);
+        break;
+    case LastVertex:
+        fileVertex(path->prims.last().p1);
+        break;
+    case BothEnds:
+        fileVertex(path->prims.first().p0);
+        fileVertex(path->prims.last().p1);
+        break;
+    case VertexAll:
+        for (int v = 0; v < path->verts.size(); ++v)
+            fileVertex(v);
+        break;
+    case PrimAll:
+        for (int i = 0; i < path->prims.size(); ++i) {
+            const PRIM &prim = path->prims[i];
+            if (prim.p0 < 0 || prim.p1 < 0 || prim.p0 >= path->verts.size()
+                || prim.p1 >= path->verts.size())
+                continue;
+            FileChord(world.Map(path->verts[prim.p0].Pos()), world.Map(path->verts[prim.p1].Pos()),
+                      SpatialPrimEntry {path, i});
+        }
+        break;
+    }
+}
+
+bool SpatialPrimQuery::ShapesNear(const Point2 &point, float radius,
+                                  QSet<SpatialPrimEntry> &out) const
+{
+    out.clear();
+    if (m_columns == 0 || m_rows == 0)
+        return false;
+    const int rawFirstColumn = int((point.x - radius - m_origin.x) / m_bucketSize.x);
+    const int rawFirstRow = int((point.y - radius - m_origin.y) / m_bucketSize.y);
+    const int firstColumn = std::max(0, rawFirstColumn);
+    const int firstRow = std::max(0, rawFirstRow);
+    const int lastColumn
+        = std::min(m_columns - 1, int(std::ceil((point.x + radius - m_origin.x) / m_bucketSize.x)));
+    const int lastRow
+        = std::min(m_rows - 1, int(std::ceil((point.y + radius - m_origin.y) / m_bucketSize.y)));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            out.unite(m_buckets[size_t(column) + size_t(row) * size_t(m_columns)]);
+    }
+    const bool wholeGrid = rawFirstColumn <= 0 && rawFirstRow <= 0 && lastColumn == m_columns - 1
+        && lastRow == m_rows - 1;
+    return !(out.isEmpty() && wholeGrid);
+}
+
+void SpatialPrimQuery::BucketContents(int column, int row, int width, int height,
+                                      QSet<SpatialPrimEntry> &out) const
+{
+    if (column < 0 || row < 0 || width <= 0 || height <= 0 || column + width > m_columns
+        || row + height > m_rows)
+        return;
+    out = m_buckets[size_t(column) + size_t(row) * size_t(m_columns)];
+    for (int r = row; r < row + height; ++r) {
+        for (int c = column; c < column + width; ++c) {
+            if (r == row && c == column)
+                continue;
+            out.unite(m_buckets[size_t(c) + size_t(r) * size_t(m_columns)]);
+        }
+    }
+}

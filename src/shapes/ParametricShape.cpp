@@ -1,0 +1,174 @@
+#include "ParametricShape.h"
+
+#include "shapes/PathShape.h"
+#include "shapes/Shape.h"
+
+#include "core/GeometryTolerances.h"
+#include "io/ShapeWorldTransform.h"
+#include "operations/CutSetting.h"
+#include "core/LineGeometry.h"
+#include "ui/mainwindow/Layer.h"
+#include "ui/tools/UISnap.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool ParametricShape::CanBakeScale(const Matrix2 &) const
+{
+    return true;
+}
+
+bool ParametricShape::BakeScaleIntoParameters(Matrix2 &matrix)
+{
+    if (!CanBakeScale(matrix))
+        return false;
+    float angle = 0.0f;
+    float shear = 0.0f;
+    Point2 translation;
+    Point2 scale;
+    matrix.Decompose(angle, translation, scale, shear);
+    if (std::fabs(scale.x) < BakeMinScale || std::fabs(scale.y) < BakeMinScale
+        || !(std::fabs(shear) < BakeMaxShearRadians))
+        return false;
+
+    const double quarterTurn = PI / 2.0;
+    const bool uniform = std::fabs(scale.x - scale.y) < BakeUniformScaleTolerance;
+    const bool aligned
+        = std::fabs(std::remainder(double(angle), quarterTurn)) < BakeQuarterTurnToleranceRadians;
+    if (AllowsNonUniformScale() ? !(uniform || aligned) : !uniform)
+        return false;
+    // The shape's axes lie along the other design axes: its x scale sits in
+    // the matrix's second column.
+    const bool swapped = std::fabs(std::remainder(double(angle) + quarterTurn, PI))
+        < BakeQuarterTurnToleranceRadians;
+
+    const float sx = std::fabs(scale.x);
+    const float sy = std::fabs(scale.y);
+    const Point2 size = GetParametersSize();
+    SetParametersSize(Point2(size.x * sx, size.y * sy));
+
+    const float firstColumn = swapped ? sy : sx;
+    const float secondColumn = swapped ? sx : sy;
+    matrix.m11 /= firstColumn;
+    matrix.m21 /= firstColumn;
+    matrix.m12 /= secondColumn;
+    matrix.m22 /= secondColumn;
+    return true;
+}
+
+PathShape *ParametricShape::BeginOutline(Shape *owner, std::unique_ptr<PathShape> &outline)
+{
+    if (!outline) {
+        outline = std::make_unique<PathShape>();
+        outline->XForm = owner->XForm;
+        // A shape's private layer record is owned by the shape that holds it.
+        Layer *layer = owner->GetLayer();
+        outline->SetLayer(layer && layer->perShape ? new Layer(*layer) : layer);
+    } else {
+        // Fresh lists: emptying in place would also empty a list shared
+        // with the project's cache.
+        outline->prims = QSVector<PRIM>();
+        outline->verts = QSVector<VERT>();
+    }
+    outline->StartV = -1;
+    return outline.get();
+}
+
+void ParametricShape::FinishOutline(const Shape *owner, PathShape *outline)
+{
+    outline->CutOrder = owner->CutOrder;
+    outline->PowerScale = owner->PowerScale;
+    // The outline's own derived answers (closed, sealed, bounds) follow the
+    // new vertices.
+    outline->SetFlags(ShapeFlag::closedDirty | ShapeFlag::sealedDirty | ShapeFlag::boundsDirty
+                      | ShapeFlag::controlBoundsDirty);
+    outline->ClearFlags(ShapeFlag::pathDirty);
+}
+
+void ParametricShape::SetOutlineTransform(PathShape *outline, const Matrix2 &transform)
+{
+    outline->XForm = transform;
+    outline->SetFlags(ShapeFlag::ChangedMask);
+}
+
+void ParametricShape::MarkParameterChanged(Shape *owner)
+{
+    owner->MarkShapeDirty();
+    owner->MarkContentChanged();
+    owner->SetFlags(ShapeFlag::boundsDirty);
+}
+
+bool ParametricShape::TakesPartInFrame(const Shape *owner, bool includeDisabled, bool force)
+{
+    const CutSetting *cut = owner->GetCut();
+    return cut && (includeDisabled || cut->doOutput) && (force || cut->toolOutput);
+}
+
+bool ParametricShape::BeginSnaps(Shape *owner, const Point2 &point, float radius, int mask,
+                                 QList<UISnap> &snaps)
+{
+    if ((mask & SnapMask::SkipLocked) && owner->HasFlag(ShapeFlag::locked))
+        return false;
+    if (!owner->GetBounds()->Contains(point, radius))
+        return false;
+    if (!(mask & SnapMask::NoCenter))
+        AppendSnapIfNear(GetShapeWorldTransform(owner).Map(Point2(0.0f, 0.0f)), SNAP_CENTER, point,
+                         radius, snaps);
+    return true;
+}
+
+bool ParametricShape::AppendVertexSnaps(const PathShape *outline, int vertexCount,
+                                        const Matrix2 &world, const Point2 &point, float radius,
+                                        int mask, QList<UISnap> &snaps)
+{
+    const int total = int(outline->verts.size());
+    const int count = std::min(vertexCount, total);
+    bool appended = false;
+    for (int i = 0; i < count; ++i) {
+        const Point2 pos = outline->verts.at(i).Pos();
+        if (!(mask & SnapMask::NoNodes))
+            appended |= AppendSnapIfNear(world.Map(pos), SNAP_NODE, point, radius, snaps);
+        if (!(mask & SnapMask::NoMidpoints)) {
+            const Point2 following = outline->verts.at((i + 1) % total).Pos();
+            appended |= AppendSnapIfNear(world.Map((pos + following) * 0.5f), SNAP_MIDPOINT, point,
+                                         radius, snaps);
+        }
+    }
+    return appended;
+}
+
+bool ParametricShape::AppendSnapIfNear(const Point2 &pos, int type, const Point2 &point,
+                                       float radius, QList<UISnap> &snaps)
+{
+    if (!((pos - point).LengthSquared() < radius * radius))
+        return false;
+    UISnap snap;
+    snap.pos = pos;
+    snap.type = type;
+    snaps.append(snap);
+    return true;
+}
+
+void ParametricShape::AppendChordSnaps(Shape *owner, const PathShape *outline,
+                                       const Matrix2 &world, const Point2 &point, float radius,
+                                       QList<UISnap> &snaps)
+{
+    const qsizetype vertexCount = outline->verts.size();
+    for (qsizetype j = 0; j < outline->prims.size(); ++j) {
+        const PRIM &prim = outline->prims.at(j);
+        if (prim.p0 < 0 || prim.p0 >= vertexCount || prim.p1 < 0 || prim.p1 >= vertexCount)
+            continue;
+        const Point2 a = world.Map(outline->verts.at(prim.p0).Pos());
+        const Point2 b = world.Map(outline->verts.at(prim.p1).Pos());
+        float t = 0.0f;
+        const float distance = DistanceFromLine(point, a, b, t);
+        if (t < 0.0f || t > 1.0f || !(distance < radius))
+            continue;
+        UISnap snap;
+        snap.pos = GetPointOnLine(a, b, t);
+        snap.type = SNAP_ON_PATH;
+        snap.index = int(j);
+        snap.shape = owner;
+        snaps.append(snap);
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/Matrix2.h"
+#include "core/Point2.h"
+
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+class PathShape;
+class Shape;
+struct UISnap;
+
+// The second base of the shapes described by a few numbers (ellipse,
+// rectangle, polygon, star, dual star, text). Their sizes are half extents
+// around the shape's own origin, so a scale of the transform can move into
+// the parameters: dissolving a group hands its scale to such children this
+// way instead of leaving them a scaled transform.
+class ParametricShape
+{
+public:
+    virtual ~ParametricShape() = default;
+
+    // Half width and half height.
+    virtual Point2 GetParametersSize() const = 0;
+    // Stores new half extents; marks nothing changed (the caller does).
+    virtual void SetParametersSize(const Point2 &size) = 0;
+    // Whether different scales along the shape's two axes may be folded in.
+    virtual bool AllowsNonUniformScale() const = 0;
+    // The parameters a scale changes, and putting them back.
+    virtual std::vector<float> SnapshotParameters() const = 0;
+    virtual void RestoreParameters(const std::vector<float> &values) = 0;
+    virtual bool CanBakeScale(const Matrix2 &matrix) const;
+
+    // Moves the scale of matrix into the parameters and leaves matrix with
+    // unit scale (rotation, mirror and translation stay). False, with nothing
+    // changed, when the matrix skews, collapses an axis, or scales unevenly
+    // where the kind cannot follow.
+    bool BakeScaleIntoParameters(Matrix2 &matrix);
+
+protected:
+    // Helpers of the kinds that keep their outline in a private path.
+
+    // The outline made ready for a rebuild: created with the owner's transform
+    // and layer when there is none, else emptied.
+    static PathShape *BeginOutline(Shape *owner, std::unique_ptr<PathShape> &outline);
+    // Copies cut order and power scale onto the rebuilt outline and marks it
+    // current.
+    static void FinishOutline(const Shape *owner, PathShape *outline);
+    // Gives the outline a new transform and lets its caches go stale.
+    static void SetOutlineTransform(PathShape *outline, const Matrix2 &transform);
+    // What every kind does after storing one of its own control values.
+    static void MarkParameterChanged(Shape *owner);
+    // Whether the shape's operation lets it grow the job frame: there is one,
+    // it is output (or includeDisabled) and makes tool output (or force).
+    static bool TakesPartInFrame(const Shape *owner, bool includeDisabled, bool force);
+    // The common start of the kinds' snapping: nothing for a locked shape
+    // when the mask asks, nothing when point lies outside the bounds grown by
+    // radius, else the centre snap (unless masked). False when nothing more
+    // is to be looked for.
+    static bool BeginSnaps(Shape *owner, const Point2 &point, float radius, int mask,
+                           QList<UISnap> &snaps);
+    // Vertex snaps (kind 2) at the first vertexCount outline vertices and
+    // midpoint snaps (kind 7) between each of them and the following outline
+    // vertex, as the mask allows. True when any was appended.
+    static bool AppendVertexSnaps(const PathShape *outline, int vertexCount, const Matrix2 &world,
+                                  const Point2 &point, float radius, int mask,
+                                  QList<UISnap> &snaps);
+    // Appends a snap when pos lies strictly within radius of point.
+    static bool AppendSnapIfNear(const Point2 &pos, int type, const Point2 &point, float radius,
+                                 QList<UISnap> &snaps);
+    // Edge snaps (kind 6) on the outline's primitives, each measured as the
+    // straight segment between its end vertices mapped by world.
+    static void AppendChordSnaps(Shape *owner, const PathShape *outline, const Matrix2 &world,
+                                 const Point2 &point, float radius, QList<UISnap> &snaps);
+};
+
+// Named tolerances of folding a scale into the parameters.
+inline constexpr float BakeMinScale = 1e-9f;         // a smaller axis scale collapses the shape
+inline constexpr float BakeMaxShearRadians = 1e-5f;  // larger shear cannot be folded
+inline constexpr float BakeUniformScaleTolerance = 1e-4f; // |sx − sy| below this is uniform
+inline constexpr float BakeQuarterTurnToleranceRadians = 1e-5f;
+
+// Control-point share of a quarter circle drawn as one cubic (rounded
+// corners, ellipse arcs).
+inline constexpr float QuarterArcHandleFactor = 0.5522847f;
+
+// The largest float, the upper end of the size controls.
+inline constexpr float ParametricControlMaximum = 3.40282347e38f;

@@ -1,0 +1,10 @@
+#include "PathShape.h"
+
+#include "core/Globs.h"
+#include "document/Project.h"
+
+void PathShape::Share()
+{
+    if (Project *project = Globs::Proj())
+        project->SharePrimVert(this);
+}

@@ -1,0 +1,4 @@
+#include "TextRenderFlags.h"
+
+bool GlobalTextEvaluate = false;
+bool InteractiveRender = false;

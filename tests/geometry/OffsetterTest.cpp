@@ -1,0 +1,383 @@
+#include "geometry/Offsetter.h"
+
+#include "../shapes/GeometryOracle.h"
+
+#include "geometry/Core_Clipper.h"
+#include "shapes/GroupShape.h"
+#include "shapes/PathShape.h"
+#include "ui/mainwindow/Layer.h"
+
+#include <gtest/gtest.h>
+
+#include <QProgressDialog>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The input shapes of one test, deleted at its end.
+struct OffsetInput
+{
+    ~OffsetInput() { qDeleteAll(shapes); }
+    PathShape *add(PathShape *path)
+    {
+        shapes.append(path);
+        return path;
+    }
+    QList<Shape *> shapes;
+};
+
+// The result paths of an offsetter, taken over.
+QList<PathShape *> takePaths(Offsetter &offsetter)
+{
+    QList<Shape *> taken;
+    offsetter.TransferResultsTo(taken);
+    QList<PathShape *> paths;
+    for (Shape *shape : std::as_const(taken))
+        paths.append(static_cast<PathShape *>(shape));
+    return paths;
+}
+
+double signedAreaSum(const QList<PathShape *> &paths)
+{
+    double sum = 0.0;
+    for (PathShape *path : paths)
+        sum += path->ComputeArea(nullptr);
+    return sum;
+}
+
+struct SquareCase
+{
+    const char *name;
+    unsigned corner;
+    float distance;
+    double area;
+};
+
+class OffsetterSquareTest : public testing::TestWithParam<SquareCase>
+{
+};
+
+const double kChamferCut = 4.0 * std::pow(2.0 * (std::sqrt(2.0) - 1.0), 2.0);
+
+const SquareCase kSquareCases[] = {
+    {"RoundOut", Offsetter::CornerRound, 2.0f, 100.0 + 80.0 + M_PI * 4.0},
+    {"MiterOut", Offsetter::CornerMiter, 2.0f, 196.0},
+    {"SquareOut", Offsetter::CornerSquare, 2.0f, 196.0 - kChamferCut},
+    {"RoundIn", Offsetter::CornerRound, -2.0f, 36.0},
+    {"MiterIn", Offsetter::CornerMiter, -2.0f, 36.0},
+    {"ZeroIsUnion", Offsetter::CornerMiter, 0.0f, 100.0},
+};
+
+TEST_P(OffsetterSquareTest, AreaMatchesGeometry)
+{
+    const SquareCase &c = GetParam();
+    OffsetInput input;
+    input.add(PolygonKit::Rect(0, 0, 10, 10));
+    Offsetter offsetter;
+    offsetter.offset = c.distance;
+    offsetter.corner = c.corner;
+    offsetter.shapes = input.shapes;
+    ASSERT_TRUE(offsetter.Compute(false, false, nullptr)) << offsetter.errorString().toStdString();
+    ASSERT_NE(offsetter.result, nullptr);
+    EXPECT_EQ(offsetter.result->GetType(), ShapeType::Path);
+    const QList<PathShape *> paths = takePaths(offsetter);
+    EXPECT_NEAR(signedAreaSum(paths), c.area, 0.01);
+    for (PathShape *path : paths) {
+        EXPECT_TRUE(path->IsClosed());
+        EXPECT_TRUE(path->AllPrimsAreLines());
+    }
+    qDeleteAll(paths);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, OffsetterSquareTest, testing::ValuesIn(kSquareCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Both outlines of a ring drawn counter-clockwise: the inner one is a hole by
+// containment, so growing the ring shrinks the hole.
+TEST(OffsetterTest, NestedOutlineBecomesHole)
+{
+    OffsetInput input;
+    input.add(PolygonKit::Rect(0, 0, 20, 20));
+    input.add(PolygonKit::Rect(5, 5, 10, 10));
+    input.add(PolygonKit::Rect(8, 8, 4, 4)); // an island inside the hole
+    Offsetter offsetter;
+    offsetter.offset = 1.0f;
+    offsetter.corner = Offsetter::CornerMiter;
+    offsetter.shapes = input.shapes;
+    ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+    ASSERT_NE(offsetter.result, nullptr);
+    ASSERT_EQ(offsetter.result->GetType(), ShapeType::Group);
+    const QList<PathShape *> paths = takePaths(offsetter);
+    ASSERT_EQ(paths.size(), 3);
+    int holes = 0;
+    for (PathShape *path : paths)
+        holes += path->ComputeArea(nullptr) < 0.0f ? 1 : 0;
+    EXPECT_EQ(holes, 1);
+    // 22² outer, 8² hole, 6² island.
+    EXPECT_NEAR(signedAreaSum(paths), 484.0 - 64.0 + 36.0, 1e-3);
+    qDeleteAll(paths);
+}
+
+TEST(OffsetterTest, OverlappingOutlinesMergeAndApartOnesStayApart)
+{
+    struct Case
+    {
+        const char *name;
+        float secondX;
+        int paths;
+        double area;
+    };
+    const Case cases[] = {{"overlap", 5.0f, 1, 175.0}, {"apart", 20.0f, 2, 200.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OffsetInput input;
+        input.add(PolygonKit::Rect(0, 0, 10, 10));
+        input.add(PolygonKit::Rect(c.secondX, 5, 10, 10, true)); // orientation must not matter
+        Offsetter offsetter;
+        offsetter.offset = 0.0f;
+        offsetter.corner = Offsetter::CornerMiter;
+        offsetter.shapes = input.shapes;
+        ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+        const QList<PathShape *> paths = takePaths(offsetter);
+        EXPECT_EQ(paths.size(), c.paths);
+        EXPECT_NEAR(signedAreaSum(paths), c.area, 1e-3);
+        qDeleteAll(paths);
+    }
+}
+
+TEST(OffsetterTest, WorksInWorldCoordinates)
+{
+    OffsetInput input;
+    PathShape *rect = input.add(PolygonKit::Rect(0, 0, 5, 5));
+    rect->XForm = Matrix2(2.0f); // 10 × 10 in the world
+    Offsetter offsetter;
+    offsetter.offset = 1.0f;
+    offsetter.corner = Offsetter::CornerMiter;
+    offsetter.shapes = input.shapes;
+    ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+    const QList<PathShape *> paths = takePaths(offsetter);
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_NEAR(paths.first()->ComputeArea(nullptr), 144.0, 1e-3);
+    EXPECT_TRUE(paths.first()->XForm.IsIdentity());
+    qDeleteAll(paths);
+}
+
+TEST(OffsetterTest, OpenPathEndsFollowTheCorner)
+{
+    struct Case
+    {
+        const char *name;
+        unsigned corner;
+        double area;
+    };
+    const Case cases[] = {{"round", Offsetter::CornerRound, 20.0 + M_PI},
+                          {"butt", Offsetter::CornerMiter, 20.0},
+                          {"square", Offsetter::CornerSquare, 24.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OffsetInput input;
+        PathShape *line = input.add(new PathShape);
+        line->verts.append(VERT(0, 0));
+        line->verts.append(VERT(10, 0));
+        line->prims.append(PRIM(PRIM_LINE, 0, 1));
+        Offsetter offsetter;
+        offsetter.offset = 1.0f;
+        offsetter.corner = c.corner;
+        offsetter.shapes = input.shapes;
+        ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+        const QList<PathShape *> paths = takePaths(offsetter);
+        ASSERT_EQ(paths.size(), 1);
+        EXPECT_NEAR(std::fabs(paths.first()->ComputeArea(nullptr)), c.area, 0.01);
+        qDeleteAll(paths);
+    }
+}
+
+// Curves are flattened before offsetting: a circle of four arcs grows by the
+// distance in radius.
+TEST(OffsetterTest, BezierCircleIsFlattened)
+{
+    OffsetInput input;
+    PathShape *circle = input.add(new PathShape);
+    const float k = 0.5522847f * 5.0f;
+    const Point2 p[4] = {Point2(5, 0), Point2(0, 5), Point2(-5, 0), Point2(0, -5)};
+    const Point2 t[4] = {Point2(0, 1), Point2(-1, 0), Point2(0, -1), Point2(1, 0)};
+    for (int i = 0; i < 4; ++i)
+        circle->verts.append(VERT(p[i], p[i] + t[i] * k, p[i] - t[i] * k));
+    for (int i = 0; i < 4; ++i)
+        circle->prims.append(PRIM(PRIM_BEZIER, i, (i + 1) % 4));
+    Offsetter offsetter;
+    offsetter.offset = 1.0f;
+    offsetter.shapes = input.shapes;
+    ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+    const QList<PathShape *> paths = takePaths(offsetter);
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_NEAR(paths.first()->ComputeArea(nullptr), M_PI * 36.0, 0.3); // chords of the flattening
+    qDeleteAll(paths);
+}
+
+TEST(OffsetterTest, ArcToleranceFollowsTheDistance)
+{
+    struct Case
+    {
+        float offset;
+        double set;
+        double expected;
+    };
+    const Case cases[] = {{0.1f, 0.0, 0.8}, {0.2f, 0.0, 2.0}, {-5.0f, 0.0, 0.8}, {0.1f, 4.0, 4.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        Offsetter offsetter;
+        offsetter.offset = c.offset;
+        offsetter.arcTolerance = c.set;
+        EXPECT_DOUBLE_EQ(offsetter.EffectiveArcTolerance(), c.expected);
+    }
+}
+
+// Each vertex of a square-cornered offset comes from the corner it squares.
+TEST(OffsetterTest, VertexTagsNameTheSourceCorner)
+{
+    OffsetInput input;
+    input.add(PolygonKit::Rect(0, 0, 10, 10));
+    Offsetter offsetter;
+    offsetter.offset = 1.0f;
+    offsetter.corner = Offsetter::CornerSquare;
+    offsetter.shapes = input.shapes;
+    QList<QList<int>> tags {{42}}; // appended after what the list holds
+    ASSERT_TRUE(offsetter.Compute(false, false, &tags));
+    const QList<PathShape *> paths = takePaths(offsetter);
+    ASSERT_EQ(paths.size(), 1);
+    ASSERT_EQ(tags.size(), 2);
+    EXPECT_EQ(tags[0], QList<int>({42}));
+    ASSERT_EQ(tags[1].size(), paths.first()->verts.size());
+    std::map<int, int> perCorner;
+    for (int i = 0; i < tags[1].size(); ++i) {
+        const int tag = tags[1][i];
+        ASSERT_EQ(tag >> 16, 0);
+        ++perCorner[tag & 0xFFFF];
+        // The chamfer points lie just over the distance from their corner.
+        const Point2 v = paths.first()->verts[i].Pos();
+        const Point2 corner = input.shapes.first()->GetPath()->verts[tag & 0xFFFF].Pos();
+        EXPECT_LT((v - corner).Length(), 1.1f);
+    }
+    EXPECT_EQ(perCorner, (std::map<int, int> {{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+    qDeleteAll(paths);
+}
+
+TEST(OffsetterTest, BadInputFailsCleanly)
+{
+    struct Case
+    {
+        const char *name;
+        float coordinate;
+        float offset;
+    };
+    const Case cases[] = {
+        {"coordinate beyond the engine", 600000.0f, 1.0f}, // 600 m × 2048 > 2^30
+        {"offset beyond the engine", 10.0f, 600000.0f},
+        {"offset not a number", 10.0f, std::nanf("")},
+        {"infinite coordinate", std::numeric_limits<float>::infinity(), 1.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OffsetInput input;
+        input.add(PolygonKit::Rect(0, 0, c.coordinate, 10));
+        Offsetter offsetter;
+        offsetter.offset = c.offset;
+        offsetter.shapes = input.shapes;
+        EXPECT_FALSE(offsetter.Compute(false, false, nullptr));
+        EXPECT_EQ(offsetter.result, nullptr);
+        EXPECT_FALSE(offsetter.errorString().isEmpty());
+    }
+}
+
+TEST(OffsetterTest, EmptyInputAndVanishingOffsetGiveNoResult)
+{
+    Offsetter empty;
+    EXPECT_TRUE(empty.Compute(false, false, nullptr));
+    EXPECT_EQ(empty.result, nullptr);
+
+    OffsetInput input;
+    input.add(PolygonKit::Rect(0, 0, 4, 4));
+    Offsetter shrink;
+    shrink.offset = -3.0f;
+    shrink.shapes = input.shapes;
+    EXPECT_TRUE(shrink.Compute(false, false, nullptr));
+    EXPECT_EQ(shrink.result, nullptr);
+}
+
+TEST(OffsetterTest, CancelledProgressStopsTheRun)
+{
+    OffsetInput input;
+    input.add(PolygonKit::Rect(0, 0, 10, 10));
+    QProgressDialog dialog;
+    dialog.setRange(0, 100);
+    dialog.cancel();
+    Offsetter offsetter;
+    offsetter.offset = 1.0f;
+    offsetter.shapes = input.shapes;
+    offsetter.progress = &dialog;
+    offsetter.progressMax = 50;
+    EXPECT_FALSE(offsetter.Compute(false, false, nullptr));
+    EXPECT_EQ(offsetter.result, nullptr);
+}
+
+// The preparation is kept between runs, the result belongs to whoever takes
+// it, and nothing else outlives the offsetter.
+TEST(OffsetterTest, OwnershipOfPreparedPathsAndResults)
+{
+    const int before = g_ShapeCount;
+    {
+        OffsetInput input;
+        input.add(PolygonKit::Rect(0, 0, 10, 10));
+        Shape *taken = nullptr;
+        {
+            Offsetter offsetter;
+            offsetter.shapes = input.shapes;
+            offsetter.offset = 1.0f;
+            ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+            const QList<PathShape *> firstPrepared = offsetter.prepared;
+            offsetter.offset = 2.0f;
+            ASSERT_TRUE(offsetter.Compute(false, false, nullptr)); // frees the untaken result
+            EXPECT_EQ(offsetter.prepared, firstPrepared);
+            taken = std::exchange(offsetter.result, nullptr);
+            offsetter.offset = 3.0f;
+            ASSERT_TRUE(offsetter.Compute(false, false, nullptr)); // left for the destructor
+            offsetter.Release();
+            EXPECT_TRUE(offsetter.prepared.isEmpty());
+            EXPECT_NE(offsetter.result, nullptr);
+        }
+        ASSERT_NE(taken, nullptr);
+        EXPECT_NEAR(static_cast<PathShape *>(taken)->ComputeArea(nullptr), 180.0 + 4.0 * M_PI, 0.05);
+        delete taken;
+    }
+    EXPECT_EQ(g_ShapeCount, before);
+}
+
+TEST(OffsetterTest, ResultTakesTheMostUsedLayer)
+{
+    Layer red(1);
+    Layer blue(2);
+    auto privateBlue = std::make_unique<Layer>(2);
+    privateBlue->perShape = true;
+    OffsetInput input;
+    input.add(PolygonKit::Rect(0, 0, 10, 10))->SetLayer(&red);
+    input.add(PolygonKit::Rect(20, 0, 10, 10))->SetLayer(&blue);
+    input.add(PolygonKit::Rect(40, 0, 10, 10))->SetLayer(privateBlue.release()); // owned by the shape
+    Offsetter offsetter;
+    offsetter.offset = 1.0f;
+    offsetter.shapes = input.shapes;
+    ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+    const QList<PathShape *> paths = takePaths(offsetter);
+    ASSERT_EQ(paths.size(), 3);
+    for (PathShape *path : paths) {
+        ASSERT_NE(path->GetLayer(), nullptr);
+        EXPECT_EQ(path->GetLayer()->index, 2);
+    }
+    qDeleteAll(paths); // private layer records are per path: no double delete
+}
+
+} // namespace
