@@ -3,6 +3,7 @@
 #include "CoreGUI.h"
 #include "Engine.h"
 #include "app/PlatformHelpers.h"
+#include "app/Preferences.h"
 #include "machine/protocol/UserDeviceDef.h"
 
 #include <QDir>
@@ -178,8 +179,8 @@ QStringList GetFilename(QWidget *parent, const QString &caption, const QStringLi
     if (filterIndex >= 0 && filterIndex < filters.size())
         dialog.selectNameFilter(filters.at(filterIndex));
 
-    // The preferences' "BypassSystemDialogs" choice joins here once the
-    // preferences exist; until then the platform decides.
+    if (const Preferences *prefs = ENG.prefs; prefs && prefs->BypassSystemDialogs)
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
 
     dialog.setModal(true);
     if (parent)

@@ -1,5 +1,10 @@
 #include "BarCodeShape.h"
 
+#include "text/Core_VariableText.h"
+#include "text/VariableTextManager.h"
+
+#include <QDateTime>
+
 #include "app/DebugLog.h"
 #include "io/ShapeWorldTransform.h"
 #include "io/SvgShapeReader.h"
@@ -173,9 +178,24 @@ void BarCodeShape::SetCodeType(int type)
 
 QByteArray BarCodeShape::GetEvaluatedString() const
 {
-    // Date, merge and serial templates need the variable-text service, which
-    // this build does not have yet: they are encoded as written.
-    const QString text = QString::fromUtf8(Content);
+    // Each build reads the variable-text state anew, so serial numbers and
+    // dates move on between builds.
+    const QString content = QString::fromUtf8(Content);
+    QString text;
+    switch (VariableTextEval) {
+    case VariableTextDateTime:
+        text = Core_VariableText::FormatDateTime(content, QDateTime::currentDateTime());
+        break;
+    case VariableTextMerge:
+        text = Core_VariableText::FormatMerge(content, VariableOffset + TextMgr.Current, false);
+        break;
+    case VariableTextSerial:
+        text = Core_VariableText::FormatSerial(content, VariableOffset + TextMgr.Current);
+        break;
+    default:
+        text = content;
+        break;
+    }
     if (!ProcessControlChars || InputMode == InputGS1)
         return text.toUtf8();
     QString out;

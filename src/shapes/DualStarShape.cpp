@@ -7,9 +7,9 @@
 #include "ui/tools/UISnap.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <cmath>
+#include <limits>
 
 DualStarShape::DualStarShape() = default;
 
@@ -85,17 +85,8 @@ void DualStarShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &r
 void DualStarShape::GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps,
                                  int mask)
 {
-    if (!BeginSnaps(this, point, radius, mask, snaps))
-        return;
-    const PathShape *outline = GetPath();
-    if (!outline)
-        return;
-    const Matrix2 world = GetShapeWorldTransform(this);
     // Every tip and inner corner offers itself, so each arm of the star snaps alike.
-    const bool appended = AppendVertexSnaps(outline, int(outline->verts.size()), world, point,
-                                            radius, mask, snaps);
-    if (!appended && !(mask & SnapMask::NoPointsOnPath))
-        AppendChordSnaps(this, outline, world, point, radius, snaps);
+    AppendOutlineSnaps(this, std::numeric_limits<int>::max(), point, radius, mask, snaps);
 }
 
 bool DualStarShape::GetControlInfo(int index, ShapeControlInfo &info) const
@@ -106,31 +97,23 @@ bool DualStarShape::GetControlInfo(int index, ShapeControlInfo &info) const
     switch (index) {
     case 2:
     case 3:
-        info.name = index == 2 ? QCoreApplication::translate("DualStarShape", "Width")
-                               : QCoreApplication::translate("DualStarShape", "Height");
-        info.kind = ShapeControlKind::Distance;
-        info.minimum = 0.0f;
-        info.maximum = ParametricControlMaximum;
-        info.step = 1.0f;
+        DescribeSizeControl(index == 2 ? QCoreApplication::translate("DualStarShape", "Width")
+                                       : QCoreApplication::translate("DualStarShape", "Height"),
+                            info);
         return true;
     case 4:
-        info.name = QCoreApplication::translate("DualStarShape", "Points");
-        info.description = QCoreApplication::translate("DualStarShape", "Number of points");
-        info.kind = ShapeControlKind::Integer;
-        info.intMinimum = 3;
-        info.intMaximum = 40;
-        info.intStep = 1;
+        DescribeCountControl(QCoreApplication::translate("DualStarShape", "Points"),
+                             QCoreApplication::translate("DualStarShape", "Number of points"),
+                             info);
         return true;
     case 5:
     case 6:
     case 7:
-        info.name = index == 5 ? QCoreApplication::translate("DualStarShape", "Bulge")
-            : index == 6       ? QCoreApplication::translate("DualStarShape", "Ratio")
-                               : QCoreApplication::translate("DualStarShape", "Ratio2");
-        info.kind = ShapeControlKind::Number;
-        info.minimum = 0.0f;
-        info.maximum = 1.0f;
-        info.step = 0.05f;
+        DescribeShareControl(index == 5 ? QCoreApplication::translate("DualStarShape", "Bulge")
+                                 : index == 6
+                                 ? QCoreApplication::translate("DualStarShape", "Ratio")
+                                 : QCoreApplication::translate("DualStarShape", "Ratio2"),
+                             info);
         return true;
     default:
         return Shape::GetControlInfo(index, info);
@@ -139,32 +122,17 @@ bool DualStarShape::GetControlInfo(int index, ShapeControlInfo &info) const
 
 bool DualStarShape::GetControlValue(int index, int &value) const
 {
-    if (index == 4) {
-        value = N;
-        return true;
-    }
-    return (index == 0 || index == 1) && Shape::GetControlValue(index, value);
+    return GetCountControlValue(this, index, N, value);
 }
 
 bool DualStarShape::SetControlValue(int index, int value)
 {
-    if (index == 4) {
-        N = value;
-        MarkParameterChanged(this);
-        return true;
-    }
-    return (index == 0 || index == 1) && Shape::SetControlValue(index, value);
+    return SetCountControlValue(this, index, value, N);
 }
 
 bool DualStarShape::GetControlValue(int index, float &value) const
 {
     switch (index) {
-    case 2:
-        value = 2.0f * Rx;
-        return true;
-    case 3:
-        value = 2.0f * Ry;
-        return true;
     case 5:
         value = Bu;
         return true;
@@ -175,19 +143,14 @@ bool DualStarShape::GetControlValue(int index, float &value) const
         value = Ra2;
         return true;
     default:
-        return (index == 0 || index == 1) && Shape::GetControlValue(index, value);
+        return GetSizeControl(index, Rx, Ry, value)
+            || ((index == 0 || index == 1) && Shape::GetControlValue(index, value));
     }
 }
 
 bool DualStarShape::SetControlValue(int index, float value)
 {
     switch (index) {
-    case 2:
-        Rx = 0.5f * value;
-        break;
-    case 3:
-        Ry = 0.5f * value;
-        break;
     case 5:
         Bu = value;
         break;
@@ -198,7 +161,8 @@ bool DualStarShape::SetControlValue(int index, float value)
         Ra2 = value;
         break;
     default:
-        return (index == 0 || index == 1) && Shape::SetControlValue(index, value);
+        return SetSizeControl(this, index, value, Rx, Ry)
+            || ((index == 0 || index == 1) && Shape::SetControlValue(index, value));
     }
     MarkParameterChanged(this);
     return true;
@@ -206,9 +170,7 @@ bool DualStarShape::SetControlValue(int index, float value)
 
 void DualStarShape::MarkShapeDirty()
 {
-    if (cachedPath)
-        SetOutlineTransform(cachedPath.get(), XForm);
-    Shape::MarkShapeDirty();
+    MarkOutlineDirty(this, cachedPath.get());
 }
 
 void DualStarShape::SetParametersSize(const Point2 &size)
@@ -219,11 +181,8 @@ void DualStarShape::SetParametersSize(const Point2 &size)
 
 void DualStarShape::RestoreParameters(const std::vector<float> &values)
 {
-    if (values.size() < 2) {
-        qWarning("DualStarShape::RestoreParameters: %d values, 2 needed (%s:%d)",
-                 int(values.size()), __FILE__, __LINE__);
+    if (!HasParameterValues("DualStarShape", values, 2))
         return;
-    }
     Rx = values[0];
     Ry = values[1];
 }

@@ -5,7 +5,6 @@
 #include "ui/tools/UISnap.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <cmath>
 
@@ -156,13 +155,9 @@ bool EllipseShape::GetControlInfo(int index, ShapeControlInfo &info) const
     info.flag = 0;
     if (index != 2 && index != 3)
         return Shape::GetControlInfo(index, info);
-    info.name = index == 2 ? QCoreApplication::translate("EllipseShape", "Width")
-                           : QCoreApplication::translate("EllipseShape", "Height");
-    info.description.clear();
-    info.kind = ShapeControlKind::Distance;
-    info.minimum = 0.0f;
-    info.maximum = ParametricControlMaximum;
-    info.step = 1.0f;
+    DescribeSizeControl(index == 2 ? QCoreApplication::translate("EllipseShape", "Width")
+                                   : QCoreApplication::translate("EllipseShape", "Height"),
+                        info);
     return true;
 }
 
@@ -178,39 +173,17 @@ bool EllipseShape::SetControlValue(int index, int value)
 
 bool EllipseShape::GetControlValue(int index, float &value) const
 {
-    switch (index) {
-    case 2:
-        value = 2.0f * Rx;
-        return true;
-    case 3:
-        value = 2.0f * Ry;
-        return true;
-    default:
-        return Shape::GetControlValue(index, value);
-    }
+    return GetSizeControl(index, Rx, Ry, value) || Shape::GetControlValue(index, value);
 }
 
 bool EllipseShape::SetControlValue(int index, float value)
 {
-    switch (index) {
-    case 2:
-        Rx = 0.5f * value;
-        break;
-    case 3:
-        Ry = 0.5f * value;
-        break;
-    default:
-        return Shape::SetControlValue(index, value);
-    }
-    MarkParameterChanged(this);
-    return true;
+    return SetSizeControl(this, index, value, Rx, Ry) || Shape::SetControlValue(index, value);
 }
 
 void EllipseShape::MarkShapeDirty()
 {
-    if (cachedPath)
-        SetOutlineTransform(cachedPath.get(), XForm);
-    Shape::MarkShapeDirty();
+    MarkOutlineDirty(this, cachedPath.get());
 }
 
 void EllipseShape::SetParametersSize(const Point2 &size)
@@ -221,11 +194,8 @@ void EllipseShape::SetParametersSize(const Point2 &size)
 
 void EllipseShape::RestoreParameters(const std::vector<float> &values)
 {
-    if (values.size() < 2) {
-        qWarning("EllipseShape::RestoreParameters: %d values, 2 needed (%s:%d)",
-                 int(values.size()), __FILE__, __LINE__);
+    if (!HasParameterValues("EllipseShape", values, 2))
         return;
-    }
     Rx = values[0];
     Ry = values[1];
 }

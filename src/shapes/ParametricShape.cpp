@@ -10,6 +10,8 @@
 #include "ui/mainwindow/Layer.h"
 #include "ui/tools/UISnap.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cmath>
 
@@ -171,4 +173,103 @@ void ParametricShape::AppendChordSnaps(Shape *owner, const PathShape *outline,
         snap.shape = owner;
         snaps.append(snap);
     }
+}
+
+void ParametricShape::AppendOutlineSnaps(Shape *owner, int vertexLimit, const Point2 &point,
+                                         float radius, int mask, QList<UISnap> &snaps)
+{
+    if (!BeginSnaps(owner, point, radius, mask, snaps))
+        return;
+    const PathShape *outline = owner->GetPath();
+    if (!outline)
+        return;
+    const Matrix2 world = GetShapeWorldTransform(owner);
+    const bool appended
+        = AppendVertexSnaps(outline, vertexLimit, world, point, radius, mask, snaps);
+    if (!appended && !(mask & SnapMask::NoPointsOnPath))
+        AppendChordSnaps(owner, outline, world, point, radius, snaps);
+}
+
+void ParametricShape::MarkOutlineDirty(Shape *owner, PathShape *outline)
+{
+    if (outline)
+        SetOutlineTransform(outline, owner->XForm);
+    owner->Shape::MarkShapeDirty();
+}
+
+void ParametricShape::DescribeSizeControl(const QString &name, ShapeControlInfo &info)
+{
+    info.name = name;
+    info.description.clear();
+    info.kind = ShapeControlKind::Distance;
+    info.minimum = 0.0f;
+    info.maximum = ParametricControlMaximum;
+    info.step = 1.0f;
+}
+
+void ParametricShape::DescribeCountControl(const QString &name, const QString &description,
+                                           ShapeControlInfo &info)
+{
+    info.name = name;
+    info.description = description;
+    info.kind = ShapeControlKind::Integer;
+    info.intMinimum = 3;
+    info.intMaximum = 40;
+    info.intStep = 1;
+}
+
+void ParametricShape::DescribeShareControl(const QString &name, ShapeControlInfo &info)
+{
+    info.name = name;
+    info.description.clear();
+    info.kind = ShapeControlKind::Number;
+    info.minimum = 0.0f;
+    info.maximum = 1.0f;
+    info.step = 0.05f;
+}
+
+bool ParametricShape::GetSizeControl(int index, float rx, float ry, float &value)
+{
+    if (index != 2 && index != 3)
+        return false;
+    value = 2.0f * (index == 2 ? rx : ry);
+    return true;
+}
+
+bool ParametricShape::SetSizeControl(Shape *owner, int index, float value, float &rx, float &ry)
+{
+    if (index != 2 && index != 3)
+        return false;
+    (index == 2 ? rx : ry) = 0.5f * value;
+    MarkParameterChanged(owner);
+    return true;
+}
+
+bool ParametricShape::GetCountControlValue(const Shape *owner, int index, int count, int &value)
+{
+    if (index == 4) {
+        value = count;
+        return true;
+    }
+    return (index == 0 || index == 1) && owner->Shape::GetControlValue(index, value);
+}
+
+bool ParametricShape::SetCountControlValue(Shape *owner, int index, int value, int &count)
+{
+    if (index == 4) {
+        count = value;
+        MarkParameterChanged(owner);
+        return true;
+    }
+    return (index == 0 || index == 1) && owner->Shape::SetControlValue(index, value);
+}
+
+bool ParametricShape::HasParameterValues(const char *kind, const std::vector<float> &values,
+                                         std::size_t needed, std::source_location caller)
+{
+    if (values.size() >= needed)
+        return true;
+    qWarning("%s::RestoreParameters: %d values, %d needed (%s:%d)", kind, int(values.size()),
+             int(needed), caller.file_name(), int(caller.line()));
+    return false;
 }

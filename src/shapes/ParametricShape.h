@@ -5,11 +5,16 @@
 
 #include <QList>
 
+#include <QString>
+
+#include <cstddef>
 #include <memory>
+#include <source_location>
 #include <vector>
 
 class PathShape;
 class Shape;
+struct ShapeControlInfo;
 struct UISnap;
 
 // The second base of the shapes described by a few numbers (ellipse,
@@ -74,6 +79,40 @@ protected:
     // straight segment between its end vertices mapped by world.
     static void AppendChordSnaps(Shape *owner, const PathShape *outline, const Matrix2 &world,
                                  const Point2 &point, float radius, QList<UISnap> &snaps);
+    // The snapping of the kinds drawn with straight edges: the common start,
+    // then vertex and midpoint snaps at the first vertexLimit outline vertices
+    // and, when none of those is near and the mask allows, edge snaps.
+    static void AppendOutlineSnaps(Shape *owner, int vertexLimit, const Point2 &point, float radius,
+                                   int mask, QList<UISnap> &snaps);
+    // Keeps the outline under the owner's transform, then the owner's own
+    // marking.
+    static void MarkOutlineDirty(Shape *owner, PathShape *outline);
+
+    // Helpers of the controls. Controls 0 and 1 are the shape's own (cut
+    // order, locked); 2 and 3 are the full width and height, kept as the half
+    // extents rx and ry.
+
+    // Describes a width or height control shown as name.
+    static void DescribeSizeControl(const QString &name, ShapeControlInfo &info);
+    // Describes the number of corners or points, 3 to 40.
+    static void DescribeCountControl(const QString &name, const QString &description,
+                                     ShapeControlInfo &info);
+    // Describes a share from 0 to 1 (bulge, ratio).
+    static void DescribeShareControl(const QString &name, ShapeControlInfo &info);
+    // Reads control 2 or 3; false for any other index.
+    static bool GetSizeControl(int index, float rx, float ry, float &value);
+    // Stores control 2 or 3 and marks the owner changed; false, with nothing
+    // changed, for any other index.
+    static bool SetSizeControl(Shape *owner, int index, float value, float &rx, float &ry);
+    // The integer controls of the kinds with a count at index 4, the shape's
+    // own controls 0 and 1 otherwise.
+    static bool GetCountControlValue(const Shape *owner, int index, int count, int &value);
+    static bool SetCountControlValue(Shape *owner, int index, int value, int &count);
+    // Whether values holds the needed number of parameters; warns, naming
+    // kind and the caller, when it does not.
+    static bool HasParameterValues(const char *kind, const std::vector<float> &values,
+                                   std::size_t needed,
+                                   std::source_location caller = std::source_location::current());
 };
 
 // Named tolerances of folding a scale into the parameters.

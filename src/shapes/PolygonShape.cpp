@@ -5,9 +5,9 @@
 #include "ui/tools/UISnap.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <cmath>
+#include <limits>
 
 PolygonShape::PolygonShape() = default;
 
@@ -83,16 +83,7 @@ void PolygonShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &re
 
 void PolygonShape::GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps, int mask)
 {
-    if (!BeginSnaps(this, point, radius, mask, snaps))
-        return;
-    const PathShape *outline = GetPath();
-    if (!outline)
-        return;
-    const Matrix2 world = GetShapeWorldTransform(this);
-    const bool appended = AppendVertexSnaps(outline, int(outline->verts.size()), world, point,
-                                            radius, mask, snaps);
-    if (!appended && !(mask & SnapMask::NoPointsOnPath))
-        AppendChordSnaps(this, outline, world, point, radius, snaps);
+    AppendOutlineSnaps(this, std::numeric_limits<int>::max(), point, radius, mask, snaps);
 }
 
 bool PolygonShape::GetControlInfo(int index, ShapeControlInfo &info) const
@@ -102,21 +93,14 @@ bool PolygonShape::GetControlInfo(int index, ShapeControlInfo &info) const
     switch (index) {
     case 2:
     case 3:
-        info.name = index == 2 ? QCoreApplication::translate("PolygonShape", "Width")
-                               : QCoreApplication::translate("PolygonShape", "Height");
-        info.description.clear();
-        info.kind = ShapeControlKind::Distance;
-        info.minimum = 0.0f;
-        info.maximum = ParametricControlMaximum;
-        info.step = 1.0f;
+        DescribeSizeControl(index == 2 ? QCoreApplication::translate("PolygonShape", "Width")
+                                       : QCoreApplication::translate("PolygonShape", "Height"),
+                            info);
         return true;
     case 4:
-        info.name = QCoreApplication::translate("PolygonShape", "Sides", "Number of sides");
-        info.description.clear();
-        info.kind = ShapeControlKind::Integer;
-        info.intMinimum = 3;
-        info.intMaximum = 40;
-        info.intStep = 1;
+        DescribeCountControl(
+            QCoreApplication::translate("PolygonShape", "Sides", "Number of sides"), QString(),
+            info);
         return true;
     default:
         return Shape::GetControlInfo(index, info);
@@ -125,58 +109,29 @@ bool PolygonShape::GetControlInfo(int index, ShapeControlInfo &info) const
 
 bool PolygonShape::GetControlValue(int index, int &value) const
 {
-    if (index == 4) {
-        value = N;
-        return true;
-    }
-    return (index == 0 || index == 1) && Shape::GetControlValue(index, value);
+    return GetCountControlValue(this, index, N, value);
 }
 
 bool PolygonShape::SetControlValue(int index, int value)
 {
-    if (index == 4) {
-        N = value;
-        MarkParameterChanged(this);
-        return true;
-    }
-    return (index == 0 || index == 1) && Shape::SetControlValue(index, value);
+    return SetCountControlValue(this, index, value, N);
 }
 
 bool PolygonShape::GetControlValue(int index, float &value) const
 {
-    switch (index) {
-    case 2:
-        value = 2.0f * Rx;
-        return true;
-    case 3:
-        value = 2.0f * Ry;
-        return true;
-    default:
-        return (index == 0 || index == 1) && Shape::GetControlValue(index, value);
-    }
+    return GetSizeControl(index, Rx, Ry, value)
+        || ((index == 0 || index == 1) && Shape::GetControlValue(index, value));
 }
 
 bool PolygonShape::SetControlValue(int index, float value)
 {
-    switch (index) {
-    case 2:
-        Rx = 0.5f * value;
-        break;
-    case 3:
-        Ry = 0.5f * value;
-        break;
-    default:
-        return (index == 0 || index == 1) && Shape::SetControlValue(index, value);
-    }
-    MarkParameterChanged(this);
-    return true;
+    return SetSizeControl(this, index, value, Rx, Ry)
+        || ((index == 0 || index == 1) && Shape::SetControlValue(index, value));
 }
 
 void PolygonShape::MarkShapeDirty()
 {
-    if (cachedPath)
-        SetOutlineTransform(cachedPath.get(), XForm);
-    Shape::MarkShapeDirty();
+    MarkOutlineDirty(this, cachedPath.get());
 }
 
 void PolygonShape::SetParametersSize(const Point2 &size)
@@ -187,11 +142,8 @@ void PolygonShape::SetParametersSize(const Point2 &size)
 
 void PolygonShape::RestoreParameters(const std::vector<float> &values)
 {
-    if (values.size() < 2) {
-        qWarning("PolygonShape::RestoreParameters: %d values, 2 needed (%s:%d)", int(values.size()),
-                 __FILE__, __LINE__);
+    if (!HasParameterValues("PolygonShape", values, 2))
         return;
-    }
     Rx = values[0];
     Ry = values[1];
 }

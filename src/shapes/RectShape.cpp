@@ -6,7 +6,6 @@
 #include "ui/tools/UISnap.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -251,9 +250,7 @@ bool RectShape::IsDegenerate()
 
 void RectShape::MarkShapeDirty()
 {
-    if (cachedPath)
-        SetOutlineTransform(cachedPath.get(), XForm);
-    Shape::MarkShapeDirty();
+    MarkOutlineDirty(this, cachedPath.get());
 }
 
 void RectShape::SetParametersSize(const Point2 &size)
@@ -266,11 +263,8 @@ void RectShape::SetParametersSize(const Point2 &size)
 
 void RectShape::RestoreParameters(const std::vector<float> &values)
 {
-    if (values.size() < 3) {
-        qWarning("RectShape::RestoreParameters: %d values, 3 needed (%s:%d)", int(values.size()),
-                 __FILE__, __LINE__);
+    if (!HasParameterValues("RectShape", values, 3))
         return;
-    }
     W = values[0];
     H = values[1];
     Cr = values[2];

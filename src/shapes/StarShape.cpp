@@ -5,7 +5,6 @@
 #include "ui/tools/UISnap.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <cmath>
 
@@ -102,15 +101,7 @@ void StarShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
 
 void StarShape::GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps, int mask)
 {
-    if (!BeginSnaps(this, point, radius, mask, snaps))
-        return;
-    const PathShape *outline = GetPath();
-    if (!outline)
-        return;
-    const Matrix2 world = GetShapeWorldTransform(this);
-    const bool appended = AppendVertexSnaps(outline, N, world, point, radius, mask, snaps);
-    if (!appended && !(mask & SnapMask::NoPointsOnPath))
-        AppendChordSnaps(this, outline, world, point, radius, snaps);
+    AppendOutlineSnaps(this, N, point, radius, mask, snaps);
 }
 
 bool StarShape::GetControlInfo(int index, ShapeControlInfo &info) const
@@ -121,28 +112,20 @@ bool StarShape::GetControlInfo(int index, ShapeControlInfo &info) const
     switch (index) {
     case 2:
     case 3:
-        info.name = index == 2 ? QCoreApplication::translate("StarShape", "Width")
-                               : QCoreApplication::translate("StarShape", "Height");
-        info.kind = ShapeControlKind::Distance;
-        info.minimum = 0.0f;
-        info.maximum = ParametricControlMaximum;
-        info.step = 1.0f;
+        DescribeSizeControl(index == 2 ? QCoreApplication::translate("StarShape", "Width")
+                                       : QCoreApplication::translate("StarShape", "Height"),
+                            info);
         return true;
     case 4:
-        info.name = QCoreApplication::translate("StarShape", "Points", "Number of points");
-        info.kind = ShapeControlKind::Integer;
-        info.intMinimum = 3;
-        info.intMaximum = 40;
-        info.intStep = 1;
+        DescribeCountControl(
+            QCoreApplication::translate("StarShape", "Points", "Number of points"), QString(),
+            info);
         return true;
     case 5:
     case 6:
-        info.name = index == 5 ? QCoreApplication::translate("StarShape", "Bulge")
-                               : QCoreApplication::translate("StarShape", "Ratio");
-        info.kind = ShapeControlKind::Number;
-        info.minimum = 0.0f;
-        info.maximum = 1.0f;
-        info.step = 0.05f;
+        DescribeShareControl(index == 5 ? QCoreApplication::translate("StarShape", "Bulge")
+                                        : QCoreApplication::translate("StarShape", "Ratio"),
+                             info);
         return true;
     default:
         return Shape::GetControlInfo(index, info);
@@ -151,32 +134,17 @@ bool StarShape::GetControlInfo(int index, ShapeControlInfo &info) const
 
 bool StarShape::GetControlValue(int index, int &value) const
 {
-    if (index == 4) {
-        value = N;
-        return true;
-    }
-    return (index == 0 || index == 1) && Shape::GetControlValue(index, value);
+    return GetCountControlValue(this, index, N, value);
 }
 
 bool StarShape::SetControlValue(int index, int value)
 {
-    if (index == 4) {
-        N = value;
-        MarkParameterChanged(this);
-        return true;
-    }
-    return (index == 0 || index == 1) && Shape::SetControlValue(index, value);
+    return SetCountControlValue(this, index, value, N);
 }
 
 bool StarShape::GetControlValue(int index, float &value) const
 {
     switch (index) {
-    case 2:
-        value = 2.0f * Rx;
-        return true;
-    case 3:
-        value = 2.0f * Ry;
-        return true;
     case 5:
         value = Bu;
         return true;
@@ -184,19 +152,14 @@ bool StarShape::GetControlValue(int index, float &value) const
         value = Ra;
         return true;
     default:
-        return (index == 0 || index == 1) && Shape::GetControlValue(index, value);
+        return GetSizeControl(index, Rx, Ry, value)
+            || ((index == 0 || index == 1) && Shape::GetControlValue(index, value));
     }
 }
 
 bool StarShape::SetControlValue(int index, float value)
 {
     switch (index) {
-    case 2:
-        Rx = 0.5f * value;
-        break;
-    case 3:
-        Ry = 0.5f * value;
-        break;
     case 5:
         Bu = value;
         break;
@@ -204,7 +167,8 @@ bool StarShape::SetControlValue(int index, float value)
         Ra = value;
         break;
     default:
-        return (index == 0 || index == 1) && Shape::SetControlValue(index, value);
+        return SetSizeControl(this, index, value, Rx, Ry)
+            || ((index == 0 || index == 1) && Shape::SetControlValue(index, value));
     }
     MarkParameterChanged(this);
     return true;
@@ -212,9 +176,7 @@ bool StarShape::SetControlValue(int index, float value)
 
 void StarShape::MarkShapeDirty()
 {
-    if (cachedPath)
-        SetOutlineTransform(cachedPath.get(), XForm);
-    Shape::MarkShapeDirty();
+    MarkOutlineDirty(this, cachedPath.get());
 }
 
 void StarShape::SetParametersSize(const Point2 &size)
@@ -225,11 +187,8 @@ void StarShape::SetParametersSize(const Point2 &size)
 
 void StarShape::RestoreParameters(const std::vector<float> &values)
 {
-    if (values.size() < 2) {
-        qWarning("StarShape::RestoreParameters: %d values, 2 needed (%s:%d)", int(values.size()),
-                 __FILE__, __LINE__);
+    if (!HasParameterValues("StarShape", values, 2))
         return;
-    }
     Rx = values[0];
     Ry = values[1];
 }

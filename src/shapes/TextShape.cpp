@@ -146,11 +146,8 @@ std::vector<float> TextShape::SnapshotParameters() const
 
 void TextShape::RestoreParameters(const std::vector<float> &values)
 {
-    if (values.size() < 3) {
-        qWarning("TextShape::RestoreParameters: %d values, 3 needed (%s:%d)", int(values.size()),
-                 __FILE__, __LINE__);
+    if (!HasParameterValues("TextShape", values, 3))
         return;
-    }
     height = values[0];
     bendHandle = Point2(values[1], values[2]);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QPainterPath;
+struct TextBendElement;
 
 // What GetEvaluatedString substitutes while output is generated ("Eval").
 enum TEXT_EVAL_TYPE : int32_t {
@@ -89,6 +90,18 @@ public:
     void AppendPainterPathToTextShape(const QPainterPath &path, const Point2 &scale,
                                       const Matrix2 &matrix);
 
+    // --- Bending (centre c = (0, r) of the bend circle, text coordinates) -------
+    // Maps p of a line whose baseline radius is R onto the circle; answers the
+    // local rotation there. Arc length on the baseline equals p.x.
+    static float PointToCircle(const Point2 &p, const Point2 &c, float R, Point2 &out);
+    // Distort mode: every point (p.x × scale.x, p.y × scale.y) × matrix is mapped
+    // onto the circle; straight segments become Béziers.
+    void AppendPainterPathToBentTextShape(const QPainterPath &path, const Point2 &scale,
+                                          const Matrix2 &matrix, float lineY, const Point2 &c);
+    // The same for a stroke-font glyph path; the caller keeps ownership.
+    void AppendSHXPathToBentTextShape(PathShape *path, const Point2 &scale, const Matrix2 &matrix,
+                                      float lineY, const Point2 &c);
+
     // --- Caret queries (indices into the source string) -------------------------
     Point2 PointFromCharIndex(int index, bool document);
     TextCharSegment GetCharPtsFromIndex(int index) const;
@@ -142,7 +155,16 @@ private:
     void PrepareFont();
     void BuildPath();
     void ApplyControlChange();
-    void CloseTextSubpath(int firstVertex, int lastVertex);
+    // KeepStrokes leaves a single-line font's closing line in place.
+    enum class SubpathClose { DropRetrace, KeepStrokes };
+    void CloseTextSubpath(int firstVertex, int lastVertex,
+                          SubpathClose mode = SubpathClose::DropRetrace);
+    // Appends already scaled and transformed elements, mapped onto the bend circle.
+    void AppendBentElements(const QList<TextBendElement> &elements, float lineY, const Point2 &c);
+    // Undistorted bending: each glyph of the line upright on the circle.
+    void BendLine(const QString &line, const Point2 &c, const Point2 &P, float lineSqueeze);
+    // The whole text laid along pathShape's outline, with its character segments.
+    void BuildTextAlongPath();
     // Merges overlapping glyph outlines (the outline still has the identity
     // transform); keeps the unwelded outline when the weld fails or shrank.
     void WeldOutline();

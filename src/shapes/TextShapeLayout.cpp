@@ -125,7 +125,7 @@ Point2 TextShape::ComputeAlignmentShift(const QString &line, int lineIndex, int 
     return Point2(sx * (b + v), (c - (n - 1.0f - float(lineIndex)) * t) * sy);
 }
 
-void TextShape::CloseTextSubpath(int firstVertex, int lastVertex)
+void TextShape::CloseTextSubpath(int firstVertex, int lastVertex, SubpathClose mode)
 {
     if (firstVertex < 0 || lastVertex < 0 || outline->prims.isEmpty() || lastVertex <= firstVertex)
         return;
@@ -137,7 +137,8 @@ void TextShape::CloseTextSubpath(int firstVertex, int lastVertex)
     outline->verts.removeLast();
     outline->prims.last().p1 = firstVertex;
     // A single-line font draws strokes: the closing line would retrace one.
-    if (font.IsSingleLine() && outline->prims.last().T != PRIM_BEZIER)
+    if (mode == SubpathClose::DropRetrace && font.IsSingleLine()
+        && outline->prims.last().T != PRIM_BEZIER)
         outline->prims.removeLast();
 }
 
@@ -249,36 +250,47 @@ void TextShape::BuildPath()
     outline = new PathShape;
     outline->SetLayer(textOutlineLayer(GetLayer()));
 
-    // Text on a path and bent glyph placement are not built yet: those texts
-    // are laid out straight, with the bend state still derived.
-    bendActive = false;
-    bendHandleShown = true;
-    if (bend && bendHandle.y != 0.0f) {
-        const float r = bendHandle.LengthSquared() / (2.0f * bendHandle.y);
-        bendActive = std::fabs(r) > TextBendMinRadiusMm && std::fabs(r) < TextBendMaxRadiusMm;
-    }
-    if (!bend && bounds.w > 0.0f)
-        bendHandle = Point2(TextBendHandleRestShare * bounds.w, 0.0f);
-
-    const float s = height / layoutPixelSize * GetHeightScale();
-    const float sx = textMirrorX() ? -s : s;
-    const float sy = textMirrorY() ? s : -s;
-    const QStringList lines = textSplitLines(GetEvaluatedString());
-    lineCount = int(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        float lineSqueeze = 1.0f;
-        const Point2 origin = ComputeAlignmentShift(lines.at(i), i, -1, lineSqueeze);
-        if (font.IsShx()) {
-            qWarning("TextShape: no SHX glyph generator for \"%s\" (%s:%d)",
-                     qPrintable(font.name), __FILE__, __LINE__);
-            continue;
+    if (pathShape) {
+        BuildTextAlongPath();
+    } else {
+        bendActive = false;
+        bendHandleShown = true;
+        float r = 0.0f;
+        if (bend && bendHandle.y != 0.0f) {
+            r = bendHandle.LengthSquared() / (2.0f * bendHandle.y);
+            bendActive = std::fabs(r) > TextBendMinRadiusMm && std::fabs(r) < TextBendMaxRadiusMm;
         }
-        QPainterPath glyphs;
-        glyphs.addText(0.0, 0.0, font.font, lines.at(i));
-        Matrix2 m;
-        m.Scale(lineSqueeze, 1.0f);
-        m.SetTranslation(origin);
-        AppendPainterPathToTextShape(glyphs, Point2(sx, sy), m);
+        const Point2 centre(0.0f, r);
+        if (!bend && bounds.w > 0.0f)
+            bendHandle = Point2(TextBendHandleRestShare * bounds.w, 0.0f);
+
+        const float s = height / layoutPixelSize * GetHeightScale();
+        const float sx = textMirrorX() ? -s : s;
+        const float sy = textMirrorY() ? s : -s;
+        const QStringList lines = textSplitLines(GetEvaluatedString());
+        lineCount = int(lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            float lineSqueeze = 1.0f;
+            const Point2 origin = ComputeAlignmentShift(lines.at(i), i, -1, lineSqueeze);
+            if (bendActive && !bendDistort) {
+                BendLine(lines.at(i), centre, origin, lineSqueeze);
+                continue;
+            }
+            if (font.IsShx()) {
+                qWarning("TextShape: no SHX glyph generator for \"%s\" (%s:%d)",
+                         qPrintable(font.name), __FILE__, __LINE__);
+                continue;
+            }
+            QPainterPath glyphs;
+            glyphs.addText(0.0, 0.0, font.font, lines.at(i));
+            Matrix2 m;
+            m.Scale(lineSqueeze, 1.0f);
+            m.SetTranslation(origin);
+            if (bendActive)
+                AppendPainterPathToBentTextShape(glyphs, Point2(sx, sy), m, origin.y, centre);
+            else
+                AppendPainterPathToTextShape(glyphs, Point2(sx, sy), m);
+        }
     }
 
     if (weld && !font.IsShx() && !font.IsSingleLine() && !InteractiveRender
@@ -421,8 +433,17 @@ int TextShape::GetCharacterIndexFromPoint(const Point2 &point)
         }
         if (best < 0)
             return -1;
+        // Segments stand across the path, so "after the character" is judged
+        // along the reading direction (the line between neighbouring
+        // segments), not along the segment, which would only tell above from below.
         const TextCharSegment &seg = charSegments.at(best);
-        const Point2 along(seg.end.x - seg.start.x, seg.end.y - seg.start.y);
+        Point2 along;
+        if (best + 1 < charSegments.size())
+            along = charSegments.at(best + 1).start - seg.start;
+        else if (best > 0)
+            along = seg.start - charSegments.at(best - 1).start;
+        else
+            along = Point2(seg.end.y - seg.start.y, seg.start.x - seg.end.x);
         const Point2 rel(point.x - seg.start.x, point.y - seg.start.y);
         int j = best + (rel.x * along.x + rel.y * along.y > 0.0f ? 1 : 0);
         return rightToLeft ? mirrorRtl(j, length) : j;

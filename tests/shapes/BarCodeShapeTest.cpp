@@ -1,6 +1,7 @@
 #include "shapes/BarCodeShape.h"
 
 #include "TestSupport.h"
+#include "text/VariableTextManager.h"
 
 #include <QImage>
 #include <QPainter>
@@ -407,4 +408,33 @@ TEST(BarcodeModuleTest, AprilTagIsDetectedByOpenCv)
     cv::aruco::detectMarkers(gray, dictionary, corners, ids);
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(ids.front(), 12);
+}
+
+TEST(BarCodeShapeTest, VariableContentFollowsTheCurrentRecord)
+{
+    const int savedCurrent = TextMgr.Current;
+    const QList<QStringList> savedRows = TextMgr.Rows();
+    TextMgr.Current = 40;
+    TextMgr.SetRows({ {}, {}, { QStringLiteral("Ann") }, { QStringLiteral("Bob") } });
+
+    BarCodeShape shape;
+    shape.VariableOffset = 2;
+    shape.Content = "SN-0dddd";
+    shape.VariableTextEval = BarCodeShape::VariableTextSerial;
+    EXPECT_EQ(shape.GetEvaluatedString(), QByteArray("SN-0042"));
+
+    // Every build reads the state anew.
+    TextMgr.Current = 41;
+    EXPECT_EQ(shape.GetEvaluatedString(), QByteArray("SN-0043"));
+
+    TextMgr.Current = 1;
+    shape.Content = "%0";
+    shape.VariableTextEval = BarCodeShape::VariableTextMerge;
+    EXPECT_EQ(shape.GetEvaluatedString(), QByteArray("Bob"));
+
+    shape.VariableTextEval = BarCodeShape::VariableTextNormal;
+    EXPECT_EQ(shape.GetEvaluatedString(), QByteArray("%0"));
+
+    TextMgr.Current = savedCurrent;
+    TextMgr.SetRows(savedRows);
 }

@@ -176,7 +176,7 @@ inline PathShape *Polygon(const QList<Point2> &points)
 // Counter-clockwise unless clockwise is set.
 inline PathShape *Rect(float x, float y, float w, float h, bool clockwise = false)
 {
-    QList<Point2> points {Point2(x, y), Point2(x + w, y), Point2(x + w, y + h), Point2(x, y + h)};
+    QList<Point2> points { Point2(x, y), Point2(x + w, y), Point2(x + w, y + h), Point2(x, y + h) };
     if (clockwise)
         std::reverse(points.begin(), points.end());
     return Polygon(points);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+using PathTestUtil::Circle;
 using PathTestUtil::Curve;
 using PathTestUtil::Polyline;
 using PathTestUtil::Square;
@@ -303,4 +304,30 @@ TEST(PathShapeCutTest, PiecesStayInTheShapesOwnCoordinates)
     EXPECT_EQ(r.inside->verts[r.inside->prims[0].p0].Pos(), Point2(0, 0));
     EXPECT_EQ(r.inside->XForm.dy, 5.0f);
     EXPECT_EQ(*r.inside->GetBounds(), Rect2(Point2(0, 5), Point2(10, 5)));
+}
+
+TEST(PathShapeCutTest, CurvedCutter)
+{
+    auto circle = Circle(Point2(0, 0), 10);
+    // A line through the centre and a shallow curve, both crossing twice.
+    auto line = Polyline({ Point2(-15, 0), Point2(15, 0) }, false);
+    auto arch = Curve(Point2(-15, 0), Point2(-5, -5), Point2(5, -5), Point2(15, 0));
+    for (PathShape *path : { line.get(), arch.get() }) {
+        SCOPED_TRACE(path == line.get() ? "line" : "arch");
+        CutResult r;
+        r.source = path;
+        ASSERT_TRUE(path->CutWith(circle.get(), r.inside, r.outside));
+        EXPECT_EQ(r.inside->prims.size(), 1);
+        EXPECT_EQ(r.outside->prims.size(), 2);
+        EXPECT_NEAR(r.inside->Length() + r.outside->Length(), path->Length(), 1e-3);
+        // The cut points lie on the circle.
+        for (const PRIM &prim : std::as_const(r.inside->prims)) {
+            for (const int v : { prim.p0, prim.p1 })
+                EXPECT_NEAR(r.inside->verts[v].Pos().Length(), 10.0f, 0.01f);
+        }
+    }
+    CutResult r;
+    r.source = line.get();
+    line->CutWith(circle.get(), r.inside, r.outside);
+    EXPECT_NEAR(r.inside->Length(), 20.0, 0.01);
 }

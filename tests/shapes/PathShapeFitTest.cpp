@@ -199,8 +199,12 @@ TEST(PathShapeFitTest, LimitPrimLength)
     auto exact = Polyline({ Point2(0, 0), Point2(2, 0) }, false);
     exact->LimitPrimLength(2);
     EXPECT_EQ(exact->prims.size(), 1);
+    // Limits that are no length, or would split into a hundred million
+    // pieces, leave the path alone.
     exact->LimitPrimLength(0);
     exact->LimitPrimLength(-1);
+    exact->LimitPrimLength(std::nanf(""));
+    exact->LimitPrimLength(2e-8f);
     EXPECT_EQ(exact->prims.size(), 1);
 }
 
@@ -261,4 +265,28 @@ TEST(PathShapeFitTest, RemoveDegeneratePrimsMergesOnlyStraightLines)
     EXPECT_FALSE(curves->RemoveDegeneratePrims(1e-4f));
     EXPECT_EQ(curves->prims.size(), 2);
     EXPECT_DOUBLE_EQ(curves->Length(), length);
+}
+
+TEST(PathShapeFitTest, ArcFitKeepsStraightEndsOfAnOpenPath)
+{
+    // A line, a clockwise half circle of radius 10 over (-10, 0), a line.
+    QList<Point2> points { Point2(-30, 0) };
+    points.append(fitArcPoints(Point2(-10, 0), 10, 180, 0, 32));
+    points.append(Point2(10, 0));
+    auto path = Polyline(points, false);
+    ASSERT_TRUE(path->ArcFit(0.05f));
+    ASSERT_GE(path->prims.size(), 4);
+    EXPECT_EQ(path->prims.first().T, PRIM_LINE);
+    EXPECT_EQ(path->prims.last().T, PRIM_LINE);
+    EXPECT_EQ(path->verts[path->prims.first().p0].Pos(), Point2(-30, 0));
+    EXPECT_EQ(path->verts[path->prims.last().p1].Pos(), Point2(10, 0));
+    for (qsizetype i = 1; i + 1 < path->prims.size(); ++i) {
+        const PRIM &prim = path->prims[i];
+        ASSERT_EQ(prim.T, PRIM_BEZIER);
+        EXPECT_EQ(prim.p0, path->prims[i - 1].p1);
+        EXPECT_LE(fitSweep(*path, prim, Point2(-10, 0)), PI / 2 + 1e-4);
+    }
+    EXPECT_NEAR(path->Length(), 20.0 + PI * 10.0, 0.01);
+    // The arcs bulge upward, as the polygon did.
+    EXPECT_GT(path->GetBounds()->GetMax().y, 9.99f);
 }
