@@ -32,15 +32,15 @@ void __libc_free(void *pointer);
 
 namespace {
 
-std::atomic<long long> g_benchHeapBytes {0};
-std::atomic<long long> g_benchHeapPeak {0};
+std::atomic<long long> g_benchHeapBytes { 0 };
+std::atomic<long long> g_benchHeapPeak { 0 };
 
 void benchCount(long long delta)
 {
     const long long now = g_benchHeapBytes.fetch_add(delta, std::memory_order_relaxed) + delta;
     long long peak = g_benchHeapPeak.load(std::memory_order_relaxed);
-    while (now > peak && !g_benchHeapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    while (now > peak
+           && !g_benchHeapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
 }
 
 void *benchCounted(void *pointer)
@@ -71,7 +71,10 @@ void *realloc(void *pointer, size_t size)
         benchCounted(moved);
     return moved;
 }
-void *memalign(size_t alignment, size_t size) { return benchCounted(__libc_memalign(alignment, size)); }
+void *memalign(size_t alignment, size_t size)
+{
+    return benchCounted(__libc_memalign(alignment, size));
+}
 void *aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
 int posix_memalign(void **out, size_t alignment, size_t size)
 {
@@ -108,8 +111,7 @@ PathShape *benchPath(float cx, float cy)
 
 // The grid split in two sets like a checkerboard: each set's paths are
 // apart, the two sets overlap.
-struct BenchInput
-{
+struct BenchInput {
     BenchInput()
     {
         for (int row = 0; row < BenchRows; ++row) {
@@ -153,8 +155,7 @@ BenchInput &benchInput()
 }
 
 // Peak heap growth (MB) during one call of work.
-template<typename Work>
-double benchPeakMb(Work work)
+template<typename Work> double benchPeakMb(Work work)
 {
     const long long before = g_benchHeapBytes.load();
     g_benchHeapPeak.store(before);
@@ -166,7 +167,8 @@ void BM_OffsetOurs(benchmark::State &state)
 {
     const BenchInput &input = benchInput();
     size_t outputPaths = 0;
-    state.counters["peak_MB"] = benchPeakMb([&] { outputPaths = (input.all + BenchOffsetMm).paths.size(); });
+    state.counters["peak_MB"]
+        = benchPeakMb([&] { outputPaths = (input.all + BenchOffsetMm).paths.size(); });
     for (auto _ : state) {
         EasyShape grown = input.all + BenchOffsetMm;
         benchmark::DoNotOptimize(grown.paths.data());
@@ -196,7 +198,8 @@ void BM_UnionOurs(benchmark::State &state)
 {
     const BenchInput &input = benchInput();
     size_t outputPaths = 0;
-    state.counters["peak_MB"] = benchPeakMb([&] { outputPaths = (input.even | input.odd).paths.size(); });
+    state.counters["peak_MB"]
+        = benchPeakMb([&] { outputPaths = (input.even | input.odd).paths.size(); });
     for (auto _ : state) {
         EasyShape united = input.even | input.odd;
         benchmark::DoNotOptimize(united.paths.data());

@@ -71,20 +71,24 @@ bool AppendScaledRuns(const PathShape *path, double unitsPerMm, double maxMagnit
                                    maxMagnitudeUnits, start)) {
                 if (errorMessage)
                     *errorMessage = QCoreApplication::translate(
-                        "Core_Clipper", "A coordinate is too large for the geometry engine or is "
-                                     "not a number.");
+                        "Core_Clipper",
+                        "A coordinate is too large for the geometry engine or is "
+                        "not a number.");
                 return false;
             }
+            // Most paths are one run: room for all of it at once.
+            run.points.reserve(size_t(prims.size()) + 1);
             run.points.push_back(start);
             runStartVertex = prim.p0;
         }
         ClipperLib::IntPoint end;
-        if (!scaleClipperPoint(world.Map(path->verts[prim.p1].Pos()), unitsPerMm,
-                               maxMagnitudeUnits, end)) {
+        if (!scaleClipperPoint(world.Map(path->verts[prim.p1].Pos()), unitsPerMm, maxMagnitudeUnits,
+                               end)) {
             if (errorMessage)
                 *errorMessage = QCoreApplication::translate(
-                    "Core_Clipper", "A coordinate is too large for the geometry engine or is not "
-                                 "a number.");
+                    "Core_Clipper",
+                    "A coordinate is too large for the geometry engine or is not "
+                    "a number.");
             return false;
         }
         run.points.push_back(end);
@@ -105,65 +109,12 @@ bool CheckFiniteBounds(const QList<Shape *> &shapes, QString *errorMessage)
             continue;
         if (errorMessage)
             *errorMessage = QCoreApplication::translate(
-                "Core_Clipper", "A coordinate is too large for the geometry engine or is not a "
-                                "number.");
+                "Core_Clipper",
+                "A coordinate is too large for the geometry engine or is not a "
+                "number.");
         return false;
     }
     return true;
-}
-
-void OrientByContainment(std::vector<SourcePath> &paths)
-{
-    struct Box
-    {
-        ClipperLib::cInt left, bottom, right, top;
-        double area; // magnitude
-        size_t path;
-    };
-    std::vector<Box> boxes;
-    boxes.reserve(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i) {
-        const SourcePath &source = paths[i];
-        if (!source.closed || source.points.size() < 3)
-            continue;
-        Box box {source.points[0].X, source.points[0].Y, source.points[0].X, source.points[0].Y,
-                 std::fabs(ClipperLib::Area(source.points)), i};
-        for (const ClipperLib::IntPoint &p : source.points) {
-            box.left = std::min(box.left, p.X);
-            box.right = std::max(box.right, p.X);
-            box.bottom = std::min(box.bottom, p.Y);
-            box.top = std::max(box.top, p.Y);
-        }
-        boxes.push_back(box);
-    }
-    // Sorted by left edge, a container comes before what it contains.
-    std::sort(boxes.begin(), boxes.end(), [](const Box &a, const Box &b) {
-        return a.left != b.left ? a.left < b.left : a.area > b.area;
-    });
-
-    auto contains = [&](const Box &outer, const Box &inner) {
-        if (outer.area <= inner.area || outer.right < inner.right || outer.bottom > inner.bottom
-            || outer.top < inner.top)
-            return false;
-        const ClipperLib::Path &container = paths[outer.path].points;
-        for (const ClipperLib::IntPoint &p : paths[inner.path].points) {
-            if (ClipperLib::PointInPolygon(p, container) == 0)
-                return false;
-        }
-        return true;
-    };
-
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        int depth = 0;
-        for (size_t j = 0; j < boxes.size() && boxes[j].left <= boxes[i].left; ++j) {
-            if (j != i && contains(boxes[j], boxes[i]))
-                ++depth;
-        }
-        ClipperLib::Path &points = paths[boxes[i].path].points;
-        const bool wantCounterClockwise = depth % 2 == 0;
-        if (ClipperLib::Orientation(points) != wantCounterClockwise)
-            ClipperLib::ReversePath(points);
-    }
 }
 
 PathShape *MakePath(const ClipperLib::Path &polygon, double unitsPerMm, Layer *layer)

@@ -29,8 +29,7 @@ inline constexpr double OffsetMiterLimit = 10.0;
 namespace Core_Clipper {
 
 // One closed or open polyline in Clipper units, with where it came from.
-struct SourcePath
-{
+struct SourcePath {
     ClipperLib::Path points;
     bool closed = true;
     int sourceIndex = -1; // index of the path in the caller's list
@@ -53,13 +52,6 @@ bool AppendScaledRuns(const PathShape *path, double unitsPerMm, double maxMagnit
 // False, with errorMessage set, when a shape's world bounds are not finite
 // (flattening would silently drop such vertices).
 bool CheckFiniteBounds(const QList<Shape *> &shapes, QString *errorMessage);
-
-// Orients the closed paths for Clipper's positive fill: a path contained in
-// an even number of others (an outer) turns counter-clockwise, one in an odd
-// number (a hole) clockwise. A path lies in another when the other's box and
-// area are larger and none of its points lies outside it. Open paths are
-// left alone.
-void OrientByContainment(std::vector<SourcePath> &paths);
 
 // A new closed path of line primitives from a Clipper polygon (divided by
 // unitsPerMm). Null for fewer than two points.

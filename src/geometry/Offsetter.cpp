@@ -1,6 +1,7 @@
 #include "Offsetter.h"
 
 #include "geometry/Core_Clipper.h"
+#include "geometry/PathTree.h"
 #include "geometry/SpatialPrimQuery.h"
 
 #include "app/DebugLog.h"
@@ -27,13 +28,15 @@ constexpr float OffsetFineFlattenToleranceMm = 0.03125f;
 constexpr float OffsetSmallDistanceMm = 0.2f;
 constexpr double OffsetSmallArcToleranceUnits = 0.8;
 constexpr double OffsetLargeArcToleranceUnits = 2.0;
+// Arcs refitted into results follow them within this share of the output
+// tolerance.
+constexpr float OffsetArcFitShareOfOutputTolerance = 0.25f;
 // The build loop looks at the cancel button once per this many paths.
 constexpr int OffsetProgressStridePaths = 256;
 
 } // namespace
 
-struct Offsetter::EngineInput
-{
+struct Offsetter::EngineInput {
     std::vector<Core_Clipper::SourcePath> paths;
     double maxMagnitudeUnits = 0.0; // largest |coordinate| of the input
 };
@@ -86,6 +89,24 @@ bool Offsetter::Prepare()
     }
     preparedTolerance = tolerance;
 
+    // Outlines turn counter-clockwise and holes clockwise by how deeply
+    // other outlines contain them, whatever way they were drawn: the engine
+    // fills by positive winding.
+    {
+        PathTree tree;
+        tree.markHoles = true;
+        tree.BuildFrom(QList<Shape *>(prepared.begin(), prepared.end()), false, false, false,
+                       progress, progressMin, progressMin);
+        for (PathShape *path : std::as_const(prepared)) {
+            const PathTree::INFO *entry = tree.Find(path);
+            if (!entry || !entry->closed)
+                continue;
+            const bool odd = entry->depth % 2 == 1;
+            if ((entry->area >= 0.0f && odd) || (entry->area < 0.0f && !odd))
+                path->Reverse();
+        }
+    }
+
     auto input = std::make_unique<EngineInput>();
     for (int i = 0; i < prepared.size(); ++i) {
         if (!Core_Clipper::AppendScaledRuns(prepared[i], OffsetUnitsPerMm,
@@ -96,9 +117,8 @@ bool Offsetter::Prepare()
     for (const Core_Clipper::SourcePath &path : input->paths) {
         for (const ClipperLib::IntPoint &p : path.points)
             input->maxMagnitudeUnits = std::max(
-                {input->maxMagnitudeUnits, std::fabs(double(p.X)), std::fabs(double(p.Y))});
+                { input->maxMagnitudeUnits, std::fabs(double(p.X)), std::fabs(double(p.Y)) });
     }
-    Core_Clipper::OrientByContainment(input->paths);
     m_input = std::move(input);
     return true;
 }
@@ -112,8 +132,8 @@ bool Offsetter::Compute(bool fastRun, bool arcFitRun, QList<QList<int>> *vertexT
     result = nullptr;
 
     if (!std::isfinite(offset)) {
-        m_errorString = QCoreApplication::translate("Offsetter",
-                                                    "The offset distance is not a number.");
+        m_errorString
+            = QCoreApplication::translate("Offsetter", "The offset distance is not a number.");
         qWarning("Offsetter::Compute: %s", qPrintable(m_errorString));
         return false;
     }
@@ -178,8 +198,11 @@ bool Offsetter::Compute(bool fastRun, bool arcFitRun, QList<QList<int>> *vertexT
     QList<PathShape *> outputs;
     outputs.reserve(qsizetype(solution.size()));
     for (size_t i = 0; i < solution.size(); ++i) {
-        if (PathShape *path = Core_Clipper::MakePath(solution[i], OffsetUnitsPerMm, layer))
+        if (PathShape *path = Core_Clipper::MakePath(solution[i], OffsetUnitsPerMm, layer)) {
+            if (!fast && arcFit)
+                path->ArcFit(OffsetArcFitShareOfOutputTolerance * OutputToleranceMm());
             outputs.append(path);
+        }
         if (progress && (i + 1) % OffsetProgressStridePaths == 0
             && ReportProgress(0.7 + 0.3 * double(i) / double(solution.size()))) {
             qDeleteAll(outputs);
@@ -208,8 +231,7 @@ bool Offsetter::Compute(bool fastRun, bool arcFitRun, QList<QList<int>> *vertexT
 // Each output vertex takes the tag of the nearest prepared vertex: a join
 // lies at the offset distance from the corner it rounds, nearer to it than
 // to any other vertex.
-void Offsetter::CollectVertexTags(const QList<PathShape *> &outputs,
-                                  QList<QList<int>> &tags) const
+void Offsetter::CollectVertexTags(const QList<PathShape *> &outputs, QList<QList<int>> &tags) const
 {
     SpatialPrimQuery index(64);
     index.SetShapes(prepared, SpatialPrimQuery::VertexAll, false);

@@ -23,14 +23,13 @@ class Shape;
 //   Shape *outline = std::exchange(offsetter.result, nullptr);
 //
 // One thread at a time; the GUI thread only when `progress` is set.
-class Offsetter
-{
+class Offsetter {
 public:
     // Corner style of joins, and of the ends of open paths.
     enum Corner : unsigned {
-        CornerRound = 0,  // round joins, round ends
+        CornerRound = 0, // round joins, round ends
         CornerSquare = 1, // square joins, square ends
-        CornerMiter = 2,  // mitred joins (limit OffsetMiterLimit), butt ends
+        CornerMiter = 2, // mitred joins (limit OffsetMiterLimit), butt ends
     };
 
     Offsetter();
@@ -60,12 +59,13 @@ public:
     // Flattened copies of `shapes`, kept between runs; owned.
     QList<PathShape *> prepared;
     float preparedTolerance = -1.0f;
-    bool fast = false;   // coarser flattening (0.125 mm); from Compute
-    bool arcFit = false; // from Compute; see Compute
+    bool fast = false; // coarser flattening (0.125 mm); from Compute
+    bool arcFit = false; // from Compute
 
     // One offset run over `shapes` into `result` (a result not taken is
-    // freed first). fast flattens more coarsely. arcFit is recorded for the
-    // arc refit of results, which this build does not do yet. vertexTags,
+    // freed first). fast flattens more coarsely; arcFit (without fast)
+    // refits runs of result lines as arcs within a quarter of the output
+    // tolerance. vertexTags,
     // when given, receives one list per result path with, for every vertex,
     // (source ordinal << 16) | (source vertex index & 0xFFFF) of the prepared
     // vertex nearest to it. False on bad input (a coordinate out of range or

@@ -11,15 +11,28 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// Truncation toward zero of a cell coordinate, kept in int range (a NaN
+// counts as far below the grid).
+int spatialCellIndex(double value)
+{
+    constexpr double limit = 1e9;
+    if (!(value > -limit))
+        return -int(limit);
+    if (value > limit)
+        return int(limit);
+    return int(value);
+}
+
+} // namespace
+
 SpatialPrimQuery::SpatialPrimQuery(int divisions)
     : m_bucketCount(std::max(1, divisions))
 {
 }
 
-SpatialPrimQuery::~SpatialPrimQuery()
-{
-    Release();
-}
+SpatialPrimQuery::~SpatialPrimQuery() { Release(); }
 
 void SpatialPrimQuery::Release()
 {
@@ -82,13 +95,13 @@ void SpatialPrimQuery::SetShapes(const QList<Shape *> &shapes, Type type, bool f
 
 int SpatialPrimQuery::ColumnOf(float x) const
 {
-    const int column = int((x - m_origin.x) / m_bucketSize.x);
+    const int column = spatialCellIndex((double(x) - m_origin.x) / m_bucketSize.x);
     return std::clamp(column, 0, m_columns - 1);
 }
 
 int SpatialPrimQuery::RowOf(float y) const
 {
-    const int row = int((y - m_origin.y) / m_bucketSize.y);
+    const int row = spatialCellIndex((double(y) - m_origin.y) / m_bucketSize.y);
     return std::clamp(row, 0, m_rows - 1);
 }
 
@@ -108,10 +121,10 @@ void SpatialPrimQuery::FileChord(const Point2 &a, const Point2 &b, const Spatial
     const double v0 = (double(a.y) - m_origin.y) / m_bucketSize.y;
     const double u1 = (double(b.x) - m_origin.x) / m_bucketSize.x;
     const double v1 = (double(b.y) - m_origin.y) / m_bucketSize.y;
-    int column = std::clamp(int(std::floor(u0)), 0, m_columns - 1);
-    int row = std::clamp(int(std::floor(v0)), 0, m_rows - 1);
-    const int lastColumn = std::clamp(int(std::floor(u1)), 0, m_columns - 1);
-    const int lastRow = std::clamp(int(std::floor(v1)), 0, m_rows - 1);
+    int column = std::clamp(spatialCellIndex(std::floor(u0)), 0, m_columns - 1);
+    int row = std::clamp(spatialCellIndex(std::floor(v0)), 0, m_rows - 1);
+    const int lastColumn = std::clamp(spatialCellIndex(std::floor(u1)), 0, m_columns - 1);
+    const int lastRow = std::clamp(spatialCellIndex(std::floor(v1)), 0, m_rows - 1);
 
     const double du = u1 - u0;
     const double dv = v1 - v0;
@@ -169,7 +182,7 @@ void SpatialPrimQuery::Add(Shape *shape)
         if (vertex < 0 || vertex >= path->verts.size())
             return;
         const Point2 p = world.Map(path->verts[vertex].Pos());
-        File(ColumnOf(p.x), RowOf(p.y), SpatialPrimEntry {path, vertex});
+        File(ColumnOf(p.x), RowOf(p.y), SpatialPrimEntry { path, vertex });
     };
 
     switch (type) {
@@ -203,7 +216,7 @@ void SpatialPrimQuery::Add(Shape *shape)
                 || prim.p1 >= path->verts.size())
                 continue;
             FileChord(world.Map(path->verts[prim.p0].Pos()), world.Map(path->verts[prim.p1].Pos()),
-                      SpatialPrimEntry {path, i});
+                      SpatialPrimEntry { path, i });
         }
         break;
     }
@@ -215,14 +228,16 @@ bool SpatialPrimQuery::ShapesNear(const Point2 &point, float radius,
     out.clear();
     if (m_columns == 0 || m_rows == 0)
         return false;
-    const int rawFirstColumn = int((point.x - radius - m_origin.x) / m_bucketSize.x);
-    const int rawFirstRow = int((point.y - radius - m_origin.y) / m_bucketSize.y);
+    const double left = (double(point.x) - radius - m_origin.x) / m_bucketSize.x;
+    const double bottom = (double(point.y) - radius - m_origin.y) / m_bucketSize.y;
+    const double right = (double(point.x) + radius - m_origin.x) / m_bucketSize.x;
+    const double top = (double(point.y) + radius - m_origin.y) / m_bucketSize.y;
+    const int rawFirstColumn = spatialCellIndex(left);
+    const int rawFirstRow = spatialCellIndex(bottom);
     const int firstColumn = std::max(0, rawFirstColumn);
     const int firstRow = std::max(0, rawFirstRow);
-    const int lastColumn
-        = std::min(m_columns - 1, int(std::ceil((point.x + radius - m_origin.x) / m_bucketSize.x)));
-    const int lastRow
-        = std::min(m_rows - 1, int(std::ceil((point.y + radius - m_origin.y) / m_bucketSize.y)));
+    const int lastColumn = std::min(m_columns - 1, spatialCellIndex(std::ceil(right)));
+    const int lastRow = std::min(m_rows - 1, spatialCellIndex(std::ceil(top)));
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column)
             out.unite(m_buckets[size_t(column) + size_t(row) * size_t(m_columns)]);

@@ -15,8 +15,7 @@ class Shape;
 
 // One indexed part of a path: a vertex or a primitive index, depending on the
 // grid's type. Not owning.
-struct SpatialPrimEntry
-{
+struct SpatialPrimEntry {
     PathShape *path = nullptr;
     int32_t index = 0;
 
@@ -42,18 +41,17 @@ inline size_t qHash(const SpatialPrimEntry &entry, size_t seed = 0)
 // candidates; the caller makes the exact test. Points are in world
 // coordinates (each path's vertices mapped by its world transform), so a grid
 // built over paths with the identity transform works in their own coordinates.
-class SpatialPrimQuery
-{
+class SpatialPrimQuery {
 public:
     // What a grid indexes. Types up to VertexAll store vertex indices,
     // PrimAll primitive indices.
     enum Type : int {
-        OpenEnds = 0,    // both free ends of open paths; closed paths add nothing
+        OpenEnds = 0, // both free ends of open paths; closed paths add nothing
         FirstVertex = 1, // start vertex of the first primitive
-        LastVertex = 2,  // end vertex of the last primitive
-        BothEnds = 3,    // FirstVertex and LastVertex
-        VertexAll = 4,   // every vertex
-        PrimAll = 5,     // every primitive, filed along its chord
+        LastVertex = 2, // end vertex of the last primitive
+        BothEnds = 3, // FirstVertex and LastVertex
+        VertexAll = 4, // every vertex
+        PrimAll = 5, // every primitive, filed along its chord
     };
 
     // Count mode: the grid has `divisions` cells per side over the indexed
@@ -99,7 +97,7 @@ private:
     int RowOf(float y) const;
 
     Rect2 m_bounds;
-    Point2 m_bucketSize {1.0f, 1.0f};
+    Point2 m_bucketSize { 1.0f, 1.0f };
     Point2 m_origin;
     Type m_type = PrimAll;
     bool m_flaggedByEnds = false;

@@ -4,6 +4,7 @@
 
 #include "core/Globs.h"
 #include "shapes/GroupShape.h"
+#include "shapes/OutputTolerance.h"
 #include "shapes/PathShape.h"
 #include "ui/mainwindow/Layer.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -22,6 +23,9 @@ constexpr float BooleanFineFlattenToleranceMm = 0.025f;
 constexpr float BooleanCoarseFlattenToleranceMm = 0.15f;
 // Result vertices closer than this on both axes merge (mm).
 constexpr double BooleanMergeDistanceMm = 0.0125;
+// Arcs refitted into results follow them within this share of the output
+// tolerance.
+constexpr float BooleanArcFitShareOfOutputTolerance = 0.25f;
 constexpr int BooleanProgressMinimumDurationMs = 300;
 constexpr int BooleanProgressMinimumWidthPx = 300;
 
@@ -95,10 +99,7 @@ bool booleanOnGuiThread()
 
 BooleanOperator::BooleanOperator() = default;
 
-BooleanOperator::~BooleanOperator()
-{
-    Release();
-}
+BooleanOperator::~BooleanOperator() { Release(); }
 
 void BooleanOperator::Release()
 {
@@ -117,10 +118,11 @@ bool BooleanOperator::Compute(BoolOpType op, bool coarseRun, bool refitArcsRun)
     result = nullptr;
     m_errorString.clear();
 
-    const float tolerance = coarse ? BooleanCoarseFlattenToleranceMm : BooleanFineFlattenToleranceMm;
+    const float tolerance
+        = coarse ? BooleanCoarseFlattenToleranceMm : BooleanFineFlattenToleranceMm;
     if (!pathsSupplied) {
         Release();
-        if (!Core_Clipper::CheckFiniteBounds({subjectShape, clipShape}, &m_errorString)) {
+        if (!Core_Clipper::CheckFiniteBounds({ subjectShape, clipShape }, &m_errorString)) {
             qWarning("BooleanOperator::Compute: %s", qPrintable(m_errorString));
             return false;
         }
@@ -157,8 +159,8 @@ bool BooleanOperator::Compute(BoolOpType op, bool coarseRun, bool refitArcsRun)
     if (dialog) {
         dialog->setValue(int(subjectPaths.size()));
         if (dialog->wasCanceled()) {
-            m_errorString = QCoreApplication::translate("BooleanOperator",
-                                                        "The operation was cancelled.");
+            m_errorString
+                = QCoreApplication::translate("BooleanOperator", "The operation was cancelled.");
             return false;
         }
     }
@@ -172,8 +174,8 @@ bool BooleanOperator::Compute(BoolOpType op, bool coarseRun, bool refitArcsRun)
     if (dialog) {
         dialog->setValue(int(total));
         if (dialog->wasCanceled()) {
-            m_errorString = QCoreApplication::translate("BooleanOperator",
-                                                        "The operation was cancelled.");
+            m_errorString
+                = QCoreApplication::translate("BooleanOperator", "The operation was cancelled.");
             return false;
         }
     }
@@ -201,8 +203,11 @@ bool BooleanOperator::Compute(BoolOpType op, bool coarseRun, bool refitArcsRun)
     QList<PathShape *> outputs;
     outputs.reserve(qsizetype(solution.size()));
     for (const ClipperLib::Path &polygon : solution) {
-        if (PathShape *path = booleanResultPath(polygon, layer))
+        if (PathShape *path = booleanResultPath(polygon, layer)) {
+            if (!coarse && refitArcs)
+                path->ArcFit(BooleanArcFitShareOfOutputTolerance * OutputToleranceMm());
             outputs.append(path);
+        }
     }
     if (outputs.size() == 1) {
         result = outputs.first();

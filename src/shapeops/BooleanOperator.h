@@ -8,7 +8,7 @@ class Shape;
 
 // The operation of BooleanOperator::Compute; other values act as subtract.
 enum BoolOpType : int {
-    BoolOp_Subtract = 0,  // first operand minus second
+    BoolOp_Subtract = 0, // first operand minus second
     BoolOp_Intersect = 1,
     BoolOp_Union = 2,
     BoolOp_Xor = 3,
@@ -25,8 +25,7 @@ enum BoolOpType : int {
 //   op.clipShape = b;
 //   op.Compute(BoolOp_Union, false, false);
 //   Shape *united = std::exchange(op.result, nullptr);
-class BooleanOperator
-{
+class BooleanOperator {
 public:
     BooleanOperator();
     // Frees the flattened copies (not supplied paths, not the result).
@@ -36,13 +35,13 @@ public:
     BooleanOperator &operator=(const BooleanOperator &) = delete;
 
     Shape *subjectShape = nullptr; // first operand; may be a group; not owned
-    Shape *clipShape = nullptr;    // second operand; not owned
+    Shape *clipShape = nullptr; // second operand; not owned
     QList<PathShape *> subjectPaths; // the first operand as flat paths
     QList<PathShape *> clipPaths;
     // Null, one new PathShape, or a new GroupShape of two or more; the
     // caller takes it (the operator never deletes it).
     Shape *result = nullptr;
-    bool coarse = false;    // from Compute: flatten at 0.15 mm instead of 0.025 mm
+    bool coarse = false; // from Compute: flatten at 0.15 mm instead of 0.025 mm
     bool refitArcs = false; // from Compute
     // No progress dialog. Without it a modal dialog shows on the GUI thread
     // once the work lasts 300 ms.
@@ -54,8 +53,8 @@ public:
     // Runs the clip into `result` (which is overwritten: take it first).
     // Result paths are closed polylines on the layer most operand paths use;
     // neighbouring vertices closer than 0.0125 mm in x and y merge into their
-    // midpoint. refitArcs is recorded for the arc refit of results, which
-    // this build does not do yet. False, with `result` null and
+    // midpoint. With refitArcs (and not coarse) runs of result lines become
+    // arcs within a quarter of the output tolerance. False, with `result` null and
     // errorString() set, on a coordinate out of the engine's range, an
     // engine failure or a cancel; an empty result is a success.
     bool Compute(BoolOpType op, bool coarse, bool refitArcs);

@@ -106,10 +106,7 @@ GridLayout &GridLayout::operator=(const GridLayout &other)
     return *this;
 }
 
-GridLayout::~GridLayout()
-{
-    Release();
-}
+GridLayout::~GridLayout() { Release(); }
 
 void GridLayout::AssignSettings(const GridLayout &other)
 {

@@ -16,8 +16,7 @@ class ShapeCopyCallback;
 // random rotation, variable-text numbering), one transform per grid cell, and
 // the copies made from them. Embedded by value in the virtual array and in
 // the grid array dialog. Cell (0, 0) stands for the sources themselves.
-class GridLayout
-{
+class GridLayout {
 public:
     GridLayout();
     // Shares the settings and the sources, extra and matrix lists. The copies
@@ -89,8 +88,8 @@ public:
     ShapeCopyCallback *copyHook = nullptr; // handed to Shape::Copy; not owned
 
     QList<Shape *> sources; // repeated shapes; not owned
-    QList<Shape *> extra;   // kept for the array shape; never read here
-    QList<Shape *> copies;  // made by the last MakeGrid; owned
+    QList<Shape *> extra; // kept for the array shape; never read here
+    QList<Shape *> copies; // made by the last MakeGrid; owned
     QList<QList<Matrix2>> matrices;
 
 private:

@@ -1,6 +1,8 @@
 #include "ArrayShape.h"
 
+#include "shapes/BitmapShape.h"
 #include "shapes/GroupShape.h"
+#include "shapes/TextShape.h"
 
 namespace {
 
@@ -14,8 +16,7 @@ Rect2 arrayMappedBox(const Point2 corners[4], const Matrix2 &m)
 }
 
 // Calls visit for every cell transform but the grid's very first.
-template<typename Visit>
-void arrayForEachCell(const QList<QList<Matrix2>> &matrices, Visit visit)
+template<typename Visit> void arrayForEachCell(const QList<QList<Matrix2>> &matrices, Visit visit)
 {
     bool first = true;
     for (const QList<Matrix2> &row : matrices) {
@@ -121,8 +122,8 @@ void ArrayShape::ComputeBounds()
     });
 }
 
-void ArrayShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
-                                              bool &initialised, bool includeDisabled, bool force)
+void ArrayShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect, bool &initialised,
+                                              bool includeDisabled, bool force)
 {
     Rect2 local;
     bool localFound = false;
@@ -154,9 +155,17 @@ void ArrayShape::AddShape(Shape *shape, bool markDirty, bool associatedOnly)
     }
     shape->SetFlagTo(ShapeFlag::arrayMark, associatedOnly);
     sources.append(shape);
-    // A text set on a path and an image with a crop shape bring the shape
-    // they use as an associated-only member; those kinds hook in here when
-    // they exist.
+    // A text set on a path and a cropped image bring the shape they use
+    // along, held but not repeated.
+    if (shape->HasFlag(ShapeFlag::usesOther)) {
+        Shape *used = nullptr;
+        if (shape->GetType() == ShapeType::Text)
+            used = static_cast<TextShape *>(shape)->pathShape;
+        else if (shape->GetType() == ShapeType::Bitmap)
+            used = static_cast<BitmapShape *>(shape)->cropShape;
+        if (used)
+            AddShape(used, false, true);
+    }
     if (markDirty)
         MarkArrayChanged();
 }

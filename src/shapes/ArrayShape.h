@@ -18,8 +18,7 @@ class CutSetting;
 // cell, and the views draw the repeated sources once more per transform.
 // Toolpaths, exporters and "Flatten Array" bake real copies on demand. The
 // array itself is hidden: no outline, no hits, no snaps.
-class ArrayShape : public Shape
-{
+class ArrayShape : public Shape {
 public:
     ArrayShape();
     ~ArrayShape() override;
@@ -86,7 +85,7 @@ public:
     bool rebuildNeeded = true;
     // The workspace mirror flags (X, Y) when the array was made or loaded,
     // and as the layout last updated them.
-    bool mirrorSnapshot[2] = {false, false};
+    bool mirrorSnapshot[2] = { false, false };
 
 private:
     // The changed mask and the dirty calls on the array, then a rebuild mark.

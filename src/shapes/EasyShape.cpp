@@ -16,6 +16,8 @@ namespace {
 
 // Subpaths whose ends lie closer than this are closed by merging them (mm).
 constexpr float EasyCloseToleranceMm = 1e-4f;
+// Offset results lose primitives shorter than this (mm).
+constexpr float EasyDegenerateToleranceMm = 0.0025f;
 // The offset engine's arc tolerance for sets, in its units (about 0.002 mm).
 constexpr double EasyOffsetArcToleranceUnits = 4.0;
 
@@ -39,10 +41,7 @@ EasyShape::EasyShape(const QList<Shape *> &shapes, bool flatten)
     ownsPaths = m_borrowed.isEmpty();
 }
 
-EasyShape::EasyShape(const EasyShape &other)
-{
-    AppendCopiesOf(other);
-}
+EasyShape::EasyShape(const EasyShape &other) { AppendCopiesOf(other); }
 
 EasyShape::EasyShape(EasyShape &&other) noexcept
     : paths(std::exchange(other.paths, {}))
@@ -52,10 +51,7 @@ EasyShape::EasyShape(EasyShape &&other) noexcept
 {
 }
 
-EasyShape::~EasyShape()
-{
-    Release();
-}
+EasyShape::~EasyShape() { Release(); }
 
 EasyShape &EasyShape::operator=(const EasyShape &other)
 {
@@ -315,6 +311,8 @@ EasyShape EasyShape::operator+(float distance) const
         result.m_errorString = offsetter.errorString();
     result.assumeGroupOwnership(offsetter.result);
     offsetter.Release();
+    for (PathShape *path : std::as_const(result.paths))
+        path->RemoveDegeneratePrims(EasyDegenerateToleranceMm, nullptr);
     return result;
 }
 

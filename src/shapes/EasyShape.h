@@ -20,8 +20,7 @@ class Shape;
 //   EasyShape region(shapes, true);
 //   EasyShape rest = (region + -toolRadius) - (island + toolRadius);
 //   rest.DeleteSmallerThan(0.01f);
-class EasyShape
-{
+class EasyShape {
 public:
     EasyShape();
     // flatten: owned flat copies of the shapes. Otherwise the shapes that

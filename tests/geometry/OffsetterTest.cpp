@@ -19,8 +19,7 @@
 namespace {
 
 // The input shapes of one test, deleted at its end.
-struct OffsetInput
-{
+struct OffsetInput {
     ~OffsetInput() { qDeleteAll(shapes); }
     PathShape *add(PathShape *path)
     {
@@ -49,27 +48,24 @@ double signedAreaSum(const QList<PathShape *> &paths)
     return sum;
 }
 
-struct SquareCase
-{
+struct SquareCase {
     const char *name;
     unsigned corner;
     float distance;
     double area;
 };
 
-class OffsetterSquareTest : public testing::TestWithParam<SquareCase>
-{
-};
+class OffsetterSquareTest : public testing::TestWithParam<SquareCase> { };
 
 const double kChamferCut = 4.0 * std::pow(2.0 * (std::sqrt(2.0) - 1.0), 2.0);
 
 const SquareCase kSquareCases[] = {
-    {"RoundOut", Offsetter::CornerRound, 2.0f, 100.0 + 80.0 + M_PI * 4.0},
-    {"MiterOut", Offsetter::CornerMiter, 2.0f, 196.0},
-    {"SquareOut", Offsetter::CornerSquare, 2.0f, 196.0 - kChamferCut},
-    {"RoundIn", Offsetter::CornerRound, -2.0f, 36.0},
-    {"MiterIn", Offsetter::CornerMiter, -2.0f, 36.0},
-    {"ZeroIsUnion", Offsetter::CornerMiter, 0.0f, 100.0},
+    { "RoundOut", Offsetter::CornerRound, 2.0f, 100.0 + 80.0 + M_PI * 4.0 },
+    { "MiterOut", Offsetter::CornerMiter, 2.0f, 196.0 },
+    { "SquareOut", Offsetter::CornerSquare, 2.0f, 196.0 - kChamferCut },
+    { "RoundIn", Offsetter::CornerRound, -2.0f, 36.0 },
+    { "MiterIn", Offsetter::CornerMiter, -2.0f, 36.0 },
+    { "ZeroIsUnion", Offsetter::CornerMiter, 0.0f, 100.0 },
 };
 
 TEST_P(OffsetterSquareTest, AreaMatchesGeometry)
@@ -124,14 +120,13 @@ TEST(OffsetterTest, NestedOutlineBecomesHole)
 
 TEST(OffsetterTest, OverlappingOutlinesMergeAndApartOnesStayApart)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         float secondX;
         int paths;
         double area;
     };
-    const Case cases[] = {{"overlap", 5.0f, 1, 175.0}, {"apart", 20.0f, 2, 200.0}};
+    const Case cases[] = { { "overlap", 5.0f, 1, 175.0 }, { "apart", 20.0f, 2, 200.0 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OffsetInput input;
@@ -168,15 +163,14 @@ TEST(OffsetterTest, WorksInWorldCoordinates)
 
 TEST(OffsetterTest, OpenPathEndsFollowTheCorner)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         unsigned corner;
         double area;
     };
-    const Case cases[] = {{"round", Offsetter::CornerRound, 20.0 + M_PI},
-                          {"butt", Offsetter::CornerMiter, 20.0},
-                          {"square", Offsetter::CornerSquare, 24.0}};
+    const Case cases[] = { { "round", Offsetter::CornerRound, 20.0 + M_PI },
+                           { "butt", Offsetter::CornerMiter, 20.0 },
+                           { "square", Offsetter::CornerSquare, 24.0 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OffsetInput input;
@@ -203,8 +197,8 @@ TEST(OffsetterTest, BezierCircleIsFlattened)
     OffsetInput input;
     PathShape *circle = input.add(new PathShape);
     const float k = 0.5522847f * 5.0f;
-    const Point2 p[4] = {Point2(5, 0), Point2(0, 5), Point2(-5, 0), Point2(0, -5)};
-    const Point2 t[4] = {Point2(0, 1), Point2(-1, 0), Point2(0, -1), Point2(1, 0)};
+    const Point2 p[4] = { Point2(5, 0), Point2(0, 5), Point2(-5, 0), Point2(0, -5) };
+    const Point2 t[4] = { Point2(0, 1), Point2(-1, 0), Point2(0, -1), Point2(1, 0) };
     for (int i = 0; i < 4; ++i)
         circle->verts.append(VERT(p[i], p[i] + t[i] * k, p[i] - t[i] * k));
     for (int i = 0; i < 4; ++i)
@@ -219,15 +213,43 @@ TEST(OffsetterTest, BezierCircleIsFlattened)
     qDeleteAll(paths);
 }
 
+// Round corners come back as arcs when asked, and only then.
+TEST(OffsetterTest, ArcFitRefitsRoundCorners)
+{
+    struct Case {
+        const char *name;
+        bool fast;
+        bool arcFit;
+        bool curves;
+    };
+    const Case cases[] = { { "refit", false, true, true },
+                           { "no refit", false, false, false },
+                           { "fast skips the refit", true, true, false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OffsetInput input;
+        input.add(PolygonKit::Rect(0, 0, 10, 10));
+        Offsetter offsetter;
+        offsetter.offset = 2.0f;
+        offsetter.shapes = input.shapes;
+        ASSERT_TRUE(offsetter.Compute(c.fast, c.arcFit, nullptr));
+        const QList<PathShape *> paths = takePaths(offsetter);
+        ASSERT_EQ(paths.size(), 1);
+        EXPECT_EQ(!paths.first()->AllPrimsAreLines(), c.curves);
+        EXPECT_TRUE(paths.first()->IsClosed());
+        qDeleteAll(paths);
+    }
+}
+
 TEST(OffsetterTest, ArcToleranceFollowsTheDistance)
 {
-    struct Case
-    {
+    struct Case {
         float offset;
         double set;
         double expected;
     };
-    const Case cases[] = {{0.1f, 0.0, 0.8}, {0.2f, 0.0, 2.0}, {-5.0f, 0.0, 0.8}, {0.1f, 4.0, 4.0}};
+    const Case cases[]
+        = { { 0.1f, 0.0, 0.8 }, { 0.2f, 0.0, 2.0 }, { -5.0f, 0.0, 0.8 }, { 0.1f, 4.0, 4.0 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.offset);
         Offsetter offsetter;
@@ -246,12 +268,12 @@ TEST(OffsetterTest, VertexTagsNameTheSourceCorner)
     offsetter.offset = 1.0f;
     offsetter.corner = Offsetter::CornerSquare;
     offsetter.shapes = input.shapes;
-    QList<QList<int>> tags {{42}}; // appended after what the list holds
+    QList<QList<int>> tags { { 42 } }; // appended after what the list holds
     ASSERT_TRUE(offsetter.Compute(false, false, &tags));
     const QList<PathShape *> paths = takePaths(offsetter);
     ASSERT_EQ(paths.size(), 1);
     ASSERT_EQ(tags.size(), 2);
-    EXPECT_EQ(tags[0], QList<int>({42}));
+    EXPECT_EQ(tags[0], QList<int>({ 42 }));
     ASSERT_EQ(tags[1].size(), paths.first()->verts.size());
     std::map<int, int> perCorner;
     for (int i = 0; i < tags[1].size(); ++i) {
@@ -263,23 +285,22 @@ TEST(OffsetterTest, VertexTagsNameTheSourceCorner)
         const Point2 corner = input.shapes.first()->GetPath()->verts[tag & 0xFFFF].Pos();
         EXPECT_LT((v - corner).Length(), 1.1f);
     }
-    EXPECT_EQ(perCorner, (std::map<int, int> {{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+    EXPECT_EQ(perCorner, (std::map<int, int> { { 0, 2 }, { 1, 2 }, { 2, 2 }, { 3, 2 } }));
     qDeleteAll(paths);
 }
 
 TEST(OffsetterTest, BadInputFailsCleanly)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         float coordinate;
         float offset;
     };
     const Case cases[] = {
-        {"coordinate beyond the engine", 600000.0f, 1.0f}, // 600 m × 2048 > 2^30
-        {"offset beyond the engine", 10.0f, 600000.0f},
-        {"offset not a number", 10.0f, std::nanf("")},
-        {"infinite coordinate", std::numeric_limits<float>::infinity(), 1.0f},
+        { "coordinate beyond the engine", 600000.0f, 1.0f }, // 600 m × 2048 > 2^30
+        { "offset beyond the engine", 10.0f, 600000.0f },
+        { "offset not a number", 10.0f, std::nanf("") },
+        { "infinite coordinate", std::numeric_limits<float>::infinity(), 1.0f },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,7 +372,8 @@ TEST(OffsetterTest, OwnershipOfPreparedPathsAndResults)
             EXPECT_NE(offsetter.result, nullptr);
         }
         ASSERT_NE(taken, nullptr);
-        EXPECT_NEAR(static_cast<PathShape *>(taken)->ComputeArea(nullptr), 180.0 + 4.0 * M_PI, 0.05);
+        EXPECT_NEAR(static_cast<PathShape *>(taken)->ComputeArea(nullptr), 180.0 + 4.0 * M_PI,
+                    0.05);
         delete taken;
     }
     EXPECT_EQ(g_ShapeCount, before);
@@ -366,7 +388,8 @@ TEST(OffsetterTest, ResultTakesTheMostUsedLayer)
     OffsetInput input;
     input.add(PolygonKit::Rect(0, 0, 10, 10))->SetLayer(&red);
     input.add(PolygonKit::Rect(20, 0, 10, 10))->SetLayer(&blue);
-    input.add(PolygonKit::Rect(40, 0, 10, 10))->SetLayer(privateBlue.release()); // owned by the shape
+    input.add(PolygonKit::Rect(40, 0, 10, 10))
+        ->SetLayer(privateBlue.release()); // owned by the shape
     Offsetter offsetter;
     offsetter.offset = 1.0f;
     offsetter.shapes = input.shapes;

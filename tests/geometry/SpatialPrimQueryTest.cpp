@@ -17,8 +17,9 @@ double spatialSegmentDistance(const Point2 &p, const Point2 &a, const Point2 &b)
     const double dx = double(b.x) - a.x;
     const double dy = double(b.y) - a.y;
     const double lengthSquared = dx * dx + dy * dy;
-    double t = lengthSquared > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / lengthSquared
-                                 : 0.0;
+    double t = lengthSquared > 0
+        ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / lengthSquared
+        : 0.0;
     t = std::clamp(t, 0.0, 1.0);
     return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
 }
@@ -26,7 +27,8 @@ double spatialSegmentDistance(const Point2 &p, const Point2 &a, const Point2 &b)
 bool spatialSegmentsCross(const Point2 &a, const Point2 &b, const Point2 &c, const Point2 &d)
 {
     auto cross = [](const Point2 &o, const Point2 &p, const Point2 &q) {
-        return (double(p.x) - o.x) * (double(q.y) - o.y) - (double(p.y) - o.y) * (double(q.x) - o.x);
+        return (double(p.x) - o.x) * (double(q.y) - o.y)
+            - (double(p.y) - o.y) * (double(q.x) - o.x);
     };
     const double d1 = cross(c, d, a);
     const double d2 = cross(c, d, b);
@@ -37,8 +39,7 @@ bool spatialSegmentsCross(const Point2 &a, const Point2 &b, const Point2 &c, con
 
 // Random open polylines in a 100 × 60 field, some segments long enough to
 // cross many cells.
-class SpatialPrimQueryFieldTest : public testing::Test
-{
+class SpatialPrimQueryFieldTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -82,7 +83,7 @@ TEST_F(SpatialPrimQueryFieldTest, NearQueryFindsEveryPrimitiveWithinTheRadius)
                 if (spatialSegmentDistance(p, a, b) > radius)
                     continue;
                 ++checked;
-                EXPECT_TRUE(found.contains(SpatialPrimEntry {path, i}))
+                EXPECT_TRUE(found.contains(SpatialPrimEntry { path, i }))
                     << "query " << q << " missed primitive " << i;
             }
         }
@@ -96,8 +97,7 @@ TEST_F(SpatialPrimQueryFieldTest, CrossingChordsShareABlock)
 {
     SpatialPrimQuery index(128);
     index.SetShapes(m_list, SpatialPrimQuery::PrimAll, false);
-    struct Chord
-    {
+    struct Chord {
         PathShape *path;
         int prim;
         Point2 a, b;
@@ -105,11 +105,11 @@ TEST_F(SpatialPrimQueryFieldTest, CrossingChordsShareABlock)
     std::vector<Chord> chords;
     for (PathShape *path : std::as_const(m_list)) {
         for (int i = 0; i < path->prims.size(); ++i)
-            chords.push_back({path, i, path->verts[path->prims[i].p0].Pos(),
-                              path->verts[path->prims[i].p1].Pos()});
+            chords.push_back({ path, i, path->verts[path->prims[i].p0].Pos(),
+                               path->verts[path->prims[i].p1].Pos() });
     }
-    std::vector<std::vector<QSet<SpatialPrimEntry>>> blocks(127,
-                                                            std::vector<QSet<SpatialPrimEntry>>(127));
+    std::vector<std::vector<QSet<SpatialPrimEntry>>> blocks(
+        127, std::vector<QSet<SpatialPrimEntry>>(127));
     for (int r = 0; r < 127; ++r)
         for (int c = 0; c < 127; ++c)
             index.BucketContents(c, r, 2, 2, blocks[r][c]);
@@ -120,8 +120,8 @@ TEST_F(SpatialPrimQueryFieldTest, CrossingChordsShareABlock)
                 || !spatialSegmentsCross(chords[i].a, chords[i].b, chords[j].a, chords[j].b))
                 continue;
             ++crossings;
-            const SpatialPrimEntry first {chords[i].path, chords[i].prim};
-            const SpatialPrimEntry second {chords[j].path, chords[j].prim};
+            const SpatialPrimEntry first { chords[i].path, chords[i].prim };
+            const SpatialPrimEntry second { chords[j].path, chords[j].prim };
             bool shared = false;
             for (int r = 0; r < 127 && !shared; ++r)
                 for (int c = 0; c < 127 && !shared; ++c)
@@ -146,25 +146,35 @@ TEST(SpatialPrimQueryTest, TypesChooseWhatIsIndexed)
     closed.verts.append(VERT(5, 30));
     for (int i = 0; i < 3; ++i)
         closed.prims.append(PRIM(PRIM_LINE, i, (i + 1) % 3));
-    const QList<PathShape *> paths {&open, &closed};
+    const QList<PathShape *> paths { &open, &closed };
 
-    struct Case
-    {
+    struct Case {
         const char *name;
         SpatialPrimQuery::Type type;
         QList<SpatialPrimEntry> expected;
     };
     const QList<Case> cases {
-        {"open ends", SpatialPrimQuery::OpenEnds, {{&open, 0}, {&open, 3}}},
-        {"first vertex", SpatialPrimQuery::FirstVertex, {{&open, 0}, {&closed, 0}}},
-        {"last vertex", SpatialPrimQuery::LastVertex, {{&open, 3}, {&closed, 0}}},
-        {"both ends", SpatialPrimQuery::BothEnds, {{&open, 0}, {&open, 3}, {&closed, 0}}},
-        {"every vertex",
-         SpatialPrimQuery::VertexAll,
-         {{&open, 0}, {&open, 1}, {&open, 2}, {&open, 3}, {&closed, 0}, {&closed, 1}, {&closed, 2}}},
-        {"every primitive",
-         SpatialPrimQuery::PrimAll,
-         {{&open, 0}, {&open, 1}, {&open, 2}, {&closed, 0}, {&closed, 1}, {&closed, 2}}},
+        { "open ends", SpatialPrimQuery::OpenEnds, { { &open, 0 }, { &open, 3 } } },
+        { "first vertex", SpatialPrimQuery::FirstVertex, { { &open, 0 }, { &closed, 0 } } },
+        { "last vertex", SpatialPrimQuery::LastVertex, { { &open, 3 }, { &closed, 0 } } },
+        { "both ends", SpatialPrimQuery::BothEnds, { { &open, 0 }, { &open, 3 }, { &closed, 0 } } },
+        { "every vertex",
+          SpatialPrimQuery::VertexAll,
+          { { &open, 0 },
+            { &open, 1 },
+            { &open, 2 },
+            { &open, 3 },
+            { &closed, 0 },
+            { &closed, 1 },
+            { &closed, 2 } } },
+        { "every primitive",
+          SpatialPrimQuery::PrimAll,
+          { { &open, 0 },
+            { &open, 1 },
+            { &open, 2 },
+            { &closed, 0 },
+            { &closed, 1 },
+            { &closed, 2 } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,21 +199,27 @@ TEST(SpatialPrimQueryTest, EmptyGridAndOutOfGridBlocks)
     SpatialPrimQuery index(64);
     index.SetShapes(QList<PathShape *>(), SpatialPrimQuery::PrimAll, false);
     EXPECT_EQ(index.Columns(), 0);
-    QSet<SpatialPrimEntry> out {SpatialPrimEntry {nullptr, 7}};
+    QSet<SpatialPrimEntry> out { SpatialPrimEntry { nullptr, 7 } };
     EXPECT_FALSE(index.ShapesNear(Point2(0, 0), 5.0f, out));
     EXPECT_TRUE(out.isEmpty());
 
     PathShape square;
-    square.verts = QList<VERT> {VERT(0, 0), VERT(10, 0), VERT(10, 10), VERT(0, 10)};
+    square.verts = QList<VERT> { VERT(0, 0), VERT(10, 0), VERT(10, 10), VERT(0, 10) };
     for (int i = 0; i < 4; ++i)
         square.prims.append(PRIM(PRIM_LINE, i, (i + 1) % 4));
-    index.SetShapes(QList<PathShape *> {&square}, SpatialPrimQuery::PrimAll, false);
-    const QSet<SpatialPrimEntry> marker {SpatialPrimEntry {nullptr, 7}};
+    index.SetShapes(QList<PathShape *> { &square }, SpatialPrimQuery::PrimAll, false);
+    const QSet<SpatialPrimEntry> marker { SpatialPrimEntry { nullptr, 7 } };
     out = marker;
     index.BucketContents(63, 63, 2, 2, out); // runs past the last cell
     EXPECT_EQ(out, marker);
     // Far from every primitive but inside the grid: empty, yet not the whole grid.
     EXPECT_TRUE(index.ShapesNear(Point2(5, 5), 0.1f, out));
+    EXPECT_TRUE(out.isEmpty());
+    // Radii and points beyond any cell index are clamped, not overflowed.
+    EXPECT_TRUE(index.ShapesNear(Point2(5, 5), 1e30f, out));
+    EXPECT_EQ(out.size(), 4);
+    index.ShapesNear(Point2(std::nanf(""), 5), 1.0f, out);
+    index.ShapesNear(Point2(1e30f, -1e30f), 1.0f, out);
     EXPECT_TRUE(out.isEmpty());
 }
 
@@ -211,9 +227,9 @@ TEST(SpatialPrimQueryTest, EntriesHashAndCompareByPathAndIndex)
 {
     PathShape a;
     PathShape b;
-    const QSet<SpatialPrimEntry> set {{&a, 1}, {&a, 1}, {&a, 2}, {&b, 1}};
+    const QSet<SpatialPrimEntry> set { { &a, 1 }, { &a, 1 }, { &a, 2 }, { &b, 1 } };
     EXPECT_EQ(set.size(), 3);
-    EXPECT_NE(qHash(SpatialPrimEntry {&a, 1}, 0), qHash(SpatialPrimEntry {&a, 2}, 0));
+    EXPECT_NE(qHash(SpatialPrimEntry { &a, 1 }, 0), qHash(SpatialPrimEntry { &a, 2 }, 0));
 }
 
 } // namespace

@@ -45,14 +45,13 @@ double booleanAreaSum(const QList<PathShape *> &paths)
 
 // Operands with holes, concave parts and overlaps: a ring, a star and an
 // even-odd pair of overlapping squares.
-struct BooleanOperands
-{
+struct BooleanOperands {
     BooleanOperands()
     {
-        first = {PolygonKit::Regular(0, 0, 20, 48), PolygonKit::Regular(0, 0, 8, 36, 0.3f),
-                 PolygonKit::Rect(30, -5, 10, 10)};
-        second = {PolygonKit::Star(12, 4, 22, 9, 7), PolygonKit::Rect(33, -10, 4, 30),
-                  PolygonKit::Rect(35, -12, 4, 30)};
+        first = { PolygonKit::Regular(0, 0, 20, 48), PolygonKit::Regular(0, 0, 8, 36, 0.3f),
+                  PolygonKit::Rect(30, -5, 10, 10) };
+        second = { PolygonKit::Star(12, 4, 22, 9, 7), PolygonKit::Rect(33, -10, 4, 30),
+                   PolygonKit::Rect(35, -12, 4, 30) };
     }
     ~BooleanOperands()
     {
@@ -63,15 +62,12 @@ struct BooleanOperands
     QList<PathShape *> second;
 };
 
-struct OpCase
-{
+struct OpCase {
     const char *name;
     int op;
 };
 
-class BooleanOperatorOracleTest : public testing::TestWithParam<OpCase>
-{
-};
+class BooleanOperatorOracleTest : public testing::TestWithParam<OpCase> { };
 
 // Supplied operand lists, clipped even-odd, match Boost.Geometry's answer
 // over the same even-odd regions; holes come out clockwise.
@@ -121,15 +117,14 @@ TEST_P(BooleanOperatorOracleTest, AreaMatchesBoostGeometry)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BooleanOperatorOracleTest,
-                         testing::Values(OpCase {"Subtract", 0}, OpCase {"Intersect", 1},
-                                         OpCase {"Union", 2}, OpCase {"Xor", 3},
-                                         OpCase {"UnknownIsSubtract", 4}),
+                         testing::Values(OpCase { "Subtract", 0 }, OpCase { "Intersect", 1 },
+                                         OpCase { "Union", 2 }, OpCase { "Xor", 3 },
+                                         OpCase { "UnknownIsSubtract", 4 }),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BooleanOperatorTest, ResultShapeFollowsTheNumberOfOutlines)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         BoolOpType op;
         float secondX;
@@ -137,15 +132,16 @@ TEST(BooleanOperatorTest, ResultShapeFollowsTheNumberOfOutlines)
         int expectedType; // -1 for none
     };
     const Case cases[] = {
-        {"disjoint union", BoolOp_Union, 20.0f, 10.0f, ShapeType::Group},
-        {"overlapping union", BoolOp_Union, 5.0f, 10.0f, ShapeType::Path},
-        {"covered difference", BoolOp_Subtract, -5.0f, 30.0f, -1},
-        {"disjoint intersection", BoolOp_Intersect, 20.0f, 10.0f, -1},
+        { "disjoint union", BoolOp_Union, 20.0f, 10.0f, ShapeType::Group },
+        { "overlapping union", BoolOp_Union, 5.0f, 10.0f, ShapeType::Path },
+        { "covered difference", BoolOp_Subtract, -5.0f, 30.0f, -1 },
+        { "disjoint intersection", BoolOp_Intersect, 20.0f, 10.0f, -1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<PathShape> a(PolygonKit::Rect(0, 0, 10, 10));
-        std::unique_ptr<PathShape> b(PolygonKit::Rect(c.secondX, -5, c.secondSize, c.secondSize + 5));
+        std::unique_ptr<PathShape> b(
+            PolygonKit::Rect(c.secondX, -5, c.secondSize, c.secondSize + 5));
         BooleanOperator op;
         op.quiet = true;
         op.subjectShape = a.get();
@@ -205,9 +201,9 @@ TEST(BooleanOperatorTest, OpenOperandIsClosed)
 // Points closer than 0.0125 mm on both axes become one vertex at their midpoint.
 TEST(BooleanOperatorTest, NearPointsMergeIntoTheirMidpoint)
 {
-    std::unique_ptr<PathShape> notched(PolygonKit::Polygon(
-        {Point2(0, 0), Point2(10, 0), Point2(10, 10), Point2(5.01f, 10), Point2(5, 10.008f),
-         Point2(0, 10)}));
+    std::unique_ptr<PathShape> notched(
+        PolygonKit::Polygon({ Point2(0, 0), Point2(10, 0), Point2(10, 10), Point2(5.01f, 10),
+                              Point2(5, 10.008f), Point2(0, 10) }));
     std::unique_ptr<PathShape> far(PolygonKit::Rect(100, 100, 1, 1));
     BooleanOperator op;
     op.quiet = true;

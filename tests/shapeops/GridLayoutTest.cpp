@@ -18,15 +18,14 @@ namespace {
 
 // A 10 × 4 source at (0, 0) and the live preferences (for the mirror flags),
 // restored afterwards.
-class GridLayoutTest : public testing::Test
-{
+class GridLayoutTest : public testing::Test {
 protected:
     void SetUp() override
     {
         m_savedPrefs = ENG.prefs;
         ENG.prefs = &m_prefs;
         m_source.reset(PolygonKit::Rect(0, 0, 10, 4));
-        m_layout.sources = {m_source.get()};
+        m_layout.sources = { m_source.get() };
     }
     void TearDown() override
     {
@@ -48,8 +47,7 @@ protected:
 
 TEST_F(GridLayoutTest, StepsAndShifts)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         int cols, rows;
         bool fromCenter, colShiftByHalf;
@@ -57,12 +55,12 @@ TEST_F(GridLayoutTest, StepsAndShifts)
     };
     const Case cases[] = {
         // gap 5: column step 15, row step 9
-        {"gaps", 3, 2, false, false, Point2(20, 2), Point2(5, 11), Point2(20, 11)},
+        { "gaps", 3, 2, false, false, Point2(20, 2), Point2(5, 11), Point2(20, 11) },
         // centre distance 5 on both axes
-        {"centre distances", 3, 2, true, false, Point2(10, 2), Point2(5, 7), Point2(10, 7)},
+        { "centre distances", 3, 2, true, false, Point2(10, 2), Point2(5, 7), Point2(10, 7) },
         // odd columns shifted half a row step (4.5) in y
-        {"column shift by half", 2, 2, false, true, Point2(20, 6.5f), Point2(5, 11),
-         Point2(20, 15.5f)},
+        { "column shift by half", 2, 2, false, true, Point2(20, 6.5f), Point2(5, 11),
+          Point2(20, 15.5f) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +95,7 @@ TEST_F(GridLayoutTest, NoMatricesForOneCellOrNoSources)
     EXPECT_FALSE(m_layout.GenerateMatrices());
 
     // A file asking for a huge grid is refused rather than allocated.
-    m_layout.sources = {m_source.get()};
+    m_layout.sources = { m_source.get() };
     m_layout.numCols = 100000;
     m_layout.numRows = 100000;
     EXPECT_FALSE(m_layout.GenerateMatrices());
@@ -190,8 +188,8 @@ TEST_F(GridLayoutTest, MakeGridPlacesCopiesAndOwnsThem)
     m_layout.numRows = 2;
     ASSERT_TRUE(m_layout.MakeGrid(false));
     ASSERT_EQ(m_layout.copies.size(), 5);
-    const Point2 expected[5] = {Point2(20, 2), Point2(35, 2), Point2(5, 11), Point2(20, 11),
-                                Point2(35, 11)};
+    const Point2 expected[5]
+        = { Point2(20, 2), Point2(35, 2), Point2(5, 11), Point2(20, 11), Point2(35, 11) };
     for (int i = 0; i < 5; ++i) {
         const Rect2 *box = m_layout.copies[i]->GetBounds();
         EXPECT_TRUE(box->GetCenter().EpsilonCompare(expected[i], 1e-4f)) << i;
@@ -281,7 +279,7 @@ TEST_F(GridLayoutTest, MalformedAttributesReadSafely)
                                    "incAmount=\"\"/>"));
     EXPECT_EQ(read.numCols, 0);
     EXPECT_FLOAT_EQ(read.colSpace, 0.0f);
-    EXPECT_EQ(read.numRows, 0);          // does not fit 32 bits
+    EXPECT_EQ(read.numRows, 0); // does not fit 32 bits
     EXPECT_FLOAT_EQ(read.rowSpace, 9.0f); // missing: unchanged
     EXPECT_FLOAT_EQ(read.colShift, 3.0f); // not finite: refused
     EXPECT_FLOAT_EQ(read.rowShift, 0.0f);

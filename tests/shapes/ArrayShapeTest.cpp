@@ -6,6 +6,7 @@
 #include "core/Engine.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
+#include "shapes/TextShape.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,7 @@ namespace {
 
 // Two sources, a 10 × 10 square at (0, 0) and a 4 × 4 one at (12, 0), so the
 // union is 16 × 10; the live preferences give the mirror flags.
-class ArrayShapeTest : public testing::Test
-{
+class ArrayShapeTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -39,7 +39,7 @@ protected:
         m_array = std::make_unique<ArrayShape>();
         m_array->layout.numCols = 3;
         m_array->layout.numRows = 2;
-        m_array->AddShapes({m_first.get(), m_second.get()});
+        m_array->AddShapes({ m_first.get(), m_second.get() });
         return m_array.get();
     }
 
@@ -77,7 +77,7 @@ TEST_F(ArrayShapeTest, EmptyArray)
 TEST_F(ArrayShapeTest, OneCellHasNoCopies)
 {
     m_array = std::make_unique<ArrayShape>();
-    m_array->AddShapes({m_first.get(), m_second.get()});
+    m_array->AddShapes({ m_first.get(), m_second.get() });
     EXPECT_EQ(m_first->array, m_array.get());
     EXPECT_TRUE(m_array->VirtualShapeTranslations().isEmpty());
     EXPECT_TRUE(m_array->BakeArray().isEmpty());
@@ -100,12 +100,13 @@ TEST_F(ArrayShapeTest, ThreeByTwoBakesTenCopiesInPlace)
     std::vector<std::unique_ptr<Shape>> copies = array->BakeArray2();
     ASSERT_EQ(copies.size(), 10u);
     EXPECT_EQ(g_ShapeCount, before + 10);
-    const Point2 cellOffsets[5] = {Point2(21, 0), Point2(42, 0), Point2(0, 15), Point2(21, 15),
-                                   Point2(42, 15)};
+    const Point2 cellOffsets[5]
+        = { Point2(21, 0), Point2(42, 0), Point2(0, 15), Point2(21, 15), Point2(42, 15) };
     for (int cell = 0; cell < 5; ++cell) {
         for (int member = 0; member < 2; ++member) {
             Shape *copy = copies[size_t(cell * 2 + member)].get();
-            const Point2 expected = (member == 0 ? Point2(0, 0) : Point2(12, 0)) + cellOffsets[cell];
+            const Point2 expected
+                = (member == 0 ? Point2(0, 0) : Point2(12, 0)) + cellOffsets[cell];
             EXPECT_TRUE(copy->GetBounds()->GetMin().EpsilonCompare(expected, 1e-4f))
                 << "cell " << cell << " member " << member;
             EXPECT_EQ(copy->array, nullptr);
@@ -172,13 +173,33 @@ TEST_F(ArrayShapeTest, AssociatedOnlyMembersAreBoundedButNotRepeated)
     array->RemoveShape(guide.get(), true);
 }
 
+// A text set on a path brings the path along, held right after the text but
+// not repeated, until it is added as a member of its own.
+TEST_F(ArrayShapeTest, TextOnAPathBringsItsPath)
+{
+    TextShape text;
+    text.pathShape = m_second.get();
+    text.SetFlags(ShapeFlag::usesOther);
+    ArrayShape array;
+    array.AddShapes({ m_first.get(), &text });
+    ASSERT_EQ(array.sources, (QList<Shape *> { m_first.get(), &text, m_second.get() }));
+    EXPECT_TRUE(m_second->HasFlag(ShapeFlag::arrayMark));
+    EXPECT_EQ(m_second->array, &array);
+    array.AddShape(m_second.get(), true, false);
+    EXPECT_FALSE(m_second->HasFlag(ShapeFlag::arrayMark));
+    EXPECT_EQ(array.sources.indexOf(m_second.get()), 2);
+    array.DisassociateShapes();
+    text.pathShape = nullptr;
+    text.ClearFlags(ShapeFlag::usesOther);
+}
+
 TEST_F(ArrayShapeTest, MembershipEdits)
 {
     ArrayShape *array = makeGrid();
     std::unique_ptr<PathShape> outsider(PolygonKit::Rect(0, 0, 1, 1));
     array->rebuildNeeded = false;
     EXPECT_TRUE(array->RemoveShape(outsider.get(), true)); // members remain
-    EXPECT_FALSE(array->rebuildNeeded);                     // nothing was marked
+    EXPECT_FALSE(array->rebuildNeeded); // nothing was marked
 
     std::unique_ptr<PathShape> replacement(PolygonKit::Rect(0, 0, 2, 2));
     EXPECT_TRUE(array->ExchangeShape(m_first.get(), replacement.get(), true));
@@ -207,13 +228,13 @@ TEST_F(ArrayShapeTest, GroupMembersCountTheirChildren)
     group->AddShape(PolygonKit::Rect(2, 0, 1, 1), false);
     std::unique_ptr<GroupShape> owner(group);
     ArrayShape array;
-    array.AddShapes({group, m_second.get()});
+    array.AddShapes({ group, m_second.get() });
     EXPECT_TRUE(array.HasChildShape(inner));
     EXPECT_EQ(array.GetChildCount(), 4);
     EXPECT_EQ(array.GetAllChildren().size(), 3);
     QSet<CutSetting *> layers;
     array.GetIncludedLayers(layers);
-    EXPECT_EQ(layers, QSet<CutSetting *>({nullptr}));
+    EXPECT_EQ(layers, QSet<CutSetting *>({ nullptr }));
     array.DisassociateShapes();
 }
 

@@ -26,8 +26,7 @@ double easySignedArea(const EasyShape &set)
 }
 
 // Counts the shapes a test leaves behind.
-class EasyShapeTest : public testing::Test
-{
+class EasyShapeTest : public testing::Test {
 protected:
     void SetUp() override { m_shapesBefore = g_ShapeCount; }
     void TearDown() override { EXPECT_EQ(g_ShapeCount, m_shapesBefore) << "shapes leaked or lost"; }
@@ -42,7 +41,7 @@ TEST_F(EasyShapeTest, WithoutFlatteningTheCallersPathsStayTheirs)
     group.AddShape(PolygonKit::Rect(0, 0, 1, 1), false);
     ArrayShape array;
     {
-        EasyShape set(QList<Shape *> {path.get(), &array, &group}, false);
+        EasyShape set(QList<Shape *> { path.get(), &array, &group }, false);
         ASSERT_EQ(set.paths.size(), 1);
         EXPECT_EQ(set.paths.first(), path.get());
         EXPECT_FALSE(set.ownsPaths);
@@ -52,8 +51,7 @@ TEST_F(EasyShapeTest, WithoutFlatteningTheCallersPathsStayTheirs)
 
 TEST_F(EasyShapeTest, FlatteningMakesOwnedClosedPaths)
 {
-    struct Result
-    {
+    struct Result {
         qsizetype paths;
         double area;
     };
@@ -73,33 +71,33 @@ TEST_F(EasyShapeTest, FlatteningMakesOwnedClosedPaths)
     // A circle of four Bézier quarters, radius 5.
     auto circle = std::make_unique<PathShape>();
     const float k = 0.5522847f * 5.0f;
-    const Point2 p[4] = {Point2(5, 0), Point2(0, 5), Point2(-5, 0), Point2(0, -5)};
-    const Point2 t[4] = {Point2(0, 1), Point2(-1, 0), Point2(0, -1), Point2(1, 0)};
+    const Point2 p[4] = { Point2(5, 0), Point2(0, 5), Point2(-5, 0), Point2(0, -5) };
+    const Point2 t[4] = { Point2(0, 1), Point2(-1, 0), Point2(0, -1), Point2(1, 0) };
     for (int i = 0; i < 4; ++i)
         circle->verts.append(VERT(p[i], p[i] + t[i] * k, p[i] - t[i] * k));
     for (int i = 0; i < 4; ++i)
         circle->prims.append(PRIM(PRIM_BEZIER, i, (i + 1) % 4));
     // An open triangle: closed by flattening.
-    std::unique_ptr<PathShape> open(PolygonKit::Polygon({Point2(0, 0), Point2(6, 0), Point2(0, 6)}));
+    std::unique_ptr<PathShape> open(
+        PolygonKit::Polygon({ Point2(0, 0), Point2(6, 0), Point2(0, 6) }));
     open->prims.removeLast();
     open->verts.append(VERT(0, 0));
     open->prims.append(PRIM(PRIM_LINE, 2, 3));
 
-    struct Case
-    {
+    struct Case {
         const char *name;
         Shape *shape;
         Result expected;
     };
     const Case cases[] = {
-        {"group", &group, {2, 125.0}},
-        {"compound", compound.get(), {2, 32.0}},
-        {"bezier circle", circle.get(), {1, M_PI * 25.0}},
-        {"open ends meeting", open.get(), {1, 18.0}},
+        { "group", &group, { 2, 125.0 } },
+        { "compound", compound.get(), { 2, 32.0 } },
+        { "bezier circle", circle.get(), { 1, M_PI * 25.0 } },
+        { "open ends meeting", open.get(), { 1, 18.0 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EasyShape set(QList<Shape *> {c.shape}, true);
+        EasyShape set(QList<Shape *> { c.shape }, true);
         EXPECT_TRUE(set.ownsPaths);
         ASSERT_EQ(set.paths.size(), c.expected.paths);
         EXPECT_NEAR(easySignedArea(set), c.expected.area, 0.05);
@@ -120,10 +118,10 @@ TEST_F(EasyShapeTest, VirtualArrayFlattensIntoItsBakedCopies)
         ArrayShape array;
         array.layout.numCols = 3;
         array.layout.numRows = 2;
-        array.AddShapes({source.get()});
+        array.AddShapes({ source.get() });
         const int before = g_ShapeCount;
         {
-            EasyShape set(QList<Shape *> {&array}, true);
+            EasyShape set(QList<Shape *> { &array }, true);
             EXPECT_EQ(set.paths.size(), 5); // every cell but the sources' own
             EXPECT_NEAR(easySignedArea(set), 500.0, 1e-3);
             EXPECT_EQ(g_ShapeCount, before + 5); // the baked copies are gone again
@@ -137,23 +135,19 @@ TEST_F(EasyShapeTest, EmptyOperandRules)
 {
     EasyShape square(QList<Shape *> {}, true);
     std::unique_ptr<PathShape> rect(PolygonKit::Rect(0, 0, 10, 10));
-    square.AddFlatShapes(QList<PathShape *> {rect.get()}, false);
+    square.AddFlatShapes(QList<PathShape *> { rect.get() }, false);
     const EasyShape empty;
 
-    struct Case
-    {
+    struct Case {
         const char *name;
         EasyShape result;
         qsizetype paths;
     };
     const Case cases[] = {
-        {"square | empty", square | empty, 1},
-        {"empty | square", empty | square, 1},
-        {"empty | empty", empty | empty, 0},
-        {"square - empty", square - empty, 1},
-        {"empty - square", empty - square, 0},
-        {"square & empty", square & empty, 0},
-        {"empty & square", empty & square, 0},
+        { "square | empty", square | empty, 1 }, { "empty | square", empty | square, 1 },
+        { "empty | empty", empty | empty, 0 },   { "square - empty", square - empty, 1 },
+        { "empty - square", empty - square, 0 }, { "square & empty", square & empty, 0 },
+        { "empty & square", empty & square, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,13 +163,13 @@ TEST_F(EasyShapeTest, EmptyOperandRules)
 // buffer of the same region.
 TEST_F(EasyShapeTest, OffsetsAgreeWithBoostGeometry)
 {
-    QList<Shape *> shapes {PolygonKit::Regular(0, 0, 20, 64), PolygonKit::Regular(0, 0, 9, 40),
-                           PolygonKit::Star(50, 0, 15, 7, 5)};
+    QList<Shape *> shapes { PolygonKit::Regular(0, 0, 20, 64), PolygonKit::Regular(0, 0, 9, 40),
+                            PolygonKit::Star(50, 0, 15, 7, 5) };
     const EasyShape region(shapes, true);
     qDeleteAll(shapes);
     const oracle::MultiPolygon reference = oracle::EvenOddRegion(region.paths);
 
-    for (const float distance : {2.5f, 0.5f, -0.75f, -2.0f}) {
+    for (const float distance : { 2.5f, 0.5f, -0.75f, -2.0f }) {
         SCOPED_TRACE(distance);
         const EasyShape grown = region + distance;
         ASSERT_TRUE(grown.errorString().isEmpty());
@@ -197,8 +191,10 @@ TEST_F(EasyShapeTest, OffsetsAgreeWithBoostGeometry)
 
 TEST_F(EasyShapeTest, BooleansAgreeWithBoostGeometry)
 {
-    QList<Shape *> ringShapes {PolygonKit::Regular(0, 0, 20, 64), PolygonKit::Regular(0, 0, 9, 40)};
-    QList<Shape *> starShapes {PolygonKit::Star(15, 5, 22, 8, 6), PolygonKit::Rect(-40, -3, 80, 6)};
+    QList<Shape *> ringShapes { PolygonKit::Regular(0, 0, 20, 64),
+                                PolygonKit::Regular(0, 0, 9, 40) };
+    QList<Shape *> starShapes { PolygonKit::Star(15, 5, 22, 8, 6),
+                                PolygonKit::Rect(-40, -3, 80, 6) };
     const EasyShape ring(ringShapes, true);
     const EasyShape star(starShapes, true);
     qDeleteAll(ringShapes);
@@ -206,17 +202,16 @@ TEST_F(EasyShapeTest, BooleansAgreeWithBoostGeometry)
     const oracle::MultiPolygon a = oracle::EvenOddRegion(ring.paths);
     const oracle::MultiPolygon b = oracle::EvenOddRegion(star.paths);
 
-    struct Case
-    {
+    struct Case {
         const char *name;
         EasyShape result;
         oracle::MultiPolygon expected;
     };
     const Case cases[] = {
-        {"union", ring | star, oracle::Union(a, b)},
-        {"intersection", ring & star, oracle::Intersection(a, b)},
-        {"difference", ring - star, oracle::Difference(a, b)},
-        {"other difference", star - ring, oracle::Difference(b, a)},
+        { "union", ring | star, oracle::Union(a, b) },
+        { "intersection", ring & star, oracle::Intersection(a, b) },
+        { "difference", ring - star, oracle::Difference(a, b) },
+        { "other difference", star - ring, oracle::Difference(b, a) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,17 +266,17 @@ TEST_F(EasyShapeTest, DeleteSmallerThanComparesSizesAndKeepsBorrowedPaths)
 {
     std::unique_ptr<PathShape> borrowedSmall(PolygonKit::Rect(0, 0, 1, 1));
     std::unique_ptr<PathShape> borrowedLarge(PolygonKit::Rect(0, 0, 20, 20));
-    EasyShape set(QList<Shape *> {borrowedSmall.get(), borrowedLarge.get()}, false);
+    EasyShape set(QList<Shape *> { borrowedSmall.get(), borrowedLarge.get() }, false);
     set.addFlatShape(PolygonKit::Rect(2, 2, 4, 4, true), true); // a hole of 16
-    set.addFlatShape(PolygonKit::Polygon({Point2(0, 0), Point2(5, 0), Point2(10, 0)}), true);
-    set.AddFlatShapes(QList<PathShape *> {borrowedSmall.get()}, false); // an owned copy
+    set.addFlatShape(PolygonKit::Polygon({ Point2(0, 0), Point2(5, 0), Point2(10, 0) }), true);
+    set.AddFlatShapes(QList<PathShape *> { borrowedSmall.get() }, false); // an owned copy
 
     EXPECT_EQ(set.DeleteSmallerThan(0.0f), 1); // only the flat sliver
     EXPECT_EQ(set.paths.size(), 4);
     EXPECT_EQ(set.DeleteSmallerThan(2.0f), 2); // the borrowed square and its copy
     EXPECT_EQ(set.paths.size(), 2);
     EXPECT_EQ(borrowedSmall->verts.size(), 4); // dropped, not deleted
-    EXPECT_FALSE(set.ownsPaths);               // still holds the large one
+    EXPECT_FALSE(set.ownsPaths); // still holds the large one
     EXPECT_EQ(set.DeleteSmallerThan(16.0f), 1); // the hole
     ASSERT_EQ(set.paths.size(), 1);
     EXPECT_EQ(set.paths.first(), borrowedLarge.get());
@@ -302,10 +297,10 @@ TEST_F(EasyShapeTest, AssignmentAndCopiesOwnTheirPaths)
     EXPECT_NEAR(easySignedArea(assigned), 9.0, 1e-5);
 
     std::unique_ptr<PathShape> shape(PolygonKit::Rect(0, 0, 2, 2));
-    assigned = QList<Shape *> {shape.get()};
+    assigned = QList<Shape *> { shape.get() };
     ASSERT_EQ(assigned.paths.size(), 1);
     EXPECT_NE(assigned.paths.first(), shape.get());
-    assigned = QList<PathShape *> {shape.get(), shape.get()};
+    assigned = QList<PathShape *> { shape.get(), shape.get() };
     EXPECT_EQ(assigned.paths.size(), 2);
 
     Shape *result = new GroupShape;
