@@ -44,6 +44,8 @@ public:
     // Registers the vertex and primitive lists in the open project's share
     // caches, so identical paths keep one storage; nothing without a project.
     void Share();
+    // Empties both lists, leaving the share caches first.
+    void ClearPrimsAndVerts();
 
     // --- Shape ---------------------------------------------------------------
     int GetType() const override { return ShapeType::Path; }

@@ -8,3 +8,11 @@ void PathShape::Share()
     if (Project *project = Globs::Proj())
         project->SharePrimVert(this);
 }
+
+void PathShape::ClearPrimsAndVerts()
+{
+    prims.LeaveCache();
+    verts.LeaveCache();
+    prims.clear();
+    verts.clear();
+}

@@ -105,3 +105,16 @@ TEST(ProjectShareDigestTest, DirectionAndNegativeZero)
     const QList<VERT> negativeZero{ VERT(-0.0f, 1.0f) };
     EXPECT_EQ(ProjectShareCache<VERT>::Digest(zero), ProjectShareCache<VERT>::Digest(negativeZero));
 }
+
+TEST_F(ProjectShareCacheTest, ClearingAPathLeavesTheCache)
+{
+    m_project->EnableVertPrimCache(true);
+    auto a = makeSharedTestSquare(10);
+    a->Share();
+    a->ClearPrimsAndVerts();
+    EXPECT_TRUE(a->verts.isEmpty());
+    EXPECT_TRUE(a->prims.isEmpty());
+    EXPECT_EQ(a->verts.ShareCache(), nullptr);
+    EXPECT_EQ(m_project->VertCache().EntryCount(), 0);
+    EXPECT_EQ(m_project->PrimCache().EntryCount(), 0);
+}
