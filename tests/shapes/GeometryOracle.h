@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace GeometryOracle {
 
@@ -25,6 +26,45 @@ namespace bg = boost::geometry;
 using Point = bg::model::d2::point_xy<double>;
 using Polygon = bg::model::polygon<Point>; // clockwise outers, closed
 using MultiPolygon = bg::model::multi_polygon<Polygon>;
+
+// Outer ring first, then holes; each ring a list of corners.
+using Rings = QList<QList<Point2>>;
+
+// One compound path of closed line rings.
+inline std::unique_ptr<PathShape> PathOfRings(const Rings &rings)
+{
+    auto path = std::make_unique<PathShape>();
+    for (const QList<Point2> &ring : rings) {
+        const int base = int(path->verts.size());
+        const int n = int(ring.size());
+        for (const Point2 &p : ring)
+            path->verts.append(VERT(p));
+        for (int i = 0; i < n; ++i)
+            path->prims.append(PRIM(PRIM_LINE, base + i, base + (i + 1) % n));
+    }
+    return path;
+}
+
+// The same rings as a Boost polygon with holes.
+inline Polygon PolygonOfRings(const Rings &rings)
+{
+    Polygon polygon;
+    for (qsizetype r = 0; r < rings.size(); ++r) {
+        if (r > 0)
+            polygon.inners().emplace_back();
+        auto &ring = r == 0 ? polygon.outer() : polygon.inners().back();
+        for (const Point2 &p : rings[r])
+            bg::append(ring, Point(p.x, p.y));
+        bg::append(ring, Point(rings[r].first().x, rings[r].first().y));
+    }
+    bg::correct(polygon);
+    return polygon;
+}
+
+inline QList<Point2> RectRing(float x0, float y0, float x1, float y1)
+{
+    return { Point2(x0, y0), Point2(x1, y0), Point2(x1, y1), Point2(x0, y1) };
+}
 
 // One closed ring of a flat path (vertex positions in primitive order, under
 // the path's own transform), as a valid Boost polygon.

@@ -1,3 +1,4 @@
+#include "GeometryOracle.h"
 #include "PathShapeTestUtil.h"
 
 #include "shapes/PathCrossingCounter.h"
@@ -25,55 +26,16 @@ using PathTestUtil::Square;
 namespace {
 
 namespace containbg = boost::geometry;
-using ContainOraclePoint = containbg::model::d2::point_xy<double>;
-using ContainOraclePolygon = containbg::model::polygon<ContainOraclePoint>;
-
-// Outer ring first, then holes; each ring a list of corners.
-using ContainRings = QList<QList<Point2>>;
-
-// One compound path of closed line rings.
-std::unique_ptr<PathShape> containPathOf(const ContainRings &rings)
-{
-    auto path = std::make_unique<PathShape>();
-    for (const QList<Point2> &ring : rings) {
-        const int base = int(path->verts.size());
-        const int n = int(ring.size());
-        for (const Point2 &p : ring)
-            path->verts.append(VERT(p));
-        for (int i = 0; i < n; ++i)
-            path->prims.append(PRIM(PRIM_LINE, base + i, base + (i + 1) % n));
-    }
-    return path;
-}
-
-ContainOraclePolygon containOracleOf(const ContainRings &rings)
-{
-    ContainOraclePolygon polygon;
-    for (qsizetype r = 0; r < rings.size(); ++r) {
-        if (r > 0)
-            polygon.inners().emplace_back();
-        auto &ring = r == 0 ? polygon.outer() : polygon.inners().back();
-        for (const Point2 &p : rings[r])
-            containbg::append(ring, ContainOraclePoint(p.x, p.y));
-        containbg::append(ring, ContainOraclePoint(rings[r].first().x, rings[r].first().y));
-    }
-    containbg::correct(polygon);
-    return polygon;
-}
-
-QList<Point2> containRect(float x0, float y0, float x1, float y1)
-{
-    return { Point2(x0, y0), Point2(x1, y0), Point2(x1, y1), Point2(x0, y1) };
-}
 
 // A square ring 0..20 with a square hole 5..15.
-const ContainRings kContainRing { containRect(0, 0, 20, 20), containRect(5, 5, 15, 15) };
+const GeometryOracle::Rings kContainRing { GeometryOracle::RectRing(0, 0, 20, 20),
+                                           GeometryOracle::RectRing(5, 5, 15, 15) };
 // A U open at the top: arms x 0..10 and 20..30, notch down to y 5; nine corners.
-const ContainRings kContainU { { Point2(0, 0), Point2(15, 0), Point2(30, 0), Point2(30, 20),
-                                 Point2(20, 20), Point2(20, 5), Point2(10, 5), Point2(10, 20),
-                                 Point2(0, 20) } };
+const GeometryOracle::Rings kContainU { { Point2(0, 0), Point2(15, 0), Point2(30, 0),
+                                          Point2(30, 20), Point2(20, 20), Point2(20, 5),
+                                          Point2(10, 5), Point2(10, 20), Point2(0, 20) } };
 // A five-pointed star, concave.
-ContainRings containStar()
+GeometryOracle::Rings containStar()
 {
     QList<Point2> points;
     for (int i = 0; i < 10; ++i) {
@@ -114,7 +76,7 @@ TEST(PathShapeContainTest, PointsAgreeWithTheOracle)
 {
     struct Case {
         const char *name;
-        ContainRings rings;
+        GeometryOracle::Rings rings;
         Point2 point;
         bool onEdge;
     };
@@ -136,12 +98,12 @@ TEST(PathShapeContainTest, PointsAgreeWithTheOracle)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto path = containPathOf(c.rings);
-        const ContainOraclePolygon oracle = containOracleOf(c.rings);
+        auto path = GeometryOracle::PathOfRings(c.rings);
+        const GeometryOracle::Polygon oracle = GeometryOracle::PolygonOfRings(c.rings);
         bool onEdge = !c.onEdge;
         const bool inside = path->Contains(c.point, &onEdge);
         EXPECT_EQ(inside,
-                  containbg::covered_by(ContainOraclePoint(c.point.x, c.point.y), oracle));
+                  containbg::covered_by(GeometryOracle::Point(c.point.x, c.point.y), oracle));
         EXPECT_EQ(onEdge, c.onEdge);
         EXPECT_EQ(path->Contains_simple(c.point), inside);
     }
@@ -196,38 +158,46 @@ TEST(PathShapeContainTest, PathsAgreeWithTheOracle)
 
     struct Case {
         std::string name;
-        ContainRings container;
+        GeometryOracle::Rings container;
         QList<Point2> other;
     };
     const QList<Case> cases {
-        { "square in square", { containRect(0, 0, 10, 10) }, containRect(2, 2, 8, 8) },
-        { "overlapping squares", { containRect(0, 0, 10, 10) }, containRect(5, 5, 15, 15) },
-        { "far apart", { containRect(0, 0, 10, 10) }, containRect(20, 20, 30, 30) },
-        { "same square", { containRect(0, 0, 10, 10) }, containRect(0, 0, 10, 10) },
-        { "in the ring's body", kContainRing, containRect(1, 1, 4, 4) },
-        { "in the ring's hole", kContainRing, containRect(7, 7, 13, 13) },
-        { "around the ring's hole", kContainRing, containRect(2, 2, 18, 18) },
-        { "across the hole's edge", kContainRing, containRect(3, 3, 8, 8) },
-        { "touching the hole's corner", kContainRing, containRect(1, 1, 5, 5) },
-        { "in a U arm", kContainU, containRect(2, 8, 8, 18) },
-        { "in the U notch", kContainU, containRect(12, 10, 18, 15) },
+        { "square in square",
+          { GeometryOracle::RectRing(0, 0, 10, 10) },
+          GeometryOracle::RectRing(2, 2, 8, 8) },
+        { "overlapping squares",
+          { GeometryOracle::RectRing(0, 0, 10, 10) },
+          GeometryOracle::RectRing(5, 5, 15, 15) },
+        { "far apart",
+          { GeometryOracle::RectRing(0, 0, 10, 10) },
+          GeometryOracle::RectRing(20, 20, 30, 30) },
+        { "same square",
+          { GeometryOracle::RectRing(0, 0, 10, 10) },
+          GeometryOracle::RectRing(0, 0, 10, 10) },
+        { "in the ring's body", kContainRing, GeometryOracle::RectRing(1, 1, 4, 4) },
+        { "in the ring's hole", kContainRing, GeometryOracle::RectRing(7, 7, 13, 13) },
+        { "around the ring's hole", kContainRing, GeometryOracle::RectRing(2, 2, 18, 18) },
+        { "across the hole's edge", kContainRing, GeometryOracle::RectRing(3, 3, 8, 8) },
+        { "touching the hole's corner", kContainRing, GeometryOracle::RectRing(1, 1, 5, 5) },
+        { "in a U arm", kContainU, GeometryOracle::RectRing(2, 8, 8, 18) },
+        { "in the U notch", kContainU, GeometryOracle::RectRing(12, 10, 18, 15) },
         { "bar across the U notch", kContainU, bar },
         { "sharing the container's corner",
-          { containRect(0, 0, 10, 10) },
+          { GeometryOracle::RectRing(0, 0, 10, 10) },
           { Point2(0, 0), Point2(5, 2), Point2(2, 5) } },
         { "corner shared from outside",
-          { containRect(0, 0, 10, 10) },
+          { GeometryOracle::RectRing(0, 0, 10, 10) },
           { Point2(0, 0), Point2(-5, -2), Point2(-2, -5) } },
-        { "in the star", containStar(), containRect(-1, -1, 1, 1) },
-        { "over a star notch", containStar(), containRect(-1, -1, 3, 6) },
+        { "in the star", containStar(), GeometryOracle::RectRing(-1, -1, 1, 1) },
+        { "over a star notch", containStar(), GeometryOracle::RectRing(-1, -1, 3, 6) },
     };
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto container = containPathOf(c.container);
-        auto other = containPathOf({ c.other });
-        const bool expected
-            = containbg::within(containOracleOf({ c.other }), containOracleOf(c.container));
+        auto container = GeometryOracle::PathOfRings(c.container);
+        auto other = GeometryOracle::PathOfRings({ c.other });
+        const bool expected = containbg::within(GeometryOracle::PolygonOfRings({ c.other }),
+                                                GeometryOracle::PolygonOfRings(c.container));
         EXPECT_EQ(container->Contains(other.get()), expected);
         ++ran;
     }
@@ -306,7 +276,7 @@ TEST(PathShapeContainTest, SimpleCrossings)
     EXPECT_TRUE(a->Contains_simple(inner.get(), false));
     EXPECT_FALSE(a->Contains_simple(crossing.get(), false));
     // A shape poking out of a concave container between its vertices.
-    auto u = containPathOf(kContainU);
+    auto u = GeometryOracle::PathOfRings(kContainU);
     auto bridge = Polyline({ Point2(5, 12), Point2(25, 12), Point2(25, 14), Point2(5, 14) }, true);
     EXPECT_TRUE(u->Contains_simple(bridge.get(), true));
     EXPECT_FALSE(u->Contains_simple(bridge.get(), false));

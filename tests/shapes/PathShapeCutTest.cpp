@@ -1,3 +1,4 @@
+#include "GeometryOracle.h"
 #include "PathShapeTestUtil.h"
 
 #include "shapes/PathShape.h"
@@ -29,46 +30,8 @@ using PathTestUtil::Square;
 namespace {
 
 namespace cutbg = boost::geometry;
-using CutOraclePoint = cutbg::model::d2::point_xy<double>;
-using CutOraclePolygon = cutbg::model::polygon<CutOraclePoint>;
-using CutOracleLine = cutbg::model::linestring<CutOraclePoint>;
+using CutOracleLine = cutbg::model::linestring<GeometryOracle::Point>;
 using CutOracleLines = cutbg::model::multi_linestring<CutOracleLine>;
-
-using CutRings = QList<QList<Point2>>;
-
-std::unique_ptr<PathShape> cutRegionPath(const CutRings &rings)
-{
-    auto path = std::make_unique<PathShape>();
-    for (const QList<Point2> &ring : rings) {
-        const int base = int(path->verts.size());
-        const int n = int(ring.size());
-        for (const Point2 &p : ring)
-            path->verts.append(VERT(p));
-        for (int i = 0; i < n; ++i)
-            path->prims.append(PRIM(PRIM_LINE, base + i, base + (i + 1) % n));
-    }
-    return path;
-}
-
-CutOraclePolygon cutOracleRegion(const CutRings &rings)
-{
-    CutOraclePolygon polygon;
-    for (qsizetype r = 0; r < rings.size(); ++r) {
-        if (r > 0)
-            polygon.inners().emplace_back();
-        auto &ring = r == 0 ? polygon.outer() : polygon.inners().back();
-        for (const Point2 &p : rings[r])
-            cutbg::append(ring, CutOraclePoint(p.x, p.y));
-        cutbg::append(ring, CutOraclePoint(rings[r].first().x, rings[r].first().y));
-    }
-    cutbg::correct(polygon);
-    return polygon;
-}
-
-QList<Point2> cutRect(float x0, float y0, float x1, float y1)
-{
-    return { Point2(x0, y0), Point2(x1, y0), Point2(x1, y1), Point2(x0, y1) };
-}
 
 // The length of what CutWith hands back for one side: the new path, the
 // uncut path when all of it went there, nothing otherwise.
@@ -85,13 +48,14 @@ int cutRunCount(const PathShape &path)
     return runs;
 }
 
-const CutRings kCutSquare { cutRect(0, 0, 10, 10) };
-const CutRings kCutRing { cutRect(0, 0, 20, 20), cutRect(5, 5, 15, 15) };
-const CutRings kCutU { { Point2(0, 0), Point2(15, 0), Point2(30, 0), Point2(30, 20),
-                         Point2(20, 20), Point2(20, 5), Point2(10, 5), Point2(10, 20),
-                         Point2(0, 20) } };
+const GeometryOracle::Rings kCutSquare { GeometryOracle::RectRing(0, 0, 10, 10) };
+const GeometryOracle::Rings kCutRing { GeometryOracle::RectRing(0, 0, 20, 20),
+                                       GeometryOracle::RectRing(5, 5, 15, 15) };
+const GeometryOracle::Rings kCutU { { Point2(0, 0), Point2(15, 0), Point2(30, 0), Point2(30, 20),
+                                      Point2(20, 20), Point2(20, 5), Point2(10, 5), Point2(10, 20),
+                                      Point2(0, 20) } };
 
-CutRings cutStar()
+GeometryOracle::Rings cutStar()
 {
     QList<Point2> points;
     for (int i = 0; i < 10; ++i) {
@@ -123,7 +87,7 @@ TEST(PathShapeCutTest, LengthsAgreeWithTheOracle)
 {
     struct Case {
         std::string name;
-        CutRings cutter;
+        GeometryOracle::Rings cutter;
         QList<Point2> path;
     };
     const QList<Case> cases {
@@ -140,18 +104,17 @@ TEST(PathShapeCutTest, LengthsAgreeWithTheOracle)
           cutStar(),
           { Point2(-12, -2), Point2(-3, 6), Point2(0, -12), Point2(3, 6), Point2(12, -2) } },
         { "line through the hole's corners", kCutRing, { Point2(0, 0), Point2(20, 20) } },
-        { "chord across the U notch between vertices", kCutU,
-          { Point2(10, 20), Point2(20, 20) } },
+        { "chord across the U notch between vertices", kCutU, { Point2(10, 20), Point2(20, 20) } },
     };
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto cutter = cutRegionPath(c.cutter);
+        auto cutter = GeometryOracle::PathOfRings(c.cutter);
         auto path = Polyline(c.path, false);
         CutOracleLine line;
         for (const Point2 &p : c.path)
-            cutbg::append(line, CutOraclePoint(p.x, p.y));
-        const CutOraclePolygon region = cutOracleRegion(c.cutter);
+            cutbg::append(line, GeometryOracle::Point(p.x, p.y));
+        const GeometryOracle::Polygon region = GeometryOracle::PolygonOfRings(c.cutter);
         CutOracleLines in;
         CutOracleLines out;
         cutbg::intersection(line, region, in);
@@ -228,9 +191,8 @@ TEST(PathShapeCutTest, CrossingsTooCloseTogetherCountOnce)
 {
     // A sliver 3e-5 of the line's length wide: its two crossings merge into
     // one, and the line, both of whose ends lie outside, stays outside.
-    auto cutter = Polyline({ Point2(50000, -1), Point2(50003, -1), Point2(50003, 1),
-                             Point2(50000, 1) },
-                           true);
+    auto cutter = Polyline(
+        { Point2(50000, -1), Point2(50003, -1), Point2(50003, 1), Point2(50000, 1) }, true);
     auto line = Polyline({ Point2(0, 0), Point2(100000, 0) }, false);
     PathShape *inside = nullptr;
     PathShape *outside = nullptr;
