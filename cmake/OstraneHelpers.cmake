@@ -23,7 +23,9 @@ function(ostrane_add_folder_sources)
   foreach(_ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM _files ${CMAKE_CURRENT_SOURCE_DIR}/${_ex})
   endforeach()
-  target_sources(ostrane PRIVATE ${_files})
+  if(_files)
+    target_sources(ostrane PRIVATE ${_files})
+  endif()
 endfunction()
 
 # One test executable for a folder of tests/, named after its path
