@@ -1,11 +1,14 @@
 #include "PathTree.h"
 
+#include "geometry/SpatialQuery.h"
+#include "io/ShapeWorldTransform.h"
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -19,15 +22,75 @@ constexpr int PathTreeMinContainerVertices = 3;
 
 bool pathTreeHasOutline(const Shape *shape)
 {
-    return shape
-        && (shape->GetType() == ShapeType::Path || shape->GetType() == ShapeType::Bitmap);
+    return shape && (shape->GetType() == ShapeType::Path || shape->GetType() == ShapeType::Bitmap);
 }
 
 } // namespace
 
-PathTree::~PathTree()
+PathTree::~PathTree() { Release(); }
+
+PathTree::PathTree(const PathTree &other)
+    : flatOnly(other.flatOnly)
+    , logTiming(other.logTiming)
+    , markHoles(other.markHoles)
+    , openContainers(other.openContainers)
+    , quickContains(other.quickContains)
 {
-    Release();
+    QHash<const INFO *, INFO *> copies;
+    entries.reserve(other.entries.size());
+    for (const INFO *entry : other.entries) {
+        auto *copy = new INFO(*entry);
+        copies.insert(entry, copy);
+        entries.append(copy);
+    }
+    for (INFO *copy : std::as_const(entries)) {
+        copy->parent = copies.value(copy->parent, nullptr);
+        for (INFO *&child : copy->children)
+            child = copies.value(child, nullptr);
+        if (copy->shape)
+            lookup.insert(copy->shape, copy);
+    }
+}
+
+bool PathTree::ReplaceEntry(Shape *oldShape, Shape *newShape)
+{
+    INFO *entry = lookup.value(oldShape, nullptr);
+    if (!entry)
+        return false;
+    lookup.remove(oldShape);
+    entry->shape = newShape;
+    entry->path = newShape ? newShape->GetPath() : nullptr;
+    if (newShape)
+        lookup.insert(newShape, entry);
+    return true;
+}
+
+bool PathTree::RemoveEntry(Shape *shape)
+{
+    for (INFO *entry : std::as_const(entries)) {
+        if (entry->shape == shape)
+            return RemoveEntry(entry);
+    }
+    return false;
+}
+
+bool PathTree::RemoveEntry(INFO *entry)
+{
+    const qsizetype position = entries.indexOf(entry);
+    if (!entry || position < 0)
+        return false;
+    if (entry->parent)
+        entry->parent->children.removeOne(entry);
+    for (INFO *child : std::as_const(entry->children)) {
+        child->parent = entry->parent;
+        if (entry->parent)
+            entry->parent->children.append(child);
+    }
+    entries.removeAt(position);
+    if (entry->shape && lookup.value(entry->shape) == entry)
+        lookup.remove(entry->shape);
+    delete entry;
+    return true;
 }
 
 void PathTree::Release()
@@ -60,6 +123,8 @@ void PathTree::BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedCon
         entry->path = path;
         entry->closed = path->IsClosed();
         entry->area = path->ComputeArea(&Matrix2::ident);
+        entry->simple = shape->GetType() != ShapeType::Bitmap && path->AllPrimsAreLines()
+            && GetShapeWorldTransform(shape).IsIdentity();
         path->treeIndex = int(i);
         lookup.insert(shape, entry);
         withPath.append(entry);
@@ -67,22 +132,27 @@ void PathTree::BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedCon
     if (flatOnly)
         return;
 
-    // A contained path needs a container of larger area: walking from the
-    // smallest up, the first container found among the larger is the
-    // smallest one.
-    std::sort(withPath.begin(), withPath.end(), [](const INFO *a, const INFO *b) {
-        return std::fabs(a->area) < std::fabs(b->area);
-    });
-    const auto canContain = [this, skipFlaggedContainers](const INFO *entry) {
-        if (entry->path->verts.size() < PathTreeMinContainerVertices)
-            return false;
-        if (!entry->closed && !openContainers)
-            return false;
-        return !(skipFlaggedContainers && (entry->path->treeFlags & PathTreeFlag::NoContainer));
-    };
+    // Candidate containers come from a bounds grid; walking from the
+    // smallest area up, a contained path leaves the grid, so the candidate
+    // sets stay short.
+    SpatialQuery query;
+    query.logBuild = logTiming;
+    if (shapes.size() >= 2) {
+        QList<Shape *> containers;
+        for (const INFO *entry : std::as_const(withPath)) {
+            if (entry->path->verts.size() >= PathTreeMinContainerVertices
+                && (entry->closed || openContainers))
+                containers.append(entry->shape);
+        }
+        query.SetShapes(containers, SpatialQuery::Bounds);
+    }
+    std::sort(withPath.begin(), withPath.end(),
+              [](const INFO *a, const INFO *b) { return std::fabs(a->area) < std::fabs(b->area); });
 
     qint64 lastProgress = timer.elapsed();
     const qsizetype count = withPath.size();
+    QSet<Shape *> answered;
+    QList<INFO *> candidates;
     for (qsizetype position = 0; shapes.size() >= 2 && position < count; ++position) {
         if (dialog && timer.elapsed() - lastProgress > PathTreeProgressIntervalMs) {
             lastProgress = timer.elapsed();
@@ -93,18 +163,35 @@ void PathTree::BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedCon
         }
         INFO *entry = withPath.at(position);
         const float area = std::fabs(entry->area);
-        const Rect2 box = *entry->path->GetBounds();
-        for (qsizetype other = position + 1; other < count; ++other) {
-            INFO *candidate = withPath.at(other);
-            if (!(std::fabs(candidate->area) > area) || !canContain(candidate))
-                continue;
-            if (!candidate->path->GetBounds()->Contains(box))
-                continue;
-            if (candidate->path->Contains(entry->path)) {
-                entry->parent = candidate;
-                candidate->children.append(entry);
+        query.ShapesContaining(*entry->path->GetBounds(), answered);
+        candidates.clear();
+        for (Shape *shape : std::as_const(answered)) {
+            INFO *candidate = lookup.value(shape, nullptr);
+            if (candidate && candidate != entry && candidate->path != entry->path
+                && std::fabs(candidate->area) > area)
+                candidates.append(candidate);
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const INFO *a, const INFO *b) {
+            return std::fabs(a->area) < std::fabs(b->area)
+                || (std::fabs(a->area) == std::fabs(b->area) && a->index < b->index);
+        });
+        INFO *best = nullptr;
+        for (INFO *candidate : std::as_const(candidates)) {
+            const float candidateArea = std::fabs(candidate->area);
+            if (best && !(candidateArea < std::fabs(best->area)))
                 break;
-            }
+            if (skipFlaggedContainers && (candidate->path->treeFlags & PathTreeFlag::NoContainer))
+                continue;
+            const bool contains = candidate->simple && entry->simple
+                ? candidate->path->Contains_simple(entry->path, quickContains)
+                : candidate->path->Contains(entry->path);
+            if (contains)
+                best = candidate;
+        }
+        if (best) {
+            entry->parent = best;
+            best->children.append(entry);
+            query.Remove(entry->shape);
         }
     }
 
@@ -112,7 +199,8 @@ void PathTree::BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedCon
         if (entry->parent)
             continue;
         if (markHoles && entry->path)
-            entry->path->treeFlags &= uint8_t(~(PathTreeFlag::Hole | PathTreeFlag::HoleAmongClosed));
+            entry->path->treeFlags
+                &= uint8_t(~(PathTreeFlag::Hole | PathTreeFlag::HoleAmongClosed));
         SetDepths(entry);
     }
     if (logTiming && timer.elapsed() > 0)

@@ -89,22 +89,141 @@ void PathWalker::GetPoint(Point2 &pos) const
                    : GetPointOnLine(c[0], c[3], primT);
 }
 
+void PathWalker::PointAndDirection(const Point2 c[4], bool isBezier, float t, Point2 &pos,
+                                   Point2 &dir)
+{
+    if (!isBezier) {
+        pos = GetPointOnLine(c[0], c[3], t);
+        dir = c[3] - c[0];
+        return;
+    }
+    pos = GetPointOnBezier(c[0], c[1], c[2], c[3], t);
+    // A collapsed end handle gives no direction at the very end.
+    const bool collapsedEnd = (c[3] - c[2]).LengthSquared() < WalkerCollapsedHandleMm2;
+    const float directionT = t > WalkerEndDirectionT && collapsedEnd ? WalkerEndDirectionT : t;
+    dir = GetNormalOnBezier(c[0], c[1], c[2], c[3], directionT);
+}
+
 void PathWalker::GetPoint(Point2 &pos, Point2 &dir) const
 {
     Point2 c[4];
     bool isBezier = false;
-    if (!ControlPoints(primIndex, c, isBezier))
-        return;
-    if (!isBezier) {
-        pos = GetPointOnLine(c[0], c[3], primT);
-        dir = c[3] - c[0];
-        return;
+    if (ControlPoints(primIndex, c, isBezier))
+        PointAndDirection(c, isBezier, primT, pos, dir);
+}
+
+void PathWalker::GetEndPoint(Point2 &pos) const
+{
+    Point2 dir;
+    GetEndPoint(pos, dir);
+}
+
+void PathWalker::GetEndPoint(Point2 &pos, Point2 &dir) const
+{
+    Point2 c[4];
+    bool isBezier = false;
+    if (path && ControlPoints(int(path->prims.size()) - 1, c, isBezier))
+        PointAndDirection(c, isBezier, 1.0f, pos, dir);
+}
+
+float PathWalker::ChordLength(int index) const
+{
+    if (!path || index < 0 || index >= path->prims.size())
+        return 0.0f;
+    const PRIM &prim = path->prims.at(index);
+    const qsizetype vertexCount = path->verts.size();
+    if (prim.p0 < 0 || prim.p0 >= vertexCount || prim.p1 < 0 || prim.p1 >= vertexCount)
+        return 0.0f;
+    return (path->verts.at(prim.p1).Pos() - path->verts.at(prim.p0).Pos()).Length();
+}
+
+bool PathWalker::GapBetween(int from, int to) const
+{
+    if (!path || from < 0 || to < 0 || from >= path->prims.size() || to >= path->prims.size())
+        return false;
+    const PRIM &a = path->prims.at(from);
+    const PRIM &b = path->prims.at(to);
+    if (b.p0 == a.p1)
+        return false;
+    const qsizetype vertexCount = path->verts.size();
+    if (a.p1 < 0 || a.p1 >= vertexCount || b.p0 < 0 || b.p0 >= vertexCount)
+        return true;
+    return path->verts.at(a.p1).Pos() != path->verts.at(b.p0).Pos();
+}
+
+bool PathWalker::AdvanceToNextPrim()
+{
+    if (!path || path->prims.isEmpty())
+        return false;
+    walkedDist += NextPrimLength() - primDist;
+    const int previous = primIndex;
+    const bool stayed = StepToNextPrim();
+    if (GapBetween(previous, primIndex))
+        jumped = true;
+    return stayed;
+}
+
+bool PathWalker::AdvanceToNextPrim_fast()
+{
+    jumped = false;
+    if (!path || path->prims.isEmpty())
+        return false;
+    walkedDist += ChordLength(primIndex) - primDist;
+    const int previous = primIndex;
+    const bool stayed = StepToNextPrim();
+    if (GapBetween(previous, primIndex))
+        jumped = true;
+    return stayed;
+}
+
+bool PathWalker::AdvanceBy_fast(float dist, bool allowBackwards)
+{
+    if (dist < 0.0f)
+        return allowBackwards;
+    if (dist == 0.0f)
+        return true;
+    jumped = false;
+    if (dist <= WalkerMinAdvanceMm)
+        return true;
+    if (!path)
+        return false;
+    const int primCount = int(path->prims.size());
+    bool result = true;
+    double remaining = dist;
+    // With wrap on, a path without length would never use the distance up.
+    int primsWithoutLength = 0;
+    while (remaining > double(WalkerMinAdvanceMm) && primIndex >= 0 && primIndex < primCount) {
+        const float length = ChordLength(primIndex);
+        if (double(length) > remaining + double(primDist)) {
+            primDist += float(remaining);
+            primT = primDist / length;
+            walkedDist += float(remaining);
+            return result;
+        }
+        const float rest = length - primDist;
+        walkedDist += rest;
+        remaining -= double(rest);
+        primsWithoutLength = length > 0.0f ? 0 : primsWithoutLength + 1;
+        const int previous = primIndex;
+        primDist = 0.0f;
+        primT = 0.0f;
+        ++primIndex;
+        if (primIndex >= primCount) {
+            if (!wrap) {
+                primIndex = primCount - 1;
+                primT = 1.0f;
+                primDist = length;
+                return false;
+            }
+            primIndex = 0;
+            result = false;
+            if (primsWithoutLength > primCount)
+                return false;
+        }
+        if (GapBetween(previous, primIndex))
+            jumped = true;
     }
-    pos = GetPointOnBezier(c[0], c[1], c[2], c[3], primT);
-    // A collapsed end handle gives no direction at the very end.
-    const bool collapsedEnd = (c[3] - c[2]).LengthSquared() < WalkerCollapsedHandleMm2;
-    const float t = primT > WalkerEndDirectionT && collapsedEnd ? WalkerEndDirectionT : primT;
-    dir = GetNormalOnBezier(c[0], c[1], c[2], c[3], t);
+    return result;
 }
 
 float PathWalker::BezierLength(const Point2 &p0, const Point2 &p1, const Point2 &p2,

@@ -12,8 +12,7 @@ class Shape;
 // and directions are in the path's transformed coordinates (its own XForm).
 // The walker reads the path and never changes it; the path must stay alive
 // and unchanged while it is walked.
-class PathWalker
-{
+class PathWalker {
 public:
     PathWalker() = default;
 
@@ -32,6 +31,22 @@ public:
     // wrap is set; otherwise the cursor returns to the path's start and the
     // call answers false.
     bool AdvanceBy(float dist, bool allowBackwards);
+    // Moves the cursor to the start of the next primitive (walkedDist takes
+    // the rest of the current one); sets jumped across a gap. False exactly
+    // when it wrapped to the first primitive, whatever wrap says.
+    bool AdvanceToNextPrim();
+
+    // The chord-measuring twins: every primitive counts as the straight
+    // line between its end vertices, untransformed. Past the end of an
+    // open walk the cursor stays at the end of the last primitive; the
+    // answer is false whenever the walk passed the path's end.
+    bool AdvanceBy_fast(float dist, bool allowBackwards);
+    bool AdvanceToNextPrim_fast();
+
+    // The transformed end of the path's last primitive, with the direction
+    // of travel there; independent of the cursor.
+    void GetEndPoint(Point2 &pos) const;
+    void GetEndPoint(Point2 &pos, Point2 &dir) const;
 
     // The length of the primitive at the cursor.
     float NextPrimLength() const;
@@ -41,12 +56,12 @@ public:
                               const Point2 &p3);
 
     PathShape *path = nullptr; // not owned
-    float walkedDist = 0.0f;   // distance walked since SetShape
-    float primDist = 0.0f;     // distance walked inside the current primitive
-    float primT = 0.0f;        // curve parameter of the cursor, 0 to 1
-    int32_t primIndex = 0;     // the current primitive
-    bool jumped = true;        // the cursor reached its primitive across a gap
-    bool wrap = false;         // walking past the end goes on at the start
+    float walkedDist = 0.0f; // distance walked since SetShape
+    float primDist = 0.0f; // distance walked inside the current primitive
+    float primT = 0.0f; // curve parameter of the cursor, 0 to 1
+    int32_t primIndex = 0; // the current primitive
+    bool jumped = true; // the cursor reached its primitive across a gap
+    bool wrap = false; // walking past the end goes on at the start
 
 private:
     // The transformed control points of primitive index; false for a bad
@@ -55,6 +70,13 @@ private:
     // Moves the cursor to the start of the next primitive; false when that
     // wrapped to the first.
     bool StepToNextPrim();
+    // The untransformed chord length of primitive index.
+    float ChordLength(int index) const;
+    // Whether the step from primitive `from` to primitive `to` crosses a gap.
+    bool GapBetween(int from, int to) const;
+    // Point and direction at parameter t of a primitive's control points.
+    static void PointAndDirection(const Point2 c[4], bool isBezier, float t, Point2 &pos,
+                                  Point2 &dir);
 };
 
 // Named tolerances of the walker.

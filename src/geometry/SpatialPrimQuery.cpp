@@ -34,6 +34,22 @@ SpatialPrimQuery::SpatialPrimQuery(int divisions)
 
 SpatialPrimQuery::~SpatialPrimQuery() { Release(); }
 
+void SpatialPrimQuery::SetBucketCount(int count)
+{
+    Release();
+    m_sizeMode = false;
+    m_bucketCount = std::max(1, count);
+}
+
+void SpatialPrimQuery::SetBucketSize(const Point2 &size)
+{
+    Release();
+    m_sizeMode = true;
+    m_bucketCount = -1;
+    // A non-positive or NaN size would give no cells or endless ones.
+    m_bucketSize = Point2(size.x > 0.0f ? size.x : 1.0f, size.y > 0.0f ? size.y : 1.0f);
+}
+
 void SpatialPrimQuery::Release()
 {
     m_buckets.clear();
@@ -47,11 +63,27 @@ void SpatialPrimQuery::AllocateFor(const Rect2 &bounds)
     m_bounds = bounds;
     // One unit wider than the bounds, so a point on the maximum edge still
     // falls inside the last cell.
-    m_bucketSize = Point2((bounds.w + 1.0f) / float(m_bucketCount),
-                          (bounds.h + 1.0f) / float(m_bucketCount));
+    const double width = double(bounds.w) + 1.0;
+    const double height = double(bounds.h) + 1.0;
     m_origin = bounds.GetMin();
-    m_columns = m_bucketCount;
-    m_rows = m_bucketCount;
+    if (m_sizeMode) {
+        // Cell counts are capped so a huge drawing over small cells cannot
+        // ask for more memory than the machine has.
+        constexpr double maxCellsPerSide = 16384.0;
+        const double columns = std::ceil(width / m_bucketSize.x);
+        const double rows = std::ceil(height / m_bucketSize.y);
+        if (!(columns <= maxCellsPerSide))
+            m_bucketSize.x = float(width / maxCellsPerSide);
+        if (!(rows <= maxCellsPerSide))
+            m_bucketSize.y = float(height / maxCellsPerSide);
+        m_columns = std::max(1, int(std::min(maxCellsPerSide, columns)));
+        m_rows = std::max(1, int(std::min(maxCellsPerSide, rows)));
+        m_bucketCount = m_columns;
+    } else {
+        m_bucketSize = Point2(float(width / m_bucketCount), float(height / m_bucketCount));
+        m_columns = m_bucketCount;
+        m_rows = m_bucketCount;
+    }
     m_buckets.assign(size_t(m_columns) * size_t(m_rows), QSet<SpatialPrimEntry>());
 }
 
@@ -89,7 +121,7 @@ void SpatialPrimQuery::SetShapes(const QList<Shape *> &shapes, Type type, bool f
     AllocateFor(bounds);
     for (Shape *shape : shapes)
         Add(shape);
-    if (DoLogging)
+    if (logBuild && DoLogging)
         qDebug().noquote() << "SpatialQuery Build" << timer.elapsed();
 }
 
@@ -109,22 +141,32 @@ void SpatialPrimQuery::File(int column, int row, const SpatialPrimEntry &entry)
 {
     if (column < 0 || row < 0 || column >= m_columns || row >= m_rows)
         return;
-    m_buckets[size_t(column) + size_t(row) * size_t(m_columns)].insert(entry);
+    QSet<SpatialPrimEntry> &cell = m_buckets[size_t(column) + size_t(row) * size_t(m_columns)];
+    if (m_removing)
+        cell.remove(entry);
+    else
+        cell.insert(entry);
 }
 
 // Every cell the chord passes through, walked cell boundary by cell boundary
 // in grid units (a grid traversal), so no crossing pair of chords can miss a
-// shared cell.
-void SpatialPrimQuery::FileChord(const Point2 &a, const Point2 &b, const SpatialPrimEntry &entry)
+// shared cell. Cells are not clamped: the caller skips those outside.
+template<typename Visit>
+void SpatialPrimQuery::WalkChord(const Point2 &a, const Point2 &b, Visit &&visit) const
 {
     const double u0 = (double(a.x) - m_origin.x) / m_bucketSize.x;
     const double v0 = (double(a.y) - m_origin.y) / m_bucketSize.y;
     const double u1 = (double(b.x) - m_origin.x) / m_bucketSize.x;
     const double v1 = (double(b.y) - m_origin.y) / m_bucketSize.y;
-    int column = std::clamp(spatialCellIndex(std::floor(u0)), 0, m_columns - 1);
-    int row = std::clamp(spatialCellIndex(std::floor(v0)), 0, m_rows - 1);
-    const int lastColumn = std::clamp(spatialCellIndex(std::floor(u1)), 0, m_columns - 1);
-    const int lastRow = std::clamp(spatialCellIndex(std::floor(v1)), 0, m_rows - 1);
+    // Cells far outside the grid are never visited one by one: clamp the
+    // walk to one cell beyond each side.
+    const auto cellOf = [](double value, int count) {
+        return std::clamp(spatialCellIndex(std::floor(value)), -1, count);
+    };
+    int column = cellOf(u0, m_columns);
+    int row = cellOf(v0, m_rows);
+    const int lastColumn = cellOf(u1, m_columns);
+    const int lastRow = cellOf(v1, m_rows);
 
     const double du = u1 - u0;
     const double dv = v1 - v0;
@@ -140,7 +182,7 @@ void SpatialPrimQuery::FileChord(const Point2 &a, const Point2 &b, const Spatial
         : stepRow < 0          ? (v0 - std::floor(v0)) * deltaV
                                : inf;
 
-    File(column, row, entry);
+    visit(column, row);
     // The walk cannot take more steps than the cells between the ends.
     int guard = std::abs(lastColumn - column) + std::abs(lastRow - row) + 2;
     while ((column != lastColumn || row != lastRow) && guard-- > 0) {
@@ -151,25 +193,30 @@ void SpatialPrimQuery::FileChord(const Point2 &a, const Point2 &b, const Spatial
             row += stepRow;
             nextV += deltaV;
         } else {
-            // Through a cell corner: file both neighbours, so the diagonal
-            // step cannot slip between two chords.
-            File(column + stepColumn, row, entry);
-            File(column, row + stepRow, entry);
+            // Through a cell corner: both neighbours, so the diagonal step
+            // cannot slip between two chords.
+            visit(column + stepColumn, row);
+            visit(column, row + stepRow);
             column += stepColumn;
             row += stepRow;
             nextU += deltaU;
             nextV += deltaV;
         }
-        column = std::clamp(column, 0, m_columns - 1);
-        row = std::clamp(row, 0, m_rows - 1);
-        File(column, row, entry);
+        column = std::clamp(column, -1, m_columns);
+        row = std::clamp(row, -1, m_rows);
+        visit(column, row);
     }
 }
 
-void SpatialPrimQuery::Add(Shape *shape)
+void SpatialPrimQuery::Add(Shape *shape) { FileShape(shape, false); }
+
+void SpatialPrimQuery::Remove(Shape *shape) { FileShape(shape, true); }
+
+void SpatialPrimQuery::FileShape(Shape *shape, bool remove)
 {
     if (!shape || m_columns == 0)
         return;
+    m_removing = remove;
     PathShape *path = shape->GetPath();
     if (!path || path->prims.isEmpty())
         return;
@@ -215,11 +262,13 @@ void SpatialPrimQuery::Add(Shape *shape)
             if (prim.p0 < 0 || prim.p1 < 0 || prim.p0 >= path->verts.size()
                 || prim.p1 >= path->verts.size())
                 continue;
-            FileChord(world.Map(path->verts[prim.p0].Pos()), world.Map(path->verts[prim.p1].Pos()),
-                      SpatialPrimEntry { path, i });
+            const SpatialPrimEntry entry { path, i };
+            WalkChord(world.Map(path->verts[prim.p0].Pos()), world.Map(path->verts[prim.p1].Pos()),
+                      [&](int column, int row) { File(column, row, entry); });
         }
         break;
     }
+    m_removing = false;
 }
 
 bool SpatialPrimQuery::ShapesNear(const Point2 &point, float radius,
@@ -261,4 +310,47 @@ void SpatialPrimQuery::BucketContents(int column, int row, int width, int height
             out.unite(m_buckets[size_t(c) + size_t(r) * size_t(m_columns)]);
         }
     }
+}
+
+bool SpatialPrimQuery::ShapesCrossing(const Rect2 &rect, QSet<SpatialPrimEntry> &out) const
+{
+    out.clear();
+    if (m_columns == 0 || m_rows == 0)
+        return false;
+    const int firstColumn = spatialCellIndex((double(rect.x) - m_origin.x) / m_bucketSize.x);
+    const int lastColumn
+        = spatialCellIndex((double(rect.x) + rect.w - m_origin.x) / m_bucketSize.x);
+    const int firstRow = spatialCellIndex((double(rect.y) - m_origin.y) / m_bucketSize.y);
+    const int lastRow = spatialCellIndex((double(rect.y) + rect.h - m_origin.y) / m_bucketSize.y);
+    for (int row = std::max(0, firstRow); row <= std::min(lastRow, m_rows - 1); ++row) {
+        for (int column = std::max(0, firstColumn); column <= std::min(lastColumn, m_columns - 1);
+             ++column)
+            out.unite(m_buckets[size_t(column) + size_t(row) * size_t(m_columns)]);
+    }
+    const bool wholeGrid
+        = firstColumn == 0 && firstRow == 0 && lastColumn == m_columns - 1 && lastRow == m_rows - 1;
+    return !(out.isEmpty() && wholeGrid);
+}
+
+bool SpatialPrimQuery::ShapesCrossing(const Point2 &a, const Point2 &b,
+                                      QSet<SpatialPrimEntry> &out) const
+{
+    out.clear();
+    if (m_columns == 0 || m_rows == 0)
+        return false;
+    WalkChord(a, b, [&](int column, int row) {
+        if (column >= 0 && row >= 0 && column < m_columns && row < m_rows)
+            out.unite(m_buckets[size_t(column) + size_t(row) * size_t(m_columns)]);
+    });
+    return !out.isEmpty();
+}
+
+Rect2 SpatialPrimQuery::GetBucketBounds(int column, int row) const
+{
+    Rect2 box;
+    box.x = m_origin.x + float(column) * m_bucketSize.x;
+    box.y = m_origin.y + float(row) * m_bucketSize.y;
+    box.w = m_bucketSize.x;
+    box.h = m_bucketSize.y;
+    return box;
 }

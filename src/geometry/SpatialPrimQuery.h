@@ -57,6 +57,10 @@ public:
     // Count mode: the grid has `divisions` cells per side over the indexed
     // bounds (widened by one unit so every filed point lies inside).
     explicit SpatialPrimQuery(int divisions);
+    // Count mode with count cells per side (at least 1); releases the grid.
+    void SetBucketCount(int count);
+    // Size mode: cells of this size (each side positive); releases the grid.
+    void SetBucketSize(const Point2 &size);
     ~SpatialPrimQuery();
 
     SpatialPrimQuery(const SpatialPrimQuery &) = delete;
@@ -73,6 +77,9 @@ public:
 
     // Files one more path into the built grid.
     void Add(Shape *shape);
+    // Takes out what Add filed for the shape, recomputed from its current
+    // geometry (remove a shape before it moves).
+    void Remove(Shape *shape);
 
     // Replaces out by the entries of every cell within radius of point (the
     // cell range is clamped to the grid; no distance test is made). False
@@ -85,14 +92,30 @@ public:
     void BucketContents(int column, int row, int width, int height,
                         QSet<SpatialPrimEntry> &out) const;
 
+    // Replaces out by the entries of the cells the rectangle overlaps (cells
+    // outside the grid are skipped). False only when out is empty and the
+    // range spans the whole grid.
+    bool ShapesCrossing(const Rect2 &rect, QSet<SpatialPrimEntry> &out) const;
+    // Replaces out by the entries of the cells the segment a-b passes through.
+    bool ShapesCrossing(const Point2 &a, const Point2 &b, QSet<SpatialPrimEntry> &out) const;
+    // The rectangle of one cell.
+    Rect2 GetBucketBounds(int column, int row) const;
+
+    // Log the build time after SetShapes over shapes (with DoLogging).
+    bool logBuild = true;
+
     int Columns() const { return m_columns; }
     int Rows() const { return m_rows; }
     Rect2 Bounds() const { return m_bounds; }
 
 private:
     void AllocateFor(const Rect2 &bounds);
+    // Adds (or, with remove, takes out) the shape's entries.
+    void FileShape(Shape *shape, bool remove);
     void File(int column, int row, const SpatialPrimEntry &entry);
-    void FileChord(const Point2 &a, const Point2 &b, const SpatialPrimEntry &entry);
+    // Calls visit(column, row) for every cell the chord passes through, in
+    // or outside the grid.
+    template<typename Visit> void WalkChord(const Point2 &a, const Point2 &b, Visit &&visit) const;
     int ColumnOf(float x) const;
     int RowOf(float y) const;
 
@@ -103,6 +126,8 @@ private:
     bool m_flaggedByEnds = false;
     int m_columns = 0;
     int m_rows = 0;
-    int m_bucketCount = 0; // cells per side requested
+    int m_bucketCount = 0; // cells per side requested (count mode)
+    bool m_sizeMode = false; // the cell size was fixed by SetBucketSize
+    bool m_removing = false; // File takes entries out (Remove)
     std::vector<QSet<SpatialPrimEntry>> m_buckets; // row-major, m_columns wide
 };

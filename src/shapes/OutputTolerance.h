@@ -5,6 +5,6 @@
 inline constexpr float DefaultOutputToleranceMm = 0.05f;
 
 // The flattening tolerance of path geometry (mm). One function, so the value
-// can come from the preferences once they exist; never below the flattening
-// floor, so a zero or NaN setting cannot make curves split without end.
+// comes from the preferences ("OutputTolerance", the default without them); never below the
+// flattening floor, so a zero or NaN setting cannot make curves split without end.
 float OutputToleranceMm();

@@ -2,11 +2,11 @@
 
 #include "shapes/PathShape.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,8 +21,7 @@ std::unique_ptr<PathShape> treeSquare(float x, float y, float side, bool closed 
 }
 
 // Outlines nested three deep, a separate one beside them and a non-path.
-struct TreeScene
-{
+struct TreeScene {
     std::unique_ptr<PathShape> outer = treeSquare(0, 0, 100);
     std::unique_ptr<PathShape> hole = treeSquare(10, 10, 50);
     std::unique_ptr<PathShape> island = treeSquare(20, 20, 10);
@@ -110,4 +109,118 @@ TEST(PathTreeTest, HoleMarksAndContainerRules)
     tree.Release();
     EXPECT_TRUE(tree.entries.isEmpty());
     EXPECT_EQ(tree.Find(scene.outer.get()), nullptr);
+}
+
+TEST(PathTreeTest, NestedSquaresGetDepthsAndHoleBits)
+{
+    struct Case {
+        const char *name;
+        bool quickContains;
+    };
+    const Case cases[] = { { "full test", false }, { "quick test", true } };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto big = treeSquare(0, 0, 10);
+        auto middle = treeSquare(2, 2, 6);
+        auto small = treeSquare(4, 4, 2);
+        PathTree tree;
+        tree.markHoles = true;
+        tree.quickContains = c.quickContains;
+        tree.BuildFrom({ small.get(), big.get(), middle.get() }, false, false, false, nullptr, 0,
+                       0);
+        const int depths[] = { 2, 0, 1 };
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(tree.entries[i]->depth, depths[i]) << i;
+        EXPECT_TRUE(tree.entries[0]->simple);
+        EXPECT_EQ(big->treeFlags & PathTreeFlag::Hole, 0u);
+        EXPECT_NE(middle->treeFlags & PathTreeFlag::Hole, 0u);
+        EXPECT_EQ(small->treeFlags & PathTreeFlag::Hole, 0u);
+        for (PathShape *path : { big.get(), middle.get(), small.get() })
+            EXPECT_EQ(bool(path->treeFlags & PathTreeFlag::Hole),
+                      bool(path->treeFlags & PathTreeFlag::HoleAmongClosed));
+        ++ran;
+    }
+    EXPECT_EQ(ran, 2);
+}
+
+TEST(PathTreeTest, OpenContainerTogglesTheClosedHoleBit)
+{
+    auto open = treeSquare(-10, -10, 40, false);
+    auto outer = treeSquare(0, 0, 10);
+    auto inner = treeSquare(2, 2, 6);
+    PathTree tree;
+    tree.markHoles = true;
+    tree.openContainers = true;
+    tree.BuildFrom({ open.get(), outer.get(), inner.get() }, false, false, false, nullptr, 0, 0);
+    ASSERT_EQ(tree.Find(outer.get())->parent, tree.Find(open.get()));
+    EXPECT_EQ(tree.Find(outer.get())->depth, 1);
+    EXPECT_EQ(tree.Find(inner.get())->depth, 2);
+    EXPECT_NE(outer->treeFlags & PathTreeFlag::Hole, 0u);
+    EXPECT_EQ(outer->treeFlags & PathTreeFlag::HoleAmongClosed, 0u);
+    EXPECT_EQ(inner->treeFlags & PathTreeFlag::Hole, 0u);
+    EXPECT_NE(inner->treeFlags & PathTreeFlag::HoleAmongClosed, 0u);
+}
+
+TEST(PathTreeTest, EqualSquaresDoNotNest)
+{
+    auto a = treeSquare(0, 0, 10);
+    auto b = treeSquare(0, 0, 10);
+    PathTree tree;
+    tree.BuildFrom({ a.get(), b.get() }, false, false, false, nullptr, 0, 0);
+    EXPECT_EQ(tree.entries[0]->parent, nullptr);
+    EXPECT_EQ(tree.entries[1]->parent, nullptr);
+}
+
+// Many squares on a grid, each holding one smaller square: the grid of
+// candidates must find every parent.
+TEST(PathTreeTest, ManyNestedPairsAllFound)
+{
+    std::vector<std::unique_ptr<PathShape>> paths;
+    QList<Shape *> list;
+    for (int i = 0; i < 30; ++i) {
+        for (int j = 0; j < 30; ++j) {
+            paths.push_back(treeSquare(i * 12.0f, j * 12.0f, 10));
+            paths.push_back(treeSquare(i * 12.0f + 3, j * 12.0f + 3, 4));
+            list.append(paths[paths.size() - 2].get());
+            list.append(paths.back().get());
+        }
+    }
+    PathTree tree;
+    tree.BuildFrom(list, false, false, false, nullptr, 0, 0);
+    for (qsizetype i = 0; i < list.size(); i += 2) {
+        ASSERT_EQ(tree.entries[i]->depth, 0) << i;
+        ASSERT_EQ(tree.entries[i + 1]->parent, tree.entries[i]) << i;
+    }
+}
+
+TEST(PathTreeTest, RemoveReplaceAndCopy)
+{
+    TreeScene scene;
+    PathTree tree;
+    tree.BuildFrom(scene.List(), false, false, false, nullptr, 0, 0);
+
+    PathTree copy(tree);
+    ASSERT_EQ(copy.entries.size(), tree.entries.size());
+    const PathTree::INFO *copiedIsland = copy.Find(scene.island.get());
+    ASSERT_NE(copiedIsland, tree.Find(scene.island.get()));
+    EXPECT_EQ(copiedIsland->parent, copy.Find(scene.hole.get()));
+    EXPECT_EQ(copy.Find(scene.outer.get())->children.size(), 2);
+
+    // Taking out the middle entry re-parents its child; depths stay.
+    ASSERT_TRUE(tree.RemoveEntry(scene.hole.get()));
+    const PathTree::INFO *island = tree.Find(scene.island.get());
+    EXPECT_EQ(island->parent, tree.Find(scene.outer.get()));
+    EXPECT_EQ(island->depth, 2);
+    EXPECT_TRUE(tree.Find(scene.outer.get())->children.contains(island));
+    EXPECT_EQ(tree.entries.size(), 5);
+    EXPECT_FALSE(tree.RemoveEntry(scene.hole.get()));
+    // The copy is untouched.
+    EXPECT_EQ(copy.Find(scene.island.get())->parent->path, scene.hole.get());
+
+    auto replacement = treeSquare(20, 20, 10);
+    EXPECT_TRUE(tree.ReplaceEntry(scene.island.get(), replacement.get()));
+    EXPECT_EQ(tree.Find(scene.island.get()), nullptr);
+    EXPECT_EQ(tree.Find(replacement.get())->path, replacement.get());
+    EXPECT_FALSE(tree.ReplaceEntry(scene.island.get(), replacement.get()));
 }

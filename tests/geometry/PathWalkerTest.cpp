@@ -44,8 +44,7 @@ void expectWalkerAt(const PathWalker &walker, const Point2 &expected, float tole
 }
 
 // Debug lines written while it lives.
-class WalkerLogCapture
-{
+class WalkerLogCapture {
 public:
     WalkerLogCapture()
     {
@@ -137,11 +136,11 @@ TEST(PathWalkerTest, NegativeAndZeroAdvances)
     // Zero skips primitives without length; a Bézier counts only with
     // collapsed handles too.
     PathShape path;
-    path.verts = QSVector<VERT> { VERT(Point2(0, 0), Point2(0, 0), Point2(0, 0)),
-                                  VERT(Point2(0, 0), Point2(0, 0), Point2(0, 0)),
-                                  VERT(Point2(5, 0)) };
-    path.prims = QSVector<PRIM> { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_BEZIER, 1, 0),
-                                  PRIM(PRIM_LINE, 0, 2) };
+    path.verts
+        = QSVector<VERT> { VERT(Point2(0, 0), Point2(0, 0), Point2(0, 0)),
+                           VERT(Point2(0, 0), Point2(0, 0), Point2(0, 0)), VERT(Point2(5, 0)) };
+    path.prims
+        = QSVector<PRIM> { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_BEZIER, 1, 0), PRIM(PRIM_LINE, 0, 2) };
     walker.SetShape(&path);
     EXPECT_TRUE(walker.AdvanceBy(0.0f, false));
     EXPECT_EQ(walker.primIndex, 2);
@@ -241,4 +240,97 @@ TEST(PathWalkerTest, GetPointReportsABadCursor)
         ++ran;
     }
     EXPECT_EQ(ran, 2);
+}
+
+// The two flavours differ only at the end of the walk.
+TEST(PathWalkerTest, FastAdvanceStopsAtTheEnd)
+{
+    struct Case {
+        const char *name;
+        bool wrap;
+        float first, second;
+        bool secondResult;
+        int primIndex;
+        float primT;
+        float walked;
+    };
+    const Case cases[] = {
+        { "open walk ends on the last side", false, 25, 20, false, 3, 1.0f, 40.0f },
+        { "wrapped walk goes round", true, 25, 20, false, 0, 0.5f, 45.0f },
+        { "short walk stays inside", false, 25, 4, true, 2, 0.9f, 29.0f },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PathShape> square = walkerSquare();
+        PathWalker walker;
+        walker.SetShape(square.get());
+        walker.wrap = c.wrap;
+        EXPECT_TRUE(walker.AdvanceBy_fast(c.first, false));
+        EXPECT_FALSE(walker.jumped);
+        EXPECT_EQ(walker.primIndex, 2);
+        EXPECT_EQ(walker.AdvanceBy_fast(c.second, false), c.secondResult);
+        EXPECT_EQ(walker.primIndex, c.primIndex);
+        EXPECT_NEAR(walker.primT, c.primT, 1e-5f);
+        EXPECT_NEAR(walker.walkedDist, c.walked, 1e-4f);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 3);
+
+    std::unique_ptr<PathShape> square = walkerSquare();
+    PathWalker walker;
+    walker.SetShape(square.get());
+    EXPECT_FALSE(walker.AdvanceBy_fast(-1, false));
+    EXPECT_TRUE(walker.AdvanceBy_fast(-1, true));
+    EXPECT_TRUE(walker.AdvanceBy_fast(0, false));
+    EXPECT_TRUE(walker.jumped) << "a zero advance changes nothing";
+    EXPECT_EQ(walker.walkedDist, 0.0f);
+}
+
+TEST(PathWalkerTest, NextPrimAndGaps)
+{
+    // Two pieces: a side of the square, then a separate line.
+    auto path = std::make_unique<PathShape>();
+    path->verts = QSVector<VERT> { VERT(0, 0),  VERT(10, 0), VERT(10, 0),
+                                   VERT(10, 5), VERT(20, 0), VERT(20, 8) };
+    path->prims.append(PRIM(PRIM_LINE, 0, 1));
+    path->prims.append(PRIM(PRIM_LINE, 2, 3)); // same position, other index: no gap
+    path->prims.append(PRIM(PRIM_LINE, 4, 5)); // a gap
+    struct Step {
+        bool fast;
+        bool result;
+        bool jumped;
+        int index;
+        float walked;
+    };
+    for (bool fast : { false, true }) {
+        SCOPED_TRACE(fast ? "fast" : "exact");
+        PathWalker walker;
+        walker.SetShape(path.get());
+        walker.jumped = false;
+        const Step steps[] = {
+            { fast, true, false, 1, 10.0f },
+            { fast, true, true, 2, 15.0f },
+            { fast, false, true, 0, 23.0f },
+        };
+        int ran = 0;
+        for (const Step &s : steps) {
+            const bool result = fast ? walker.AdvanceToNextPrim_fast() : walker.AdvanceToNextPrim();
+            EXPECT_EQ(result, s.result) << ran;
+            EXPECT_EQ(walker.jumped, s.jumped) << ran;
+            EXPECT_EQ(walker.primIndex, s.index) << ran;
+            EXPECT_NEAR(walker.walkedDist, s.walked, 1e-4f) << ran;
+            ++ran;
+        }
+        EXPECT_EQ(ran, 3);
+    }
+
+    std::unique_ptr<PathShape> square = walkerSquare();
+    PathWalker walker;
+    walker.SetShape(square.get());
+    walker.AdvanceBy(25, false);
+    Point2 end, dir;
+    walker.GetEndPoint(end, dir);
+    EXPECT_EQ(end, Point2(0, 0));
+    EXPECT_EQ(dir, Point2(0, -10));
 }
