@@ -23,6 +23,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth socat zip unzip dbus-daemon zbar-tools liblouis-bin
+  # localedef sources for locale tests (a decimal-comma locale is compiled at run time)
+  locales
 )
 
 missing=()
