@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -766,7 +767,7 @@ bool GCodeBlockManager::Emit(const QString &key, QByteArray &out, VarStates *sta
     return Emit(found.value(), out, states, force);
 }
 
-QByteArray GCodeBlockManager::formatVar(GCODE_VARS id, float v) const
+void GCodeBlockManager::appendVar(QByteArray &out, GCODE_VARS id, float v) const
 {
     const UnitConv *units = Globs::DevUnits();
     const double f = units ? units->distFactor : 1.0;
@@ -798,7 +799,8 @@ QByteArray GCodeBlockManager::formatVar(GCODE_VARS id, float v) const
         value *= f;
         break;
     }
-    return Number(static_cast<float>(value), decimals);
+    char text[32];
+    out.append(text, NumPrint(text, static_cast<float>(value), decimals));
 }
 
 bool GCodeBlockManager::Emit(const GCodeBlock &block, QByteArray &out, VarStates *states,
@@ -808,13 +810,18 @@ bool GCodeBlockManager::Emit(const GCodeBlock &block, QByteArray &out, VarStates
         qDebug() << block.error;
         return false;
     }
-    VarStates scratch;
-    VarStates &vs = states ? *states : scratch;
+    std::optional<VarStates> scratch;
+    if (!states)
+        states = &scratch.emplace();
+    VarStates &vs = *states;
     auto slotOf = [&vs](int id) -> VarState * {
         return id >= 0 && id < vs.vars.size() ? &vs.vars[id] : nullptr;
     };
 
-    QByteArray buffer;
+    // Written straight into out (one move per call in a job: no buffer to
+    // allocate); start marks what this block added.
+    QByteArray &buffer = out;
+    const qsizetype start = out.size();
     fixupModalForEmit(buffer, &vs);
 
     // Lines whose starred variables are all unchanged are left out whole.
@@ -918,10 +925,16 @@ bool GCodeBlockManager::Emit(const GCodeBlock &block, QByteArray &out, VarStates
                 v = -v;
             if (id == GV_PROGRESS && !hasText)
                 v = std::clamp(v, 0.0f, 100.0f);
-            const QByteArray replacement = hasText ? textValue : formatVar(id, v);
-            QByteArray text = sub.text;
-            text.replace("%1", replacement);
-            buffer.append(text);
+            // The text with every "%1" replaced by the value.
+            qsizetype from = 0;
+            for (qsizetype at; (at = sub.text.indexOf("%1", from)) >= 0; from = at + 2) {
+                buffer.append(sub.text.constData() + from, at - from);
+                if (hasText)
+                    buffer.append(textValue);
+                else
+                    appendVar(buffer, id, v);
+            }
+            buffer.append(sub.text.constData() + from, sub.text.size() - from);
             if (!hasText && id <= GV_REMAINING && !sub.comment && slot) {
                 slot->lastValue = v;
                 slot->hasLast = true;
@@ -932,12 +945,11 @@ bool GCodeBlockManager::Emit(const GCodeBlock &block, QByteArray &out, VarStates
         processModalStates(sub);
     }
 
-    if (!buffer.isEmpty() && !buffer.endsWith('\n')) {
+    if (out.size() > start && !out.endsWith('\n')) {
         const bool grbl = flavor == GCodeFlavor_Grbl || flavor == GCodeFlavor_GrblM3;
-        if (!(grbl && IsGrblRealtimeCommand(static_cast<unsigned char>(buffer[0]))))
-            buffer.append('\n');
+        if (!(grbl && IsGrblRealtimeCommand(static_cast<unsigned char>(out[start]))))
+            out.append('\n');
     }
-    out.append(buffer);
     return true;
 }
 

@@ -60,6 +60,7 @@ public:
     // comments are suppressed or no comment start is set.
     QByteArray CommentLine(const QString &text) const;
     QByteArray CommentLine(const QByteArray &text) const;
+    QByteArray CommentLine(const char *text) const { return CommentLine(QByteArray(text)); }
 
     // Expansion. Emit appends to out and never clears it; false when the
     // block is missing or failed to parse (nothing written then).
@@ -116,7 +117,8 @@ private:
     // Text headed for a comment or a text variable, with what could end the
     // comment turned into blanks and other control bytes dropped.
     QByteArray commentSafe(const QByteArray &text) const;
-    QByteArray formatVar(GCODE_VARS id, float v) const;
+    // Appends v as the variable's rules print it (units, decimals).
+    void appendVar(QByteArray &out, GCODE_VARS id, float v) const;
 
     QByteArray m_escapeChars; // ASCII escape characters in force for parsing
 };

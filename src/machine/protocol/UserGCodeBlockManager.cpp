@@ -271,10 +271,11 @@ void UserGCodeBlockManager::LoadDefaultGCode()
     const QJsonObject root = document.object();
     const QMap<QString, GCodeFlavor> types = FlavorTypes();
     for (auto it = types.cbegin(); it != types.cend(); ++it) {
-        const QJsonValue member = root.value(it.key());
-        if (!member.isObject())
+        // Any member counts, even one that is no object (then it has no
+        // blocks of its own and inherits base's).
+        if (!root.contains(it.key()))
             continue;
-        const QJsonObject object = member.toObject();
+        const QJsonObject object = root.value(it.key()).toObject();
         GCodeFlavorDef def;
         def.inherits = inheritsOf(object);
         const QJsonObject blocks = object.value(QLatin1String("blocks")).toObject();

@@ -148,8 +148,9 @@ TEST_P(GCodeParseTest, ParsesOrNamesTheFault)
         EXPECT_EQ(sub.comment, want.comment);
         EXPECT_EQ(sub.newline, want.newline);
         EXPECT_EQ(sub.starred, want.starred);
-        if (want.line)
+        if (want.line) {
             EXPECT_EQ(sub.line, want.line);
+        }
     }
 }
 

@@ -211,7 +211,8 @@ TEST_F(UserGCodeResourceTest, BrokenAndCyclicResources)
     const QString defaults = writeFile("defaults.json", R"({
         "base": {"blocks": {"home": "G28", "tool_on": ["M3", " S", 7, "{spindlespeed}"], "bad": 5}},
         "grbl": {"inherits": "grbl", "blocks": {"home": "$H"}},
-        "smoothie": {"inherits": "nothing"}
+        "smoothie": {"inherits": "nothing"},
+        "marlin": 5
     })");
     UserGCodeBlockManager::SetResourcesForTest(profiles, defaults);
     CapturedLog log;
@@ -231,13 +232,16 @@ TEST_F(UserGCodeResourceTest, BrokenAndCyclicResources)
     EXPECT_EQ(engine.GetBlockTemplate("tool_on"), "M3 S{spindlespeed}");
     EXPECT_EQ(engine.GetBlockTemplate("bad"), "");
     EXPECT_TRUE(engine.blocks.contains("bad"));
+    flavours.SetFlavor(GCodeFlavor_Marlin);
+    flavours.ReconcileGCodeBlocks(false);
+    EXPECT_EQ(engine.GetBlockTemplate("home"), "G28");
 
     writeFile("profiles.json", "{ not json");
     writeFile("defaults.json", "");
     log.clear();
     UserGCodeBlockManager broken(&engine);
     EXPECT_EQ(broken.GetGCFVal(GCodeFlavor_Grbl),
-              (GCFValues { false, false, false, false, false }));
+              (GCFValues { false, false, false, false, false, 0, 0, 0, 0, QString() }));
     broken.LoadDefaultGCode();
     broken.ReconcileGCodeBlocks(false);
     EXPECT_EQ(log.lines().filter("Error parsing custom G-code profiles:").size(), 1);
