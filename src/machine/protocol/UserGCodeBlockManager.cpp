@@ -98,6 +98,43 @@ QString blockText(const QJsonValue &value)
     return text;
 }
 
+// Parses a resource into its root object; false (with the debug line
+// "<what> "<reason>" <offset>") when it does not parse.
+bool readResourceRoot(const QString &path, const char *what, QJsonObject &root)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(readResource(path), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug() << what << error.errorString() << error.offset;
+        return false;
+    }
+    root = document.object();
+    return true;
+}
+
+// Resolves the inheritance of flavour f in defs: the parent is resolved
+// first, then merge(child, parent) fills in what the child takes from it.
+// A flavour whose parent chain returns to itself keeps its own entries.
+template<typename Def, typename Merge>
+void resolveInherited(QMap<GCodeFlavor, Def> &defs, QMap<GCodeFlavor, bool> &loaded,
+                      QList<GCodeFlavor> &resolving, GCodeFlavor f, const char *what, Merge merge)
+{
+    if (loaded.value(f))
+        return;
+    Def def = defs.value(f);
+    resolving.append(f);
+    if (resolving.contains(def.inherits)) {
+        qDebug() << what << UserGCodeBlockManager::FlavorToString(f)
+                 << "inherits in a cycle; ignored";
+    } else {
+        resolveInherited(defs, loaded, resolving, def.inherits, what, merge);
+        merge(def, defs.value(def.inherits));
+    }
+    resolving.removeLast();
+    defs.insert(f, def);
+    loaded.insert(f, true);
+}
+
 } // namespace
 
 QString UserGCodeBlockManager::ProfilesResource()
@@ -201,13 +238,8 @@ void UserGCodeBlockManager::InitMap()
 void UserGCodeBlockManager::LoadDefaultProfiles()
 {
     defaultProfileDefs.clear();
-    QJsonParseError error;
-    const QJsonDocument document
-        = QJsonDocument::fromJson(readResource(ProfilesResource()), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qDebug() << "Error parsing custom G-code profiles:" << error.errorString() << error.offset;
-    } else {
-        const QJsonObject root = document.object();
+    QJsonObject root;
+    if (readResourceRoot(ProfilesResource(), "Error parsing custom G-code profiles:", root)) {
         const QMap<QString, GCodeFlavor> types = FlavorTypes();
         for (auto it = types.cbegin(); it != types.cend(); ++it) {
             const QJsonValue member = root.value(it.key());
@@ -238,37 +270,22 @@ void UserGCodeBlockManager::LoadDefaultProfiles()
 
 void UserGCodeBlockManager::LoadProfileDef(GCodeFlavor f)
 {
-    if (profileDefLoaded.value(f))
-        return;
-    GCodeProfileDef def = profileDefs.value(f);
-    m_resolving.append(f);
-    if (m_resolving.contains(def.inherits)) {
-        qDebug() << "Custom G-code profile" << FlavorToString(f) << "inherits in a cycle; ignored";
-    } else {
-        LoadProfileDef(def.inherits);
-        const GCodeProfileDef parent = profileDefs.value(def.inherits);
-        for (auto it = parent.config.cbegin(); it != parent.config.cend(); ++it) {
-            const auto own = def.config.constFind(it.key());
-            if (own == def.config.cend() || own->isNull())
-                def.config.insert(it.key(), it.value());
-        }
-    }
-    m_resolving.removeLast();
-    profileDefs.insert(f, def);
-    profileDefLoaded.insert(f, true);
+    resolveInherited(profileDefs, profileDefLoaded, m_resolving, f, "Custom G-code profile",
+                     [](GCodeProfileDef &def, const GCodeProfileDef &parent) {
+                         for (auto it = parent.config.cbegin(); it != parent.config.cend(); ++it) {
+                             const auto own = def.config.constFind(it.key());
+                             if (own == def.config.cend() || own->isNull())
+                                 def.config.insert(it.key(), it.value());
+                         }
+                     });
 }
 
 void UserGCodeBlockManager::LoadDefaultGCode()
 {
     defaultFlavorDefs.clear();
-    QJsonParseError error;
-    const QJsonDocument document
-        = QJsonDocument::fromJson(readResource(DefaultsResource()), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qDebug() << "Error parsing custom G-code defaults:" << error.errorString() << error.offset;
+    QJsonObject root;
+    if (!readResourceRoot(DefaultsResource(), "Error parsing custom G-code defaults:", root))
         return;
-    }
-    const QJsonObject root = document.object();
     const QMap<QString, GCodeFlavor> types = FlavorTypes();
     for (auto it = types.cbegin(); it != types.cend(); ++it) {
         // Any member counts, even one that is no object (then it has no
@@ -310,26 +327,16 @@ void UserGCodeBlockManager::ReconcileGCodeBlocks(bool defaultsOnly)
 
 void UserGCodeBlockManager::LoadFlavorDef(GCodeFlavor f)
 {
-    if (flavorDefLoaded.value(f))
-        return;
-    GCodeFlavorDef def = flavorDefs.value(f);
-    m_resolving.append(f);
-    if (m_resolving.contains(def.inherits)) {
-        qDebug() << "Custom G-code defaults of" << FlavorToString(f)
-                 << "inherit in a cycle; ignored";
-    } else {
-        LoadFlavorDef(def.inherits);
-        const GCodeFlavorDef parent = flavorDefs.value(def.inherits);
-        // An empty own text never clears an inherited block; a blank does.
-        for (auto it = parent.blocks.cbegin(); it != parent.blocks.cend(); ++it) {
-            const auto own = def.blocks.constFind(it.key());
-            if (own == def.blocks.cend() || own->isEmpty())
-                def.blocks.insert(it.key(), it.value());
-        }
-    }
-    m_resolving.removeLast();
-    flavorDefs.insert(f, def);
-    flavorDefLoaded.insert(f, true);
+    resolveInherited(flavorDefs, flavorDefLoaded, m_resolving, f, "Custom G-code defaults of",
+                     [](GCodeFlavorDef &def, const GCodeFlavorDef &parent) {
+                         // An empty own text never clears an inherited block;
+                         // a blank does.
+                         for (auto it = parent.blocks.cbegin(); it != parent.blocks.cend(); ++it) {
+                             const auto own = def.blocks.constFind(it.key());
+                             if (own == def.blocks.cend() || own->isEmpty())
+                                 def.blocks.insert(it.key(), it.value());
+                         }
+                     });
 }
 
 GCFValues UserGCodeBlockManager::GetGCFVal(GCodeFlavor f) const
