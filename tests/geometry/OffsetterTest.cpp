@@ -3,14 +3,17 @@
 #include "../shapes/GeometryOracle.h"
 
 #include "geometry/Core_Clipper.h"
+#include "geometry/PathTree.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
 #include "ui/mainwindow/Layer.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainterPath>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -404,3 +407,294 @@ TEST(OffsetterTest, ResultTakesTheMostUsedLayer)
 }
 
 } // namespace
+
+namespace {
+
+// The tags of one run, with the result paths.
+struct TaggedRun {
+    QList<PathShape *> paths;
+    QList<QList<int>> tags;
+    ~TaggedRun() { qDeleteAll(paths); }
+};
+
+void runTagged(Offsetter &offsetter, TaggedRun &run)
+{
+    ASSERT_TRUE(offsetter.Compute(false, false, &run.tags))
+        << offsetter.errorString().toStdString();
+    run.paths = takePaths(offsetter);
+    ASSERT_EQ(run.tags.size(), run.paths.size());
+    for (qsizetype i = 0; i < run.paths.size(); ++i)
+        ASSERT_EQ(run.tags[i].size(), run.paths[i]->verts.size());
+}
+
+double pointSegmentDistance(const Point2 &p, const Point2 &a, const Point2 &b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0
+        ? std::clamp(((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / length2, 0.0, 1.0)
+        : 0.0;
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+} // namespace
+
+// A tab vertex in the middle of a side: the offset side runs between the
+// vertices tagged with the side's corners, 3 away from the tab.
+TEST(OffsetterTest, TagsLocateATabOnTheOffsetSide)
+{
+    OffsetInput input;
+    input.add(PolygonKit::Polygon(
+        { Point2(0, 0), Point2(10, 0), Point2(20, 0), Point2(20, 10), Point2(0, 10) }));
+    Offsetter offsetter;
+    offsetter.offset = 3.0f;
+    offsetter.shapes = input.shapes;
+    TaggedRun run;
+    runTagged(offsetter, run);
+    ASSERT_EQ(run.paths.size(), 1);
+    const PathShape *path = run.paths.first();
+    const QList<int> &tags = run.tags.first();
+    int found = 0;
+    for (int i = 0; i < path->verts.size(); ++i) {
+        const int j = (i + 1) % int(path->verts.size());
+        if (tags[i] != 0 || tags[j] != 2)
+            continue; // the offset of the bottom side runs from corner 0 to corner 2
+        const Point2 a = path->verts[i].Pos();
+        const Point2 b = path->verts[j].Pos();
+        EXPECT_NEAR(pointSegmentDistance(Point2(10, 0), a, b), 3.0, 1e-3);
+        EXPECT_NEAR(pointSegmentDistance(Point2(10, -3), a, b), 0.0, 1e-3);
+        ++found;
+    }
+    EXPECT_EQ(found, 1);
+    for (int tag : tags)
+        EXPECT_NE(tag & 0xFFFF, 1) << "the tab vertex makes no output vertex";
+}
+
+// Round joins: every output vertex lies at the distance from the source
+// vertex its tag names (a join point), or on the offset of an edge that
+// ends there (a crossing); ordinals count the offset paths.
+TEST(OffsetterTest, TagsNameTheSourceOfEveryVertex)
+{
+    struct Case {
+        const char *name;
+        float offset;
+    };
+    const Case cases[] = { { "grow", 2.5f }, { "shrink", -0.7f }, { "grow a little", 0.3f } };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OffsetInput input;
+        input.add(PolygonKit::Star(0, 0, 10, 4, 7));
+        input.add(PolygonKit::Regular(30, 0, 3, 40)); // short edges
+        Offsetter offsetter;
+        offsetter.offset = c.offset;
+        offsetter.shapes = input.shapes;
+        TaggedRun run;
+        runTagged(offsetter, run);
+        ASSERT_FALSE(run.paths.isEmpty());
+        for (qsizetype p = 0; p < run.paths.size(); ++p) {
+            for (qsizetype v = 0; v < run.tags[p].size(); ++v) {
+                const int tag = run.tags[p][v];
+                ASSERT_GE(tag, 0);
+                const int ordinal = tag >> 16;
+                ASSERT_LT(ordinal, 2);
+                const PathShape *source = offsetter.prepared[ordinal];
+                const int index = tag & 0xFFFF;
+                ASSERT_LT(index, source->verts.size());
+                const Point2 q = run.paths[p]->verts[v].Pos();
+                const int n = int(source->verts.size());
+                const Point2 corner = source->verts[index].Pos();
+                const double toCorner = (q - corner).Length();
+                const double toEdges = std::min(
+                    pointSegmentDistance(q, corner, source->verts[(index + 1) % n].Pos()),
+                    pointSegmentDistance(q, source->verts[(index + n - 1) % n].Pos(), corner));
+                EXPECT_TRUE(std::fabs(toCorner - std::fabs(c.offset)) < 2e-3
+                            || std::fabs(toEdges - std::fabs(c.offset)) < 2e-3)
+                    << "vertex " << v << " of path " << p << " tagged " << ordinal << ":" << index;
+            }
+        }
+        ++ran;
+    }
+    EXPECT_EQ(ran, 3);
+}
+
+TEST(OffsetterTest, RingOrientationOuterOnlyAndNoTree)
+{
+    struct Case {
+        const char *name;
+        bool outerOnly;
+        bool noTree;
+        int paths;
+        double area;
+    };
+    // Both circles drawn counter-clockwise; radii 10 and 5, grown by 1.
+    const double outer = M_PI * 121.0;
+    const double hole = M_PI * 16.0;
+    const Case cases[] = {
+        { "hole shrinks", false, false, 2, outer - hole },
+        { "outer only", true, false, 1, outer },
+        { "no tree: both grow, the inner one is swallowed", false, true, 1, outer },
+        { "no tree ignores outer only", true, true, 1, outer },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OffsetInput input;
+        input.add(PolygonKit::Regular(0, 0, 10, 720));
+        input.add(PolygonKit::Regular(0, 0, 5, 720));
+        Offsetter offsetter;
+        offsetter.offset = 1.0f;
+        offsetter.outerOnly = c.outerOnly;
+        offsetter.noTree = c.noTree;
+        offsetter.shapes = input.shapes;
+        ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+        const QList<PathShape *> paths = takePaths(offsetter);
+        EXPECT_EQ(paths.size(), c.paths);
+        EXPECT_NEAR(signedAreaSum(paths), c.area, 0.5);
+        EXPECT_EQ(offsetter.prepared[1]->ComputeArea(nullptr) < 0.0f, !c.noTree)
+            << "the inner circle is reversed only with the tree";
+        qDeleteAll(paths);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
+}
+
+TEST(OffsetterTest, DropVanishingLeavesOutThinShapes)
+{
+    struct Case {
+        float offset;
+        int paths;
+    };
+    const Case cases[] = { { -0.6f, 1 }, { 0.6f, 2 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        OffsetInput input;
+        input.add(PolygonKit::Rect(0, 0, 1, 10));
+        input.add(PolygonKit::Rect(5, 0, 10, 10));
+        Offsetter offsetter;
+        offsetter.offset = c.offset;
+        offsetter.dropVanishing = true;
+        offsetter.corner = Offsetter::CornerMiter;
+        offsetter.shapes = input.shapes;
+        ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+        const QList<PathShape *> paths = takePaths(offsetter);
+        EXPECT_EQ(paths.size(), c.paths);
+        if (c.offset < 0)
+            EXPECT_NEAR(signedAreaSum(paths), 8.8 * 8.8, 0.01); // 0.6 mm is not a whole engine unit
+        qDeleteAll(paths);
+    }
+}
+
+// Concentric rings of a square: 0, -1, ..., -4 (the -5 ring is empty),
+// each nested in the one before.
+TEST(OffsetterTest, RepeatModeMakesNestedRings)
+{
+    OffsetInput input;
+    input.add(PolygonKit::Rect(0, 0, 10, 10));
+    Offsetter offsetter;
+    offsetter.offset = -1.0f;
+    offsetter.repeat = true;
+    offsetter.corner = Offsetter::CornerMiter;
+    offsetter.shapes = input.shapes;
+    QList<QList<int>> tags;
+    ASSERT_TRUE(offsetter.Compute(false, false, &tags));
+    EXPECT_EQ(offsetter.result, nullptr);
+    ASSERT_EQ(offsetter.sortedResults.size(), 5);
+    ASSERT_NE(offsetter.sortedTree, nullptr);
+    std::unique_ptr<PathTree> tree(std::exchange(offsetter.sortedTree, nullptr));
+    EXPECT_EQ(tags.size(), 5);
+    std::map<int, double> areaAtDepth;
+    for (Shape *ring : std::as_const(offsetter.sortedResults)) {
+        const PathTree::INFO *entry = tree->Find(ring);
+        ASSERT_NE(entry, nullptr);
+        areaAtDepth[entry->depth] = std::fabs(static_cast<PathShape *>(ring)->ComputeArea(nullptr));
+    }
+    EXPECT_EQ(areaAtDepth,
+              (std::map<int, double> { { 0, 100 }, { 1, 64 }, { 2, 36 }, { 3, 16 }, { 4, 4 } }));
+    qDeleteAll(offsetter.sortedResults);
+
+    // A distance that never shrinks would ring forever: refused.
+    Offsetter outward;
+    outward.offset = 1.0f;
+    outward.repeat = true;
+    outward.shapes = input.shapes;
+    EXPECT_FALSE(outward.Compute(false, false, nullptr));
+    EXPECT_FALSE(outward.errorString().isEmpty());
+}
+
+TEST(OffsetterTest, IndividualOffsetsAlwaysGroup)
+{
+    for (int count : { 1, 2 }) {
+        SCOPED_TRACE(count);
+        OffsetInput input;
+        input.add(PolygonKit::Rect(0, 0, 10, 10));
+        if (count == 2)
+            input.add(PolygonKit::Rect(5, 5, 10, 10)); // overlapping, yet kept apart
+        Offsetter offsetter;
+        offsetter.offset = 1.0f;
+        offsetter.corner = Offsetter::CornerMiter;
+        offsetter.shapes = input.shapes;
+        ASSERT_TRUE(offsetter.ComputeIndividually(false, false));
+        ASSERT_NE(offsetter.result, nullptr);
+        EXPECT_EQ(offsetter.result->GetType(), ShapeType::Group);
+        EXPECT_EQ(offsetter.shapes, input.shapes);
+        const QList<PathShape *> paths = takePaths(offsetter);
+        EXPECT_EQ(paths.size(), count);
+        EXPECT_NEAR(signedAreaSum(paths), 144.0 * count, 1e-3);
+        qDeleteAll(paths);
+    }
+}
+
+// Stretched ends: a single point's square cap and a line's butt ends
+// scale per axis by (sin t, cos t), t = angle × π / 90.
+TEST(OffsetterTest, EndAngleStretchesCapsAndButtEnds)
+{
+    const double t = 30.0 * M_PI / 90.0;
+    struct Case {
+        const char *name;
+        Point2 end;
+        float angle;
+        double area;
+    };
+    const Case cases[] = {
+        { "point, none", Point2(3, 4), -1000.0f, 4.0 },
+        { "point, stretched", Point2(3, 4), 30.0f, 4.0 * std::sin(t) * std::cos(t) },
+        { "line, none", Point2(13, 4), 500.0f, 20.0 },
+        { "line, stretched", Point2(13, 4), 30.0f, 20.0 * std::cos(t) },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OffsetInput input;
+        PathShape *path = input.add(new PathShape);
+        path->verts = QSVector<VERT> { VERT(3, 4), VERT(c.end) };
+        path->prims.append(PRIM(PRIM_LINE, 0, 1));
+        Offsetter offsetter;
+        offsetter.offset = 1.0f;
+        offsetter.corner = Offsetter::CornerMiter;
+        offsetter.endAngle = c.angle;
+        offsetter.shapes = input.shapes;
+        ASSERT_TRUE(offsetter.Compute(false, false, nullptr));
+        const QList<PathShape *> paths = takePaths(offsetter);
+        ASSERT_EQ(paths.size(), 1);
+        EXPECT_NEAR(std::fabs(paths.first()->ComputeArea(nullptr)), c.area, 1e-3);
+        qDeleteAll(paths);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
+}
+
+TEST(OffsetterTest, SimplifyWithClipperSplitsAFigureEight)
+{
+    QPainterPath eight;
+    eight.setFillRule(Qt::WindingFill);
+    eight.moveTo(0, 0);
+    eight.lineTo(10, 10);
+    eight.lineTo(10, 0);
+    eight.lineTo(0, 10);
+    eight.closeSubpath();
+    const QPainterPath simple = SimplifyWithClipper(eight);
+    EXPECT_EQ(simple.fillRule(), Qt::WindingFill);
+    EXPECT_EQ(simple.toSubpathPolygons().size(), 2);
+    EXPECT_TRUE(SimplifyWithClipper(QPainterPath()).isEmpty());
+}
