@@ -25,6 +25,8 @@ PACKAGES=(
   xvfb xauth socat zip unzip dbus-daemon zbar-tools liblouis-bin
   # localedef sources for locale tests (a decimal-comma locale is compiled at run time)
   locales
+  # LinuxCNC's stand-alone G-code interpreter rs274 checks our G-code
+  linuxcnc-uspace
 )
 
 missing=()

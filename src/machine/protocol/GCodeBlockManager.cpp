@@ -707,15 +707,17 @@ QString GCodeBlockManager::GetBlockTemplate(const QString &key) const
     return found == blocks.cend() ? QString() : QString::fromUtf8(found->text);
 }
 
-QByteArray GCodeBlockManager::commentSafe(const QByteArray &text) const
+QByteArray GCodeBlockManager::commentSafe(const QByteArray &text, CommentContext context) const
 {
     const char endByte = asciiByte(commentEnd);
-    const bool parenComments = commentStart == QChar('(');
+    const bool templateText = context == CommentContext::TemplateText;
+    const bool parenComments = templateText || commentStart == QChar('(');
     QByteArray safe;
     safe.reserve(text.size());
     for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (isLineBreak(c) || (endByte != 0 && c == endByte) || (parenComments && c == '('))
+        if (isLineBreak(c) || (endByte != 0 && c == endByte) || (parenComments && c == '(')
+            || (templateText && c == ')'))
             safe.append(' ');
         else if (u >= 0x20 && u != 0x7F)
             safe.append(c);
@@ -733,7 +735,7 @@ QByteArray GCodeBlockManager::CommentLine(const QByteArray &text) const
     if (suppressComments || commentStart.isNull())
         return {};
     QByteArray line = utf8Of(commentStart);
-    line.append(commentSafe(text));
+    line.append(commentSafe(text, CommentContext::DeviceComment));
     if (!commentEnd.isNull())
         line.append(utf8Of(commentEnd));
     line.append('\n');
@@ -865,7 +867,7 @@ bool GCodeBlockManager::Emit(const GCodeBlock &block, QByteArray &out, VarStates
             const int index = sub.var - GV_FIRST_TEXT;
             const QString text = index < vs.strings.size() ? vs.strings[index] : QString();
             if (!text.isEmpty()) {
-                textValue = commentSafe(text.toUtf8());
+                textValue = commentSafe(text.toUtf8(), CommentContext::TemplateText);
                 hasText = true;
             }
             write = true;

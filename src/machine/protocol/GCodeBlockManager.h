@@ -115,8 +115,11 @@ private:
     bool isOpener(char c) const;
     char closerOf(char c) const;
     // Text headed for a comment or a text variable, with what could end the
-    // comment turned into blanks and other control bytes dropped.
-    QByteArray commentSafe(const QByteArray &text) const;
+    // comment turned into blanks and other control bytes dropped. A text
+    // variable may stand in a parenthesis comment of the template whatever
+    // the device's comment characters, so it loses both parentheses.
+    enum class CommentContext { DeviceComment, TemplateText };
+    QByteArray commentSafe(const QByteArray &text, CommentContext context) const;
     // Appends v as the variable's rules print it (units, decimals).
     void appendVar(QByteArray &out, GCODE_VARS id, float v) const;
 
