@@ -4,6 +4,7 @@
 #include "Preferences.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
+#include "document/Project.h"
 #include "core/SafeFileWriter.h"
 #include "machine/protocol/Protocol.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -177,9 +178,11 @@ void corePrefsApplyOverlay(const QString &path, Preferences &scratch, Preference
 }
 
 // Whether the open project is new and empty, as a preferences import needs.
-// The document model has no such check yet: any open project counts as in
-// use, so an import never replaces the settings under a project.
-bool corePrefsProjectIsNewAndEmpty() { return Globs::Proj() == nullptr; }
+bool corePrefsProjectIsNewAndEmpty()
+{
+    const Project *project = Globs::Proj();
+    return !project || project->IsNewAndEmpty();
+}
 
 } // namespace
 

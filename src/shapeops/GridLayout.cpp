@@ -1,5 +1,8 @@
 #include "GridLayout.h"
 
+#include "core/Globs.h"
+#include "document/Project.h"
+
 #include "app/Preferences.h"
 #include "core/Globs.h"
 #include "shapes/Shape.h"
@@ -147,9 +150,11 @@ GridLayout GridLayout::Copy() const
 
 void GridLayout::Release()
 {
-    // Association with the project's text paths and crop shapes is cleared
-    // by the project once it exists; these copies were never placed in it.
+    // Copies of texts on paths and cropped images may have been registered
+    // with the open project; no entry may outlive them.
     const QList<Shape *> made = std::exchange(copies, {});
+    if (Project *project = Globs::Proj())
+        project->ClearAssociations(made);
     qDeleteAll(made);
 }
 

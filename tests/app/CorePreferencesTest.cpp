@@ -5,6 +5,7 @@
 #include "LivePreferencesTest.h"
 
 #include "app/Core_Preferences.h"
+#include "document/Project.h"
 #include "machine/protocol/Protocol.h"
 
 #include <QDir>
@@ -272,8 +273,9 @@ TEST_F(CorePreferencesTest, ConfigureBackupMovesLooseFilesIntoLegacy)
 
 TEST_F(CorePreferencesTest, ImportCommandRefusesWithAnOpenProject)
 {
-    int standIn = 0; // any open project; its contents are not looked at
-    ENG.project = reinterpret_cast<Project *>(&standIn);
+    Project open; // in use: it has unsaved changes
+    open.modified = true;
+    ENG.project = &open;
     PrefsModalResponder responder({ QMessageBox::Ok }, {});
     EXPECT_TRUE(Core_Preferences::DoImport(true).isEmpty());
     ENG.project = nullptr;

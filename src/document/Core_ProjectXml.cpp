@@ -1,0 +1,248 @@
+#include "Core_ProjectXml.h"
+
+#include "LoadingErrors.h"
+
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace Core_ProjectXml {
+
+QString Real(double value, int digits)
+{
+    // QString::number is locale-free and drops trailing zeros in 'g'.
+    return QString::number(value, 'g', digits);
+}
+
+bool Present(const QXmlStreamAttributes &attributes, const char *name)
+{
+    return !attributes.value(QLatin1StringView(name)).isEmpty();
+}
+
+int32_t Int(const QXmlStreamAttributes &attributes, const char *name, int32_t fallback)
+{
+    if (!attributes.hasAttribute(QLatin1StringView(name)))
+        return fallback;
+    bool ok = false;
+    const int value = attributes.value(QLatin1StringView(name)).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+float ParseFiniteFloat(QStringView text, bool *ok)
+{
+    bool parsed = false;
+    const float value = text.toFloat(&parsed);
+    const bool finite = parsed && std::isfinite(value);
+    if (ok)
+        *ok = finite;
+    return finite ? value : 0.0f;
+}
+
+float Float(const QXmlStreamAttributes &attributes, const char *name, float fallback,
+            const QXmlStreamReader *reader)
+{
+    if (!attributes.hasAttribute(QLatin1StringView(name)))
+        return fallback;
+    const QStringView text = attributes.value(QLatin1StringView(name));
+    bool parsed = false;
+    const float value = text.toFloat(&parsed);
+    if (!parsed)
+        return 0.0f;
+    if (!std::isfinite(value)) {
+        Core_LoadingErrors::Add(QStringLiteral("Line %1 : Non-finite value '%2' for '%3' ignored")
+                                    .arg(reader ? reader->lineNumber() : 0)
+                                    .arg(text.toString(), QString::fromLatin1(name)));
+        return fallback;
+    }
+    return value;
+}
+
+bool Flag(const QXmlStreamAttributes &attributes, const char *name, bool fallback)
+{
+    if (!attributes.hasAttribute(QLatin1StringView(name)))
+        return fallback;
+    return attributes.value(QLatin1StringView(name)).compare(u"True", Qt::CaseInsensitive) == 0;
+}
+
+bool IntFlag(const QXmlStreamAttributes &attributes, const char *name, bool fallback)
+{
+    if (!attributes.hasAttribute(QLatin1StringView(name)))
+        return fallback;
+    bool ok = false;
+    const int value = attributes.value(QLatin1StringView(name)).toInt(&ok, 10);
+    return ok && value != 0;
+}
+
+namespace {
+
+enum class ValueKind { Bool, Int, Float, String };
+
+const char *valueKindName(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Bool:
+        return "Bool";
+    case ValueKind::Int:
+        return "Int";
+    case ValueKind::Float:
+        return "Float";
+    case ValueKind::String:
+        break;
+    }
+    return "String";
+}
+
+// Converts text for the kind; false when it does not convert.
+template<typename T> bool convertValueText(QStringView text, ValueKind kind, T &out)
+{
+    bool ok = false;
+    if constexpr (std::is_same_v<T, QString>) {
+        out = text.toString();
+        return true;
+    } else if constexpr (std::is_same_v<T, float>) {
+        const float v = ParseFiniteFloat(text, &ok);
+        if (ok)
+            out = v;
+        return ok;
+    } else {
+        const int v = text.toInt(&ok, 10);
+        if (ok)
+            out = kind == ValueKind::Bool ? T(v != 0) : T(v);
+        return ok;
+    }
+}
+
+template<typename T> bool readValueElement(QXmlStreamReader &reader, T &value, ValueKind kind)
+{
+    const QString name = reader.name().toString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (!attributes.isEmpty()) {
+        const QXmlStreamAttribute &first = attributes.first();
+        const qint64 line = reader.lineNumber();
+        reader.skipCurrentElement();
+        if (first.name() != u"Value")
+            return false;
+        T converted = value;
+        if (convertValueText(first.value(), kind, converted)) {
+            value = converted;
+            return true;
+        }
+        Core_LoadingErrors::Add(
+            QStringLiteral("Line %0 : Could not convert XML Attrib '%1' = '%2' to %3")
+                .replace(QLatin1String("%0"), QString::number(line))
+                .arg(name, first.value().toString(), QLatin1String(valueKindName(kind))));
+        return false;
+    }
+    const qint64 line = reader.lineNumber();
+    const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+    T converted = value;
+    if (convertValueText(QStringView(text), kind, converted)) {
+        value = converted;
+        Core_LoadingErrors::Add(QStringLiteral("Line %0 : Unsupported XML tag format for '%1'")
+                                    .replace(QLatin1String("%0"), QString::number(line))
+                                    .arg(name));
+        return true;
+    }
+    Core_LoadingErrors::Add(
+        QStringLiteral("Line %0 : Unsupported XML format and value for '%1' = '%2'")
+            .replace(QLatin1String("%0"), QString::number(line))
+            .arg(name, text));
+    return false;
+}
+
+void writeValueText(QXmlStreamWriter &writer, const char *name, const QString &text)
+{
+    writer.writeStartElement(QLatin1StringView(name));
+    writer.writeAttribute(QStringLiteral("Value"), text);
+    writer.writeEndElement();
+}
+
+} // namespace
+
+bool ReadValue(QXmlStreamReader &reader, bool &value)
+{
+    return readValueElement(reader, value, ValueKind::Bool);
+}
+bool ReadValue(QXmlStreamReader &reader, int32_t &value)
+{
+    return readValueElement(reader, value, ValueKind::Int);
+}
+bool ReadValue(QXmlStreamReader &reader, float &value)
+{
+    return readValueElement(reader, value, ValueKind::Float);
+}
+bool ReadValue(QXmlStreamReader &reader, QString &value)
+{
+    return readValueElement(reader, value, ValueKind::String);
+}
+
+void WriteValue(QXmlStreamWriter &writer, const char *name, bool value)
+{
+    writeValueText(writer, name, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+void WriteValue(QXmlStreamWriter &writer, const char *name, int32_t value)
+{
+    writeValueText(writer, name, QString::number(value));
+}
+void WriteValue(QXmlStreamWriter &writer, const char *name, float value)
+{
+    writeValueText(writer, name, RealG6(value));
+}
+void WriteValue(QXmlStreamWriter &writer, const char *name, const QString &value)
+{
+    writeValueText(writer, name, value);
+}
+
+void WriteValues(QXmlStreamWriter &writer, const ValueField *fields, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const ValueField &f = fields[i];
+        switch (f.kind) {
+        case ValueField::Bool:
+            WriteValue(writer, f.name, *static_cast<bool *>(f.value));
+            break;
+        case ValueField::Int:
+            WriteValue(writer, f.name, *static_cast<int32_t *>(f.value));
+            break;
+        case ValueField::Float:
+            WriteValue(writer, f.name, *static_cast<float *>(f.value));
+            break;
+        case ValueField::String:
+            WriteValue(writer, f.name, *static_cast<QString *>(f.value));
+            break;
+        }
+    }
+}
+
+void ReadValues(QXmlStreamReader &reader, const ValueField *fields, int count)
+{
+    while (reader.readNextStartElement()) {
+        const ValueField *found = nullptr;
+        for (int i = 0; i < count && !found; ++i) {
+            if (reader.name() == QLatin1StringView(fields[i].name))
+                found = &fields[i];
+        }
+        if (!found) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        switch (found->kind) {
+        case ValueField::Bool:
+            ReadValue(reader, *static_cast<bool *>(found->value));
+            break;
+        case ValueField::Int:
+            ReadValue(reader, *static_cast<int32_t *>(found->value));
+            break;
+        case ValueField::Float:
+            ReadValue(reader, *static_cast<float *>(found->value));
+            break;
+        case ValueField::String:
+            ReadValue(reader, *static_cast<QString *>(found->value));
+            break;
+        }
+    }
+}
+
+} // namespace Core_ProjectXml
