@@ -1,0 +1,156 @@
+#include "Connection_Serial_Async.h"
+
+#include "SerialThread.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+
+bool TakeRingLine(RingBuffer &ring, QByteArray &out)
+{
+    out.clear();
+    const int count = ring.Count();
+    if (count <= 0)
+        return false;
+    out.resize(count);
+    int length = ring.ReadLine(out.data(), count);
+    if (length == 0 && ring.IsFull()) {
+        length = ring.Read(out.data(), count);
+        qDebug() << "Receive buffer filled without a line end;" << length
+                 << "bytes passed on as one line";
+    }
+    out.truncate(length);
+    return length > 0;
+}
+
+Connection_Serial_Async::Connection_Serial_Async() = default;
+
+Connection_Serial_Async::~Connection_Serial_Async() { Release(); }
+
+bool Connection_Serial_Async::IsConnected() { return m_thread && m_thread->connected; }
+
+void Connection_Serial_Async::Connect()
+{
+    if (m_thread)
+        return;
+    m_thread = std::make_unique<SerialThread>(this, &m_receiveRing, &m_transmitRing);
+    m_thread->start(QThread::HighPriority);
+}
+
+bool Connection_Serial_Async::Connect(int timeoutMs)
+{
+    Connect();
+    QElapsedTimer timer;
+    timer.start();
+    while (!IsConnected() && !m_thread->attemptFinished && timer.elapsed() < timeoutMs)
+        QThread::msleep(15);
+    return IsConnected();
+}
+
+void Connection_Serial_Async::stopThread(bool drain)
+{
+    if (!m_thread)
+        return;
+    if (drain)
+        m_thread->drainRequested = true;
+    else
+        m_thread->stopRequested = true;
+    // Every wait inside the thread is bounded and checks the requests, so it
+    // ends; a thread is never terminated, which could leave a ring locked.
+    if (!m_thread->wait(2000)) {
+        m_thread->stopRequested = true;
+        qWarning() << "Serial I/O thread did not stop within 2 s; still waiting";
+        m_thread->wait();
+    }
+    m_thread.reset();
+}
+
+void Connection_Serial_Async::Release()
+{
+    stopThread(false);
+    m_receiveRing.Clear();
+    m_transmitRing.Clear();
+}
+
+void Connection_Serial_Async::Disconnect() { Release(); }
+
+void Connection_Serial_Async::DisconnectWait()
+{
+    stopThread(true);
+    m_receiveRing.Clear();
+    m_transmitRing.Clear();
+}
+
+void Connection_Serial_Async::Reset()
+{
+    if (m_thread)
+        m_thread->resetRequested = true;
+}
+
+void Connection_Serial_Async::Flush(int bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_transmitRing.Free() < bytes && IsConnected() && timer.elapsed() <= 999)
+        QThread::msleep(3);
+}
+
+void Connection_Serial_Async::FlushReceiver()
+{
+    if (m_thread && m_thread->connected)
+        m_thread->flushRequested = true;
+    m_receiveRing.Clear();
+}
+
+void Connection_Serial_Async::WaitForSend(int timeoutMs)
+{
+    if (!m_thread)
+        return;
+    m_thread->sendWaitRequested = true;
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 limit = std::abs(qint64(timeoutMs));
+    while (m_thread->sendWaitRequested && IsConnected() && timer.elapsed() < limit)
+        QThread::msleep(2);
+    QThread::msleep(3);
+}
+
+qint64 Connection_Serial_Async::Send(const char *data, int length)
+{
+    qint64 stored = 0;
+    while (stored < length) {
+        const int n = m_transmitRing.Write(data + stored, int(length - stored));
+        if (n <= 0)
+            break;
+        stored += n;
+    }
+    return stored;
+}
+
+bool Connection_Serial_Async::Receive(QByteArray &out)
+{
+    const int count = m_receiveRing.Count();
+    if (count <= 0)
+        return false;
+    const qsizetype start = out.size();
+    out.resize(start + count);
+    const int n = m_receiveRing.Read(out.data() + start, count);
+    out.truncate(start + n);
+    return n > 0;
+}
+
+bool Connection_Serial_Async::ReadLine(QByteArray &out) { return TakeRingLine(m_receiveRing, out); }
+
+bool Connection_Serial_Async::ReadLine(QByteArray &out, int timeoutMs)
+{
+    out.clear();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (m_receiveRing.Count() > 0 && TakeRingLine(m_receiveRing, out))
+            return true;
+        QThread::msleep(1);
+    }
+    out.clear();
+    return false;
+}

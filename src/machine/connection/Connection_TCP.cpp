@@ -1,0 +1,283 @@
+#include "Connection_TCP.h"
+
+#include "Connection_Serial_Async.h"
+#include "app/DebugLog.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+void StopIoThread(QThread *thread, std::atomic<bool> &stopRequested, const char *name)
+{
+    stopRequested = true;
+    if (!thread->wait(2000)) {
+        qWarning() << name << "did not stop within 2 s; still waiting";
+        thread->wait();
+    }
+}
+
+NetworkThread::NetworkThread(Connection_TCP *owner, RingBuffer *receiveRing,
+                             RingBuffer *transmitRing)
+    : m_owner(owner)
+    , m_receiveRing(receiveRing)
+    , m_transmitRing(transmitRing)
+{
+}
+
+NetworkThread::~NetworkThread() = default;
+
+void NetworkThread::dropSocket()
+{
+    if (m_socket) {
+        if (m_socket->isOpen())
+            m_socket->close();
+        m_socket.reset();
+    }
+    connected = false;
+}
+
+void NetworkThread::discardQueued()
+{
+    const int queued = m_transmitRing->Count();
+    m_transmitRing->Clear();
+    if (queued > 0)
+        qDebug() << "TCP link lost;" << queued << "queued bytes discarded";
+}
+
+bool NetworkThread::attemptConnect()
+{
+    if (stopRequested)
+        return true;
+    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        return true;
+    connected = false;
+    if (!m_socket)
+        m_socket = std::make_unique<QTcpSocket>();
+
+    QHostAddress address = m_owner->resolvedAddress();
+    if (address.isNull()) {
+        if (!ResolveHostAddress(m_owner->targetAddress(), address,
+                                [this] { return bool(stopRequested); }))
+            return false;
+        m_owner->setResolvedAddress(address);
+    }
+
+    m_socket->connectToHost(address, m_owner->remotePort(), QIODevice::ReadWrite);
+    // Waited in slices so a stop request is seen within 50 ms.
+    QElapsedTimer timer;
+    timer.start();
+    while (!stopRequested && timer.elapsed() < 1500
+           && m_socket->state() != QAbstractSocket::ConnectedState
+           && m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->waitForConnected(50);
+
+    const bool ok = m_socket->state() == QAbstractSocket::ConnectedState;
+    if (ok) {
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    } else {
+        m_owner->setResolvedAddress(QHostAddress());
+        dropSocket();
+    }
+    connected = ok;
+    return ok;
+}
+
+int NetworkThread::serviceReads()
+{
+    if (!m_socket)
+        return 0;
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        dropSocket();
+        discardQueued();
+        return 0;
+    }
+    if (m_socket->bytesAvailable() <= 0 && !m_socket->waitForReadyRead(1))
+        return 0;
+    int total = 0;
+    char buffer[1024];
+    while (!m_receiveRing->IsFull()) {
+        const qint64 n = m_socket->read(buffer, std::min(m_receiveRing->Free(), 1024));
+        if (n < 1)
+            break;
+        m_receiveRing->Write(buffer, int(n));
+        if (DoLogging)
+            qDebug().noquote() << "  I:" << QByteArray(buffer, int(n)).toHex();
+        total += int(n);
+    }
+    return total;
+}
+
+void NetworkThread::run()
+{
+    m_work.resize(size_t(std::max(m_receiveRing->Capacity(), m_transmitRing->Capacity())));
+    while (!stopRequested) {
+        if (m_socket && connected && m_socket->state() != QAbstractSocket::ConnectedState) {
+            dropSocket();
+            discardQueued();
+        }
+        if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
+            if (!attemptConnect()) {
+                for (int i = 0; i < 10 && !stopRequested; ++i)
+                    QThread::msleep(10);
+                continue;
+            }
+            if (stopRequested)
+                break;
+        }
+
+        bool busy = false;
+        const int n = m_transmitRing->Count();
+        if (n > 0 && m_socket) {
+            busy = true;
+            if (m_socket->bytesToWrite() < 8192) {
+                const int chunk = m_transmitRing->Peek(m_work.data(), std::min(n, Connection_TCP::WriteChunk));
+                const qint64 written = m_socket->write(m_work.data(), chunk);
+                if (written > 0) {
+                    // Only what the socket took leaves the ring.
+                    m_transmitRing->Discard(int(written));
+                    if (DoLogging)
+                        qDebug().noquote() << "O:" << QByteArray(m_work.data(), int(written)).toHex();
+                }
+                m_socket->waitForBytesWritten(1);
+                if (written < 0 || m_socket->state() != QAbstractSocket::ConnectedState) {
+                    // Backlog and write failures alike: drop the socket and let
+                    // the next pass reconnect.
+                    qDebug().noquote() << "Socket write error:" << m_socket->errorString();
+                    dropSocket();
+                    discardQueued();
+                    continue;
+                }
+            } else {
+                m_socket->waitForBytesWritten(1);
+                if (m_socket->state() != QAbstractSocket::ConnectedState) {
+                    qDebug().noquote() << "Socket write error:" << m_socket->errorString();
+                    dropSocket();
+                    discardQueued();
+                    continue;
+                }
+            }
+        }
+        const int received = serviceReads();
+        if (!busy && received == 0)
+            QThread::msleep(2);
+    }
+    dropSocket();
+}
+
+Connection_TCP::Connection_TCP() = default;
+
+Connection_TCP::~Connection_TCP() { Release(); }
+
+QString Connection_TCP::targetAddress() const
+{
+    QMutexLocker locker(&m_addressMutex);
+    return m_targetAddress;
+}
+
+QHostAddress Connection_TCP::resolvedAddress() const
+{
+    QMutexLocker locker(&m_addressMutex);
+    return m_resolvedAddress;
+}
+
+void Connection_TCP::setResolvedAddress(const QHostAddress &address)
+{
+    QMutexLocker locker(&m_addressMutex);
+    m_resolvedAddress = address;
+}
+
+void Connection_TCP::SetTargetPorts(quint16 localPort, quint16 remotePort)
+{
+    m_localPort = localPort;
+    m_remotePort = remotePort;
+}
+
+void Connection_TCP::SetTargetAddress(const QString &address)
+{
+    Release();
+    {
+        QMutexLocker locker(&m_addressMutex);
+        m_targetAddress = address;
+        m_resolvedAddress = QHostAddress();
+    }
+    if (m_localPort == 0)
+        qDebug() << "Connection failed - ports not set";
+}
+
+bool Connection_TCP::IsConnected() { return m_thread && m_thread->connected; }
+
+void Connection_TCP::Connect()
+{
+    if (m_thread)
+        return;
+    m_thread = std::make_unique<NetworkThread>(this, &m_receiveRing, &m_transmitRing);
+    m_thread->start();
+    m_thread->setPriority(QThread::HighPriority);
+}
+
+bool Connection_TCP::Connect(int timeoutMs)
+{
+    Connect();
+    QElapsedTimer timer;
+    timer.start();
+    while (!IsConnected() && timer.elapsed() < timeoutMs)
+        QThread::msleep(15);
+    return IsConnected();
+}
+
+void Connection_TCP::Release()
+{
+    if (!m_thread)
+        return;
+    StopIoThread(m_thread.get(), m_thread->stopRequested, "TCP I/O thread");
+    m_thread.reset();
+}
+
+void Connection_TCP::Disconnect()
+{
+    Release();
+    m_receiveRing.Clear();
+    m_transmitRing.Clear();
+}
+
+void Connection_TCP::Flush(int bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_transmitRing.Free() < bytes) {
+        if (timer.elapsed() > 1999 || !IsConnected())
+            return;
+        QThread::msleep(3);
+    }
+}
+
+qint64 Connection_TCP::Send(const char *data, int length)
+{
+    qint64 stored = 0;
+    while (stored < length) {
+        const int n = m_transmitRing.Write(data + stored, int(length - stored));
+        if (n <= 0)
+            break;
+        stored += n;
+    }
+    return stored;
+}
+
+bool Connection_TCP::Receive(QByteArray &out)
+{
+    const int count = m_receiveRing.Count();
+    if (count <= 0)
+        return false;
+    const qsizetype start = out.size();
+    out.resize(start + count);
+    const int n = m_receiveRing.Read(out.data() + start, count);
+    out.truncate(start + n);
+    return n > 0;
+}
+
+bool Connection_TCP::ReadLine(QByteArray &out)
+{
+    if (m_receiveRing.Count() <= 0)
+        return false;
+    return TakeRingLine(m_receiveRing, out);
+}

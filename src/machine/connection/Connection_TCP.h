@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Connection.h"
+#include "RingBuffer.h"
+
+#include <QHostAddress>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class Connection_TCP;
+class QTcpSocket;
+
+// The I/O thread of a TCP connection: owns the socket, reconnects while the
+// link is down and moves bytes between the rings and the socket.
+class NetworkThread : public QThread {
+    Q_OBJECT
+
+public:
+    NetworkThread(Connection_TCP *owner, RingBuffer *receiveRing, RingBuffer *transmitRing);
+    ~NetworkThread() override;
+
+    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> connected { false };
+
+protected:
+    void run() override;
+
+private:
+    bool attemptConnect();
+    int serviceReads();
+    void dropSocket();
+    // The established link broke: what is still queued belonged to it.
+    void discardQueued();
+
+    Connection_TCP *m_owner;
+    RingBuffer *m_receiveRing;
+    RingBuffer *m_transmitRing;
+    std::unique_ptr<QTcpSocket> m_socket;
+    std::vector<char> m_work;
+};
+
+// The byte-stream transport over one TCP connection. Callers only fill the
+// transmit ring and drain the receive ring; NetworkThread does the rest.
+class Connection_TCP : public Connection {
+    Q_OBJECT
+
+public:
+    static constexpr int ReceiveCapacity = 16384;
+    static constexpr int TransmitCapacity = 32768;
+    static constexpr int WriteChunk = 256;
+
+    Connection_TCP();
+    ~Connection_TCP() override;
+
+    ConnectionType GetType() override { return ConnectionTypes::TCP; }
+    void Release() override;
+    int GetSendBufferSize() override { return TransmitCapacity; }
+    int GetReceiveBufferSize() override { return ReceiveCapacity; }
+    bool IsConnected() override;
+    void Connect() override;
+    bool Connect(int timeoutMs) override;
+    void Disconnect() override;
+    void Flush(int bytes) override;
+    qint64 Send(const char *data, int length) override;
+    bool Receive(QByteArray &out) override;
+    bool ReadLine(QByteArray &out) override;
+    int GetPositionQueryTimeout() override { return 2000; }
+    int GetLongTimeout() override { return 5000; }
+    int GetStatusReplyTimeout() override { return 500; }
+
+    void SetTargetPorts(quint16 localPort, quint16 remotePort);
+    void SetTargetAddress(const QString &address);
+
+    // Read by the thread.
+    QString targetAddress() const;
+    quint16 remotePort() const { return m_remotePort; }
+    QHostAddress resolvedAddress() const;
+    void setResolvedAddress(const QHostAddress &address);
+
+private:
+    std::unique_ptr<NetworkThread> m_thread;
+    mutable QMutex m_addressMutex;
+    QString m_targetAddress;
+    QHostAddress m_resolvedAddress;
+    quint16 m_remotePort = 0;
+    quint16 m_localPort = 0;
+    RingBuffer m_receiveRing { ReceiveCapacity };
+    RingBuffer m_transmitRing { TransmitCapacity };
+};
+
+// Stops an I/O thread: it was asked to stop and all its waits are short, so
+// it ends; it is never terminated, which could leave a lock held.
+void StopIoThread(QThread *thread, std::atomic<bool> &stopRequested, const char *name);

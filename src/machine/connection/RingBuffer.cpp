@@ -1,0 +1,130 @@
+#include "RingBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+RingBuffer::~RingBuffer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    delete[] m_storage;
+    m_storage = nullptr;
+    m_capacity = 0;
+    m_readPos = m_writePos = 0;
+    m_count = 0;
+}
+
+void RingBuffer::SetSize(int capacity)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    delete[] m_storage;
+    m_storage = nullptr;
+    m_readPos = m_writePos = 0;
+    m_count = 0;
+    m_capacity = std::max(capacity, 0);
+    if (m_capacity > 0)
+        m_storage = new char[size_t(m_capacity)];
+}
+
+int RingBuffer::Write(const char *data, int length)
+{
+    if (length <= 0 || !data)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int count = m_count.load(std::memory_order_relaxed);
+    const int total = std::min(m_capacity - count, length);
+    int left = total;
+    while (left > 0) {
+        const int piece = std::min(m_capacity - m_writePos, left);
+        std::memcpy(m_storage + m_writePos, data, size_t(piece));
+        data += piece;
+        left -= piece;
+        m_writePos += piece;
+        if (m_writePos == m_capacity)
+            m_writePos = 0;
+    }
+    m_count.store(count + total, std::memory_order_release);
+    return total;
+}
+
+void RingBuffer::copyOut(char *out, int n)
+{
+    int left = n;
+    while (left > 0) {
+        const int piece = std::min(m_capacity - m_readPos, left);
+        std::memcpy(out, m_storage + m_readPos, size_t(piece));
+        out += piece;
+        left -= piece;
+        m_readPos += piece;
+        if (m_readPos == m_capacity)
+            m_readPos = 0;
+    }
+    m_count.store(m_count.load(std::memory_order_relaxed) - n, std::memory_order_release);
+}
+
+int RingBuffer::Read(char *out, int length)
+{
+    if (length <= 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int n = std::min(m_count.load(std::memory_order_relaxed), length);
+    copyOut(out, n);
+    return n;
+}
+
+int RingBuffer::ReadLine(char *out, int length)
+{
+    if (length <= 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int m = std::min(m_count.load(std::memory_order_relaxed), length);
+    auto at = [this](int i) { return m_storage[(m_readPos + i) % m_capacity]; };
+    auto isTerminator = [](char c) { return c == '\r' || c == '\n'; };
+    int i = 0;
+    while (i < m && !isTerminator(at(i)))
+        ++i;
+    if (i == m)
+        return 0;
+    while (i < m && isTerminator(at(i)))
+        ++i;
+    // One lock for scan and copy: nothing scanned can change in between,
+    // whoever else touches the ring.
+    copyOut(out, i);
+    return i;
+}
+
+int RingBuffer::Peek(char *out, int length) const
+{
+    if (length <= 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int n = std::min(m_count.load(std::memory_order_relaxed), length);
+    int position = m_readPos;
+    int left = n;
+    while (left > 0) {
+        const int piece = std::min(m_capacity - position, left);
+        std::memcpy(out, m_storage + position, size_t(piece));
+        out += piece;
+        left -= piece;
+        position = (position + piece) % m_capacity;
+    }
+    return n;
+}
+
+int RingBuffer::Discard(int n)
+{
+    if (n <= 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int count = m_count.load(std::memory_order_relaxed);
+    n = std::min(count, n);
+    m_readPos = (m_readPos + n) % m_capacity;
+    m_count.store(count - n, std::memory_order_release);
+    return n;
+}
+
+void RingBuffer::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_readPos = m_writePos = 0;
+    m_count = 0;
+}
