@@ -146,7 +146,9 @@ public:
     // Acts on the live preferences' list, whichever object it is called on.
     void PruneDeviceList();
     // New definitions, owned by the caller; an empty list unless an array.
-    QList<UserDeviceDef *> ReadDevices(const QJsonValue &value);
+    // ownPreferences: the list comes from the user's own preferences file, the
+    // only source whose pairing secrets and REST switches are taken.
+    QList<UserDeviceDef *> ReadDevices(const QJsonValue &value, bool ownPreferences = false);
     static QJsonArray WriteDevices(const QList<UserDeviceDef *> &list);
     QString GetNewDeviceGUID() const;
     UserDeviceDef *ImportDeviceProfile(const QString &path);

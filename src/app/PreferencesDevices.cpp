@@ -105,7 +105,7 @@ void Preferences::PruneDeviceList()
         live->DefaultDevice = -1;
 }
 
-QList<UserDeviceDef *> Preferences::ReadDevices(const QJsonValue &value)
+QList<UserDeviceDef *> Preferences::ReadDevices(const QJsonValue &value, bool ownPreferences)
 {
     QList<UserDeviceDef *> devices;
     if (!value.isArray())
@@ -115,7 +115,9 @@ QList<UserDeviceDef *> Preferences::ReadDevices(const QJsonValue &value)
         if (!element.isObject())
             continue;
         auto *device = new UserDeviceDef;
-        if (!device->ReadFrom(element.toObject())) {
+        if (!device->ReadFrom(element.toObject(),
+                              ownPreferences ? UserDeviceDef::Source::OwnPreferences
+                                             : UserDeviceDef::Source::Outside)) {
             delete device;
             continue;
         }

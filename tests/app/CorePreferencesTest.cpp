@@ -3,6 +3,7 @@
 // import command and the tidying of the backup folder.
 
 #include "LivePreferencesTest.h"
+#include "PureProtocol.h"
 
 #include "app/Core_Preferences.h"
 #include "document/Project.h"
@@ -101,12 +102,13 @@ TEST_F(CorePreferencesTest, LoadReadsThePreferencesFileAndForgetsTheCurrentDevic
 {
     live().DeviceList.append(new UserDeviceDef);
     ENG.userDevice = live().DeviceList.first();
-    Protocol protocol;
+    OstraneTest::PureProtocol protocol;
     protocol.SetDevicePointer(ENG.userDevice);
     ENG.protocol = &protocol;
 
-    writeFile(QStringLiteral("prefs.ini"),
-              R"({"AutoSaveSeconds": 77, "DeviceList": [{"Name": "GRBL", "GUID": "Dev0000001"}]})");
+    writeFile(
+        QStringLiteral("prefs.ini"),
+        R"({"AutoSaveSeconds": 77, "DeviceList": [{"Name": "GRBL", "Type": "Serial", "GUID": "Dev0000001"}]})");
     ASSERT_TRUE(Core_Preferences::Load());
 
     EXPECT_EQ(live().AutoSaveSeconds, 77);
@@ -223,7 +225,7 @@ TEST_F(CorePreferencesTest, BackupsAndExportsCarryNoClearSecrets)
         "AutoSaveSeconds": 12,
         "RestAppAuths": [{"app_name": "Phone", "secret": "rest-s3cret",
                           "authorized_at": "2024-03-01T08:00:00", "capabilities": ["state"]}],
-        "DeviceList": [{"Name": "GRBL", "GUID": "Dev0000001", "RestPendantSecret": "pendant-s3cret",
+        "DeviceList": [{"Name": "GRBL", "Type": "Serial", "GUID": "Dev0000001", "RestPendantSecret": "pendant-s3cret",
                         "RestAppApiAuths": [{"appName": "Tab", "secret": "app-s3cret",
                                              "capabilities": ["state"]}]}]
     })");

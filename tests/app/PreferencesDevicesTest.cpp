@@ -2,6 +2,7 @@
 // renaming of retired protocols, profile import and export, pruning.
 
 #include "LivePreferencesTest.h"
+#include "PureProtocol.h"
 
 #include "machine/protocol/Protocol.h"
 #include "machine/protocol/ProtocolDescriptor.h"
@@ -16,7 +17,7 @@ using OstraneTest::PrefsModalResponder;
 
 namespace {
 
-Protocol *devicesTestMakeProtocol() { return new Protocol; }
+Protocol *devicesTestMakeProtocol() { return new OstraneTest::PureProtocol; }
 
 // The one protocol the device tests count as registered.
 ProtocolDescriptor s_devicesTestDescriptor(QStringLiteral("Devices Test Protocol"), QString(),
@@ -26,6 +27,7 @@ QJsonObject devicesTestDevice(const QString &displayName, const QString &guid = 
                               const QString &protocol = QStringLiteral("Devices Test Protocol"))
 {
     QJsonObject device { { QStringLiteral("Name"), protocol },
+                         { QStringLiteral("Type"), QStringLiteral("Serial") },
                          { QStringLiteral("DisplayName"), displayName } };
     if (!guid.isNull())
         device.insert(QStringLiteral("GUID"), guid);
@@ -305,7 +307,7 @@ TEST_F(PreferencesDevicesTest, PruningActsOnTheLivePreferences)
 
 TEST_F(PreferencesDevicesTest, RemovedCurrentDeviceIsNoLongerCurrent)
 {
-    Protocol protocol;
+    OstraneTest::PureProtocol protocol;
     ENG.protocol = &protocol;
 
     ENG.userDevice

@@ -1,5 +1,7 @@
 // Test entry point: a real QApplication on the offscreen platform, so widgets,
 // timers, queued signals and fonts work without a display.
+#include "machine/connection/Connection.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,5 +22,7 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OstraneTests"));
+    // As the main window does before any device is selected.
+    Connection::RegisterConnections();
     return RUN_ALL_TESTS();
 }
