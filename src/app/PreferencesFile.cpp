@@ -42,7 +42,10 @@ Preferences::OpenRetryPolicy &prefsOpenRetryPolicy()
     return policy;
 }
 
-QLatin1StringView prefsKey(const char *key) { return QLatin1StringView(key); }
+QLatin1StringView prefsKey(const char *key)
+{
+    return QLatin1StringView(key);
+}
 
 // A number from a settings file, refused (with a warning) unless finite.
 bool prefsFiniteNumber(const QJsonValue &value, QLatin1StringView key, double &out)
@@ -51,8 +54,8 @@ bool prefsFiniteNumber(const QJsonValue &value, QLatin1StringView key, double &o
         return false;
     const double number = value.toDouble();
     if (!std::isfinite(number)) {
-        qWarning().noquote()
-            << QStringLiteral("Preferences: \"%1\" is not a finite number; ignored.").arg(key);
+        qWarning().noquote() << QStringLiteral("Preferences: \"%1\" is not a finite number; ignored.")
+                                    .arg(key);
         return false;
     }
     out = number;
@@ -273,9 +276,15 @@ void prefsScrubClearSecrets(const QString &path)
 
 } // namespace
 
-Preferences::OpenRetryPolicy Preferences::OpenRetries() { return prefsOpenRetryPolicy(); }
+Preferences::OpenRetryPolicy Preferences::OpenRetries()
+{
+    return prefsOpenRetryPolicy();
+}
 
-void Preferences::SetOpenRetries(const OpenRetryPolicy &policy) { prefsOpenRetryPolicy() = policy; }
+void Preferences::SetOpenRetries(const OpenRetryPolicy &policy)
+{
+    prefsOpenRetryPolicy() = policy;
+}
 
 QString Preferences::RestSecretKey(const RestServer::AuthRecord &record)
 {
@@ -408,15 +417,16 @@ void Preferences::readRestAppAuths(const QJsonObject &doc)
                                                              "re-pair required"));
             continue;
         }
-        const QJsonArray capabilities = entry.value(QLatin1StringView("capabilities")).toArray();
+        const QJsonArray capabilities =
+            entry.value(QLatin1StringView("capabilities")).toArray();
         bool dropped = false;
         for (const QJsonValue &capability : capabilities) {
             const QString capabilityName = capability.toString();
             if (!RestCaps::find(capabilityName)) {
-                qDebug().noquote()
-                    << QStringLiteral("Dropping RestAppAuth for \"%1\" %2 \"%3\"")
-                           .arg(record.appName, QString::fromUtf8("\u2014 unknown capability:"),
-                                capabilityName);
+                qDebug().noquote() << QStringLiteral("Dropping RestAppAuth for \"%1\" %2 \"%3\"")
+                                          .arg(record.appName,
+                                               QString::fromUtf8("\u2014 unknown capability:"),
+                                               capabilityName);
                 dropped = true;
                 break;
             }
@@ -577,8 +587,8 @@ bool Preferences::WriteTo(const QString &path)
         const QString livePath = Globs::GetSettingsFolder() + QStringLiteral("/prefs.ini");
         if (file.absoluteFilePath() == QFileInfo(livePath).absoluteFilePath()) {
             const QDir backups(CZ_GetBackupPrefsFolder());
-            const QStringList names
-                = backups.entryList({ QStringLiteral("*.ozprefs") }, QDir::Files, QDir::Name);
+            const QStringList names =
+                backups.entryList({ QStringLiteral("*.ozprefs") }, QDir::Files, QDir::Name);
             for (const QString &name : names)
                 prefsScrubClearSecrets(backups.filePath(name));
         }

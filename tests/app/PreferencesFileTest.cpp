@@ -29,7 +29,10 @@ QByteArray prefsJson(const QJsonObject &doc)
     return QJsonDocument(doc).toJson(QJsonDocument::Indented);
 }
 
-QJsonObject parseObject(const QByteArray &bytes) { return QJsonDocument::fromJson(bytes).object(); }
+QJsonObject parseObject(const QByteArray &bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
 
 QJsonObject deviceObject(const QString &name, const QString &guid)
 {
@@ -267,12 +270,12 @@ TEST_F(PreferencesFileTest, RestRecordsAreKeptOrDroppedByCapabilities)
         names.append(record.appName);
     // A capabilities member of another kind counts as empty; an element that
     // is no object counts as an empty object, which lacks capabilities.
-    EXPECT_EQ(
-        names,
-        (QStringList { QStringLiteral("good"), QStringLiteral("empty"), QStringLiteral("odd") }));
+    EXPECT_EQ(names, (QStringList { QStringLiteral("good"), QStringLiteral("empty"),
+                                    QStringLiteral("odd") }));
     EXPECT_EQ(prefs.RestAppAuths.first().capabilities,
               (QSet<QString> { QStringLiteral("state"), QStringLiteral("upload") }));
-    EXPECT_EQ(prefs.RestAppAuths.first().authorizedAt, QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    EXPECT_EQ(prefs.RestAppAuths.first().authorizedAt,
+              QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
     EXPECT_EQ(log.count(QString::fromUtf8(
                   "Dropping RestAppAuth for \"mixed\" \u2014 unknown capability: \"zzz\"")),
               1);
@@ -304,10 +307,10 @@ TEST_F(PreferencesFileTest, FontEntriesAreReadOnceWithKindZeroByDefault)
     const QJsonObject shx { { QStringLiteral("name"), QStringLiteral("Sans") },
                             { QStringLiteral("flags"), 2 } };
     Preferences prefs;
-    prefs.ReadFrom(
-        QJsonObject { { QStringLiteral("FontFavorites"), QJsonArray { named, named, shx, 4 } },
-                      { QStringLiteral("FontsHidden"),
-                        QJsonArray { QJsonObject { { QStringLiteral("flags"), 1 } } } } });
+    prefs.ReadFrom(QJsonObject {
+        { QStringLiteral("FontFavorites"), QJsonArray { named, named, shx, 4 } },
+        { QStringLiteral("FontsHidden"),
+          QJsonArray { QJsonObject { { QStringLiteral("flags"), 1 } } } } });
     EXPECT_EQ(prefs.FontFavorites,
               (QList<CZFont> { { 0, QStringLiteral("Sans") }, { 2, QStringLiteral("Sans") } }));
     EXPECT_EQ(prefs.FontsHidden, (QList<CZFont> { { 1, QString() } }));
@@ -318,8 +321,8 @@ TEST_F(PreferencesFileTest, FreeFormObjectsAreKeptWhole)
     const QJsonObject misc { { QStringLiteral("NestDialog"),
                                QJsonObject { { QStringLiteral("x"), 1 } } } };
     Preferences prefs;
-    prefs.ReadFrom(
-        QJsonObject { { QStringLiteral("Misc"), misc }, { QStringLiteral("Unknown"), 5 } });
+    prefs.ReadFrom(QJsonObject { { QStringLiteral("Misc"), misc },
+                                 { QStringLiteral("Unknown"), 5 } });
     const QJsonObject doc = prefs.GetJson();
     EXPECT_EQ(doc.value(QLatin1String("Misc")), QJsonValue(misc));
     EXPECT_FALSE(doc.contains(QLatin1String("Unknown")));
@@ -334,13 +337,14 @@ TEST_F(PreferencesFileTest, VersionStampFollowsTheLiveObject)
     EXPECT_EQ(first.value(QLatin1String("AppVersion")), QJsonValue(QStringLiteral("0.0.1")));
 
     ASSERT_TRUE(live.WriteTo(prefsPath()));
-    const QJsonObject second
-        = parseObject(readFile(prefsPath())).value(QLatin1String("Version")).toObject();
+    const QJsonObject second =
+        parseObject(readFile(prefsPath())).value(QLatin1String("Version")).toObject();
     EXPECT_EQ(second.value(QLatin1String("PrefFormat")), QJsonValue(QStringLiteral("1.0")));
     EXPECT_EQ(second.value(QLatin1String("AppName")), QJsonValue(QStringLiteral("Ostrane")));
     EXPECT_EQ(second.value(QLatin1String("AppVersion")), QJsonValue(BuildEnvUtil::GetVersion()));
-    EXPECT_TRUE(
-        second.value(QLatin1String("AppBuild")).toString().startsWith(BuildEnvUtil::GetVersion()));
+    EXPECT_TRUE(second.value(QLatin1String("AppBuild"))
+                    .toString()
+                    .startsWith(BuildEnvUtil::GetVersion()));
 
     // Another object's document carries its own stamp.
     Preferences scratch;
@@ -355,8 +359,7 @@ TEST_F(PreferencesFileTest, WriteReadWriteIsStable)
     prefs.WindowState = QByteArray("\x01\xff", 2);
     prefs.FontsHidden = { { 2, QStringLiteral("romans") } };
     prefs.OutputTolerance = 0.1f;
-    prefs.RestAppAuths.append({ QStringLiteral("secret16chars..."),
-                                QStringLiteral("phone"),
+    prefs.RestAppAuths.append({ QStringLiteral("secret16chars..."), QStringLiteral("phone"),
                                 QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)),
                                 { QStringLiteral("upload"), QStringLiteral("state") } });
     ASSERT_TRUE(prefs.WriteTo(prefsPath()));
@@ -425,7 +428,7 @@ struct RotationCase {
 };
 
 class PreferencesRotationTest : public PreferencesFileTest,
-                                public testing::WithParamInterface<RotationCase> { };
+                                public testing::WithParamInterface<RotationCase> {};
 
 TEST_P(PreferencesRotationTest, ReaderFindsTheSettings)
 {
@@ -451,20 +454,23 @@ INSTANTIATE_TEST_SUITE_P(
         RotationCase { "WritingNew", kOldDoc, kPartialDoc, nullptr, Preferences::ReadOk, 2.0f },
         RotationCase { "NewWrittenOldDeleted", kOldDoc, kNewDoc, nullptr, Preferences::ReadOk,
                        2.0f },
-        RotationCase { "CurrentMovedToOld", nullptr, kNewDoc, kOldDoc, Preferences::ReadOk, 3.0f },
-        RotationCase { "NewMovedIntoPlace", kNewDoc, nullptr, kOldDoc, Preferences::ReadOk, 3.0f },
+        RotationCase { "CurrentMovedToOld", nullptr, kNewDoc, kOldDoc, Preferences::ReadOk,
+                       3.0f },
+        RotationCase { "NewMovedIntoPlace", kNewDoc, nullptr, kOldDoc, Preferences::ReadOk,
+                       3.0f },
         RotationCase { "OnlyOld", nullptr, nullptr, kOldDoc, Preferences::ReadOk, 2.0f },
         RotationCase { "PartialNewAndOld", nullptr, kPartialDoc, kOldDoc, Preferences::ReadOk,
                        2.0f },
         RotationCase { "FirstWriteInterrupted", nullptr, kPartialDoc, nullptr,
                        Preferences::ReadNoFile, 10.0f }),
-    [](const testing::TestParamInfo<RotationCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RotationCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(PreferencesFileTest, SecretsGoToTheKeyringNotTheFile)
 {
     Preferences prefs;
-    prefs.RestAppAuths.append({ QStringLiteral("Zq3secretValue9x"),
-                                QStringLiteral("phone"),
+    prefs.RestAppAuths.append({ QStringLiteral("Zq3secretValue9x"), QStringLiteral("phone"),
                                 QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)),
                                 { QStringLiteral("state") } });
     ASSERT_TRUE(prefs.WriteTo(prefsPath()));
@@ -483,8 +489,7 @@ TEST_F(PreferencesFileTest, UnavailableKeyringStoresNothingAndLogsNoSecret)
 {
     m_secrets->SetAvailable(false);
     Preferences prefs;
-    prefs.RestAppAuths.append({ QStringLiteral("Zq3secretValue9x"),
-                                QStringLiteral("phone"),
+    prefs.RestAppAuths.append({ QStringLiteral("Zq3secretValue9x"), QStringLiteral("phone"),
                                 QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)),
                                 { QStringLiteral("state") } });
     CapturedLog log;
@@ -501,8 +506,8 @@ TEST_F(PreferencesFileTest, UnavailableKeyringStoresNothingAndLogsNoSecret)
 
 TEST_F(PreferencesFileTest, LegacyClearSecretIsMigratedAndScrubbedEverywhere)
 {
-    QJsonObject legacyRecord
-        = authRecord(QStringLiteral("phone"), QJsonArray { QStringLiteral("state") });
+    QJsonObject legacyRecord =
+        authRecord(QStringLiteral("phone"), QJsonArray { QStringLiteral("state") });
     legacyRecord.insert(QStringLiteral("secret"), QStringLiteral("Zq3secretValue9x"));
     const QByteArray legacy = prefsJson(
         QJsonObject { { QStringLiteral("RestAppAuths"), QJsonArray { legacyRecord } } });
@@ -535,8 +540,8 @@ TEST_F(PreferencesFileTest, LegacyClearSecretIsMigratedAndScrubbedEverywhere)
     EXPECT_EQ(m_secrets->Items().value(Preferences::RestSecretKey(live.RestAppAuths.first())),
               QStringLiteral("Zq3secretValue9x"));
     // The backup still reads, without its secret.
-    const QJsonArray backupRecords
-        = parseObject(readFile(backup)).value(QLatin1String("RestAppAuths")).toArray();
+    const QJsonArray backupRecords =
+        parseObject(readFile(backup)).value(QLatin1String("RestAppAuths")).toArray();
     ASSERT_EQ(backupRecords.size(), 1);
     EXPECT_EQ(backupRecords.first().toObject().value(QLatin1String("app_name")),
               QJsonValue(QStringLiteral("phone")));
@@ -549,12 +554,13 @@ TEST_F(PreferencesFileTest, LegacyDeviceSecretsAreScrubbedFromCopies)
     pendant.insert(QStringLiteral("RestPendantSecret"), QStringLiteral("Pq7pendantSecret"));
     QJsonObject apps = deviceObject(QStringLiteral("apps"), QStringLiteral("BBBBBBBBBB"));
     apps.insert(QStringLiteral("RestAppApiAuths"),
-                QJsonArray { QJsonObject {
-                    { QStringLiteral("appName"), QStringLiteral("tab") },
-                    { QStringLiteral("capabilities"), QJsonArray { QStringLiteral("state") } },
-                    { QStringLiteral("secret"), QStringLiteral("Aa1appAuthSecret") } } });
-    const QByteArray legacy
-        = prefsJson(QJsonObject { { QStringLiteral("DeviceList"), QJsonArray { pendant, apps } } });
+                QJsonArray { QJsonObject { { QStringLiteral("appName"), QStringLiteral("tab") },
+                                           { QStringLiteral("capabilities"),
+                                             QJsonArray { QStringLiteral("state") } },
+                                           { QStringLiteral("secret"),
+                                             QStringLiteral("Aa1appAuthSecret") } } });
+    const QByteArray legacy = prefsJson(
+        QJsonObject { { QStringLiteral("DeviceList"), QJsonArray { pendant, apps } } });
     writeFile(QStringLiteral("prefs.ini"), legacy);
     const QString backup = CZ_GetBackupPrefsFolder() + QStringLiteral("/20240301_080000.ozprefs");
     {
