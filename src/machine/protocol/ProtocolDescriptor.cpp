@@ -11,8 +11,10 @@ namespace {
 
 QHash<const ProtocolDescriptor *, QIcon> &protocolIconCache()
 {
-    static QHash<const ProtocolDescriptor *, QIcon> s_cache;
-    return s_cache;
+    // Never destroyed: icons must not be released after the application
+    // object (and the image plug-ins) are gone at exit.
+    static auto *s_cache = new QHash<const ProtocolDescriptor *, QIcon>;
+    return *s_cache;
 }
 
 int s_protocolIconLoads = 0;

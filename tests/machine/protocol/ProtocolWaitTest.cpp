@@ -1,0 +1,90 @@
+#include "machine/protocol/ProtocolCounter.h"
+#include "machine/protocol/ProtocolFuture.h"
+#include "machine/protocol/ProtocolInFlight.h"
+
+#include "TestSupport.h"
+
+#include <QDateTime>
+
+#include <thread>
+
+TEST(ProtocolFutureTest, WaitArmsAPromiseAndResolveAnswersIt)
+{
+    ProtocolFuture future;
+    EXPECT_FALSE(future.WaitFor(0));
+    EXPECT_TRUE(future.IsWaiting());
+
+    ProtocolFuture idle;
+    idle.Resolve(true); // nothing pending: no effect
+    EXPECT_FALSE(idle.IsWaiting());
+    EXPECT_FALSE(idle.WaitFor(10));
+
+    ProtocolFuture answered;
+    const std::shared_future<bool> shared = answered.Promise();
+    EXPECT_EQ(answered.Promise().valid(), true);
+    answered.Resolve(true);
+    EXPECT_FALSE(answered.IsWaiting());
+    EXPECT_TRUE(ProtocolFuture::WaitFor(shared, 0));
+    answered.Resolve(false); // twice: harmless
+    EXPECT_FALSE(ProtocolFuture::WaitFor(std::shared_future<bool>(), 0));
+}
+
+TEST(ProtocolFutureTest, AnotherThreadResolvesTheWaiter)
+{
+    for (const bool value : { true, false }) {
+        ProtocolFuture future;
+        const std::shared_future<bool> shared = future.Promise();
+        std::thread resolver([&] { future.Resolve(value); });
+        EXPECT_EQ(ProtocolFuture::WaitFor(shared, 5000), value);
+        resolver.join();
+    }
+}
+
+TEST(ProtocolInFlightTest, EntriesExpireAtTheirTimeOut)
+{
+    ProtocolInFlight inFlight(1000);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    inFlight.Increment();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_EQ(inFlight.Remaining(before + 999), 1);
+    EXPECT_EQ(inFlight.Expired(), 0);
+    EXPECT_EQ(inFlight.Remaining(after + 1000), 0);
+    EXPECT_EQ(inFlight.Expired(), 1);
+    inFlight.Decrement(); // empty: nothing
+    EXPECT_TRUE(inFlight.Wait());
+
+    ProtocolInFlight shared(1000);
+    std::thread other([&] {
+        for (int i = 0; i < 1000; ++i) {
+            shared.Increment();
+            shared.Decrement();
+        }
+    });
+    for (int i = 0; i < 1000; ++i)
+        shared.Remaining();
+    other.join();
+    EXPECT_EQ(shared.Remaining(), 0);
+}
+
+TEST(ProtocolCounterTest, NeverGoesBelowZeroAndCopiesShareTheValue)
+{
+    ProtocolCounter counter;
+    EXPECT_FALSE(counter.Decrement());
+    EXPECT_TRUE(counter.IsZero());
+    EXPECT_TRUE(counter.IncrementWasZero());
+    EXPECT_TRUE(counter.DecrementIsZero());
+    EXPECT_FALSE(counter.DecrementIsZero());
+
+    ProtocolCounter copy = counter;
+    std::thread a([&] {
+        for (int i = 0; i < 10000; ++i)
+            copy.Increment();
+    });
+    for (int i = 0; i < 10000; ++i)
+        counter.Increment();
+    a.join();
+    int decrements = 0;
+    while (counter.Decrement())
+        ++decrements;
+    EXPECT_EQ(decrements, 20000);
+}
