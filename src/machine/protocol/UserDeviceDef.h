@@ -3,7 +3,7 @@
 #include "core/DeviceJogSettings.h"
 #include "core/SettingsObject.h"
 #include "machine/connection/Connection.h"
-#include "operations/CNCProbeDefinition.h"
+#include "cnc/tools/CNCProbeDefinition.h"
 
 #include <QDateTime>
 #include <QIcon>
