@@ -17,12 +17,12 @@ PACKAGES=(
   libopencv-dev libopencv-contrib-dev libsqlite3-dev zlib1g-dev libzstd-dev
   libusb-1.0-0-dev libpolyclipping-dev libboost-dev libzint-dev libpotrace-dev
   libqrcodegencpp-dev liblouis-dev liblouis-data libexif-dev libzip-dev
-  libfmt-dev nlohmann-json3-dev
+  libfmt-dev nlohmann-json3-dev libcgal-dev
   # fonts shipped in place of the UI fonts Debian lacks
   fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth socat zip unzip dbus-daemon zbar-tools liblouis-bin
+  xvfb xauth socat zip unzip dbus-daemon zbar-tools liblouis-bin python3-numpy
   # localedef sources for locale tests (a decimal-comma locale is compiled at run time)
   locales
   # LinuxCNC's stand-alone G-code interpreter rs274 checks our G-code
