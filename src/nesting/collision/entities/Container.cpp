@@ -81,16 +81,7 @@ util::Result<Container> Container::make(std::uint64_t id,
     }
 
     // The engine's root box is the square centred on the outer bounding box.
-    Rect root = container.outer->bbox();
-    const float w = root.width();
-    const float h = root.height();
-    if (w > h) {
-        root.y_min -= (w - h) * 0.5f;
-        root.y_max += (w - h) * 0.5f;
-    } else if (h > w) {
-        root.x_min -= (h - w) * 0.5f;
-        root.x_max += (h - w) * 0.5f;
-    }
+    const Rect root = container.outer->bbox().bounding_square();
     container.base_cde = std::make_shared<const collision_detection::cd_engine::CDEngine>(
         root, std::move(hazards), cdeConfig);
     return container;

@@ -29,20 +29,6 @@ util::Result<SPolygon> OriginalShape::convert_to_internal() const
     return polygon;
 }
 
-Point OriginalShape::centroid() const
-{
-    const auto &p = shape.points();
-    const std::size_t n = p.size();
-    float cx = 0.0f, cy = 0.0f;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Point a = p[k];
-        const Point b = p[(k + 1) % n];
-        const float cross = a.x * b.y - b.x * a.y;
-        cx += (a.x + b.x) * cross;
-        cy += (a.y + b.y) * cross;
-    }
-    const float sixA = 6.0f * shape.area();
-    return { cx / sixA, cy / sixA };
-}
+Point OriginalShape::centroid() const { return primitives::area_centroid(shape); }
 
 } // namespace quorrin::geometry::original_shape

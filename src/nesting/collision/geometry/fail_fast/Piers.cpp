@@ -23,37 +23,6 @@ constexpr int PierOffsets = 200;
 constexpr int PierAngles = 91; // 0 to 180 degrees in steps of 2
 constexpr int PierGrid = 100;
 
-Rect pierSquare(const Rect &box)
-{
-    Rect square = box;
-    const float w = box.width();
-    const float h = box.height();
-    if (w > h) {
-        square.y_min -= (w - h) / 2.0f;
-        square.y_max += (w - h) / 2.0f;
-    } else if (h > w) {
-        square.x_min -= (h - w) / 2.0f;
-        square.x_max += (h - w) / 2.0f;
-    }
-    return square;
-}
-
-Point pierCentroid(const SPolygon &shape)
-{
-    const auto &p = shape.points();
-    const std::size_t n = p.size();
-    float cx = 0.0f, cy = 0.0f;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Point a = p[k];
-        const Point b = p[k + 1 == n ? 0 : k + 1];
-        const float cross = a.x * b.y - b.x * a.y;
-        cx += (a.x + b.x) * cross;
-        cy += (a.y + b.y) * cross;
-    }
-    const float sixA = 6.0f * shape.area();
-    return { cx / sixA, cy / sixA };
-}
-
 } // namespace
 
 std::vector<Edge> clip(const SPolygon &shape, const Edge &ray)
@@ -89,10 +58,10 @@ util::Result<std::vector<Edge>> generate_piers(const SPolygon &shape, std::uint6
     if (n == 0)
         return std::vector<Edge> {};
 
-    const Rect square = pierSquare(shape.bbox());
+    const Rect square = shape.bbox().bounding_square();
     const float side = square.x_max - square.x_min;
     const float height = square.y_max - square.y_min;
-    const Point c = pierCentroid(shape);
+    const Point c = primitives::area_centroid(shape);
     const Edge baseRay = Edge::checked({ c.x, c.y - 2.0f * height }, { c.x, c.y + 2.0f * height });
 
     std::vector<Edge> candidates;

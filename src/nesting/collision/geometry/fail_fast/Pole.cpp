@@ -58,16 +58,7 @@ PoleCell evaluateCell(const SPolygon &shape, std::span<const Circle> poles, cons
 
 util::Result<Circle> compute_pole(const SPolygon &shape, std::span<const Circle> poles)
 {
-    Rect square = shape.bbox();
-    const float w = square.width();
-    const float h = square.height();
-    if (w > h) {
-        square.y_min -= (w - h) / 2.0f;
-        square.y_max += (w - h) / 2.0f;
-    } else if (h > w) {
-        square.x_min -= (h - w) / 2.0f;
-        square.x_max += (h - w) / 2.0f;
-    }
+    const Rect square = shape.bbox().bounding_square();
     std::deque<PoleCell> queue;
     queue.push_back(evaluateCell(shape, poles, square, PoleSearchLevels));
     std::optional<Circle> best;

@@ -47,6 +47,21 @@ Rect &Rect::scale(float factor)
     return *this;
 }
 
+Rect Rect::bounding_square() const
+{
+    Rect square = *this;
+    const float w = width();
+    const float h = height();
+    if (w > h) {
+        square.y_min -= (w - h) * 0.5f;
+        square.y_max += (w - h) * 0.5f;
+    } else if (h > w) {
+        square.x_min -= (h - w) * 0.5f;
+        square.x_max += (h - w) * 0.5f;
+    }
+    return square;
+}
+
 std::array<Rect, 4> Rect::quadrants() const
 {
     const float midX = (x_min + x_max) * 0.5f;

@@ -35,6 +35,8 @@ struct Rect {
     // Grows or shrinks about the centre, in place; an emptied box stops the run.
     Rect &scale(float factor);
     std::array<Rect, 4> quadrants() const;
+    // The square centred on this box: the shorter sides move out equally.
+    Rect bounding_square() const;
 
     bool collides_with(Point p) const
     {

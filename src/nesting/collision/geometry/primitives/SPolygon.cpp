@@ -41,6 +41,22 @@ float signed_area(const std::vector<Point> &points)
     return 0.5f * sum;
 }
 
+Point area_centroid(const SPolygon &shape)
+{
+    const auto &p = shape.points();
+    const std::size_t n = p.size();
+    float cx = 0.0f, cy = 0.0f;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point a = p[k];
+        const Point b = p[k + 1 == n ? 0 : k + 1];
+        const float cross = a.x * b.y - b.x * a.y;
+        cx += (a.x + b.x) * cross;
+        cy += (a.y + b.y) * cross;
+    }
+    const float sixA = 6.0f * shape.area();
+    return { cx / sixA, cy / sixA };
+}
+
 util::Result<SPolygon> SPolygon::make(std::vector<Point> points)
 {
     if (points.size() < 3)

@@ -76,6 +76,9 @@ private:
     std::optional<fail_fast::SPSurrogate> m_surrogate;
 };
 
+// The area centroid of the polygon's vertices, in single precision.
+Point area_centroid(const SPolygon &shape);
+
 // Shoelace sum in vertex order with the closing pair last.
 float signed_area(const std::vector<Point> &points);
 
