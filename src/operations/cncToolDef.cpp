@@ -1,6 +1,22 @@
 #include "cncToolDef.h"
 
+#include "operations/OperationFieldIO.h"
+#include "operations/ToolMap.h"
+
+#include "cnc/tools/cncToolLibrary.h"
+#include "core/Globs.h"
+#include "document/Project.h"
+#include "document/LoadingErrors.h"
+
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QUrl>
+#include <QUuid>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,19 +29,109 @@ void AddToolHashNumber(QCryptographicHash &md5, float value)
 void AddToolHashInt(QCryptographicHash &md5, int32_t value)
 {
     const uint32_t v = uint32_t(value);
-    const char bytes[4] = { char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
-                            char((v >> 24) & 0xFF) };
+    const char bytes[4]
+        = { char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF) };
     md5.addData(QByteArrayView(bytes, 4));
+}
+
+const char *const kToolTypeNames[]
+    = { "End Mill", "Ball Mill",  "V-Bit",  "Tapered Ball Mill", "Tapered End Mill",
+        "Drill",    "Round-over", "Scribe", "Thread Mill" };
+
+const char *const kToolTypeComments[] = {
+    "type of cnc tool - a flat nosed end mill",
+    "type of cnc tool - a round nosed end mill",
+    "type of cnc tool - a V-shaped cutting bit",
+    "type of cnc tool - a rounded V-shaped cutting bit",
+    "type of cnc tool - a blunted V-shaped cutting bit",
+    "type of cnc tool - a drill bit",
+    "type of cnc tool - used for rounding corners on material edges",
+    "type of cnc tool - a sharp point to mark the surface",
+    "type of cnc tool - a thread milling cutter",
+};
+
+constexpr float kDegreesToRadians = 0.01745328f;
+
+using Core_OperationFields::FieldLimits;
+
+// The ranges a tool's numbers must lie in when read from a file or library.
+constexpr FieldLimits kToolSizeLimits { 0.0, 10000.0 }; // mm
+constexpr FieldLimits kToolRateLimits { 0.0, 1.0e6 }; // mm/s, rpm
+constexpr FieldLimits kToolAngleLimits { 0.0, 180.0 }; // degrees
+constexpr FieldLimits kToolCountLimits { 0.0, 1000.0 };
+
+// One number field of the tool's two stored forms.
+struct ToolFloatField {
+    const char *xmlName;
+    const char *jsonName;
+    float cncToolDef::*member;
+    FieldLimits limits;
+};
+
+const ToolFloatField kToolFloatFields[] = {
+    { "diameter", "Diameter", &cncToolDef::diameterMm, kToolSizeLimits },
+    { "length", "Length", &cncToolDef::lengthMm, kToolSizeLimits },
+    { "feedRate", "FeedRate", &cncToolDef::feedRateMmPerSec, kToolRateLimits },
+    { "plungeRate", "PlungeRate", &cncToolDef::plungeRateMmPerSec, kToolRateLimits },
+    { "rampRate", "RampRate", &cncToolDef::rampRateMmPerSec, kToolRateLimits },
+    { "rampAngle", "RampAngle", &cncToolDef::rampAngleDegrees, kToolAngleLimits },
+    { "spindleSpeed", "SpindleSpeed", &cncToolDef::spindleSpeedRpm, kToolRateLimits },
+    { "includedAngle", "IncludedAngle", &cncToolDef::includedAngleDegrees, kToolAngleLimits },
+    { "radius", "Radius", &cncToolDef::radiusMm, kToolSizeLimits },
+    { "tipLength", "TipLength", &cncToolDef::tipLengthMm, kToolSizeLimits },
+    { "tipDiameter", "TipDiameter", &cncToolDef::tipDiameterMm, kToolSizeLimits },
+    { "minorDiameter", "MinorDiameter", &cncToolDef::minorDiameterMm, kToolSizeLimits },
+    { "toolPitch", "ThreadPitch", &cncToolDef::threadPitchMm, kToolSizeLimits },
+    { "passDepth", "PassDepth", &cncToolDef::passDepthMm, kToolSizeLimits },
+    { "stepOver", "StepOver", &cncToolDef::stepoverMm, kToolSizeLimits },
+};
+
+struct ToolIntField {
+    const char *xmlName;
+    const char *jsonName;
+    int32_t cncToolDef::*member;
+    FieldLimits limits;
+};
+
+const ToolIntField kToolIntFields[] = {
+    { "index", "Index", &cncToolDef::index, Core_OperationFields::AnyInt },
+    { "fluteCount", "FluteCount", &cncToolDef::fluteCount, kToolCountLimits },
+    { "teethNumber", "TeethNumber", &cncToolDef::teethNumber, kToolCountLimits },
+};
+
+struct ToolTextField {
+    const char *xmlName;
+    const char *jsonName;
+    QString cncToolDef::*member;
+};
+
+const ToolTextField kToolTextFields[] = {
+    { "name", "Name", &cncToolDef::name },
+    { "vendor", "Vendor", &cncToolDef::vendor },
+    { "category", "Category", &cncToolDef::category },
+    { "toolspecurl", "ToolSpecURL", &cncToolDef::specUrl },
+    { "notes", "Notes", &cncToolDef::notes },
+};
+
+const cncToolDef &DefaultTool()
+{
+    static const cncToolDef tool;
+    return tool;
+}
+
+// Where the look-up table's sampling stops when no project says otherwise.
+std::function<float()> &ProjectMaxDepthProvider()
+{
+    static std::function<float()> provider;
+    return provider;
 }
 
 } // namespace
 
-cncToolDef::cncToolDef()
-{
-    CalculateHash();
-}
+cncToolDef::cncToolDef() { CalculateHash(); }
 
 cncToolDef::cncToolDef(const cncToolDef &other)
+    : IToolProfile()
 {
     *this = other;
 }
@@ -62,8 +168,10 @@ cncToolDef &cncToolDef::operator=(const cncToolDef &other)
     stepoverMm = other.stepoverMm;
     projectTool = other.projectTool;
     guid = other.guid;
+    heightLUT = other.heightLUT;
     profileChanged = false;
     CalculateHash();
+    Guid();
     return *this;
 }
 
@@ -71,12 +179,25 @@ cncToolDef::~cncToolDef() = default;
 
 QString cncToolDef::GetTypeName(TYPE type)
 {
-    static const char *const names[] = { "End Mill", "Ball Mill", "V-Bit",
-                                         "Tapered Ball Mill", "Tapered End Mill", "Drill",
-                                         "Round-over", "Scribe", "Thread Mill" };
     if (type < 0 || type > ThreadMill)
         return QString();
-    return QString::fromLatin1(names[type]);
+    return QString::fromLatin1(kToolTypeNames[type]);
+}
+
+cncToolDef::TYPE cncToolDef::GetTypeFromName(const QString &name)
+{
+    for (int i = 0; i <= ThreadMill; ++i) {
+        if (name == QLatin1String(kToolTypeNames[i]))
+            return TYPE(i);
+    }
+    return EndMill;
+}
+
+QString cncToolDef::GetTranslatedTypeName(TYPE type)
+{
+    if (type < 0 || type > ThreadMill)
+        return QString();
+    return QCoreApplication::translate("cncToolDef", kToolTypeNames[type], kToolTypeComments[type]);
 }
 
 void cncToolDef::CalculateHash()
@@ -106,4 +227,437 @@ void cncToolDef::CalculateHash()
     AddToolHashNumber(md5, passDepthMm);
     AddToolHashNumber(md5, stepoverMm);
     hash = md5.result().toHex();
+}
+
+QString cncToolDef::Guid()
+{
+    if (!guid.isEmpty())
+        return guid;
+    const cncToolLibrary &library = cncToolLibrary::Current();
+    QString candidate;
+    do {
+        candidate = QUuid::createUuid().toString(QUuid::WithBraces).toLower();
+    } while (library.IsGuidUsed(candidate));
+    guid = candidate;
+    return guid;
+}
+
+namespace {
+
+// x inches as a whole number or a 64th fraction below 1; empty otherwise.
+QString FormatInchFraction(double x)
+{
+    const double n = std::round(x);
+    if (std::fabs(n - x) < 1e-6)
+        return QString::asprintf("%d in", int(n));
+    for (int d = 2; d <= 64; d *= 2) {
+        for (int k = 1; k < d; ++k) {
+            if (std::fabs(double(k) / d - x) < 1e-6)
+                return QString::asprintf("%d/%d in", k, d);
+        }
+    }
+    return QString();
+}
+
+QString SizeText(float valueMm, bool metric)
+{
+    if (metric)
+        return QString::asprintf("%1.4g mm", double(valueMm));
+    const double inches = double(valueMm) / 25.4;
+    const QString fraction = FormatInchFraction(inches);
+    if (!fraction.isEmpty())
+        return fraction;
+    return QString::asprintf("%1.5g in", inches);
+}
+
+} // namespace
+
+QString cncToolDef::GetDiameterAsString(bool forceMetric) const
+{
+    return SizeText(diameterMm, forceMetric || metric);
+}
+
+QString cncToolDef::GetLengthAsString() const { return SizeText(lengthMm, metric); }
+
+QString cncToolDef::GetDisplayName() const
+{
+    if (!name.isEmpty())
+        return name;
+    QString text
+        = QStringLiteral("%1 %2").arg(GetDiameterAsString(false), GetTranslatedTypeName(type));
+    if (type == VBit || type == Scribe)
+        text += QStringLiteral(" %1°").arg(double(includedAngleDegrees), 0, 'f', 1);
+    return text;
+}
+
+void cncToolDef::RecomputeToolLength()
+{
+    if (type != VBit || !(includedAngleDegrees > 0.0f && includedAngleDegrees < 180.0f))
+        return;
+    const float cone
+        = (diameterMm / 2.0f) / std::tan(includedAngleDegrees * kDegreesToRadians / 2.0f);
+    if (std::isfinite(cone) && std::fabs(lengthMm - cone) > 0.01f)
+        lengthMm = cone;
+}
+
+bool cncToolDef::HasOpenableSpecUrl() const
+{
+    const QUrl url(specUrl.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// --- Stored forms ----------------------------------------------------------
+
+void cncToolDef::WriteTo(QXmlStreamWriter &writer) const
+{
+    using namespace Core_OperationFields;
+    const auto number = [&writer](const char *element, float value) {
+        writer.writeStartElement(QLatin1String(element));
+        writer.writeAttribute(QStringLiteral("Value"), QString::number(double(value), 'f', 16));
+        writer.writeEndElement();
+    };
+    writer.writeStartElement(QStringLiteral("ToolDef"));
+    WriteTextField(writer, QStringLiteral("name"), name);
+    WriteTextField(writer, QStringLiteral("type"), GetTypeName(type));
+    WriteTextField(writer, QStringLiteral("vendor"), vendor);
+    WriteIntField(writer, QStringLiteral("index"), index);
+    number("diameter", diameterMm);
+    number("length", lengthMm);
+    WriteIntField(writer, QStringLiteral("fluteCount"), fluteCount);
+    number("feedRate", feedRateMmPerSec);
+    number("plungeRate", plungeRateMmPerSec);
+    number("rampRate", rampRateMmPerSec);
+    number("rampAngle", rampAngleDegrees);
+    number("spindleSpeed", spindleSpeedRpm);
+    number("includedAngle", includedAngleDegrees);
+    number("radius", radiusMm);
+    number("tipLength", tipLengthMm);
+    number("tipDiameter", tipDiameterMm);
+    number("minorDiameter", minorDiameterMm);
+    number("toolPitch", threadPitchMm);
+    WriteIntField(writer, QStringLiteral("teethNumber"), teethNumber);
+    number("passDepth", passDepthMm);
+    number("stepOver", stepoverMm);
+    WriteBoolField(writer, QStringLiteral("metricTool"), metric);
+    WriteTextField(writer, QStringLiteral("category"), category);
+    WriteTextField(writer, QStringLiteral("toolspecurl"), specUrl);
+    WriteTextField(writer, QStringLiteral("notes"), notes);
+    WriteTextField(writer, QStringLiteral("guid"), guid);
+    writer.writeEndElement();
+}
+
+cncToolDef &cncToolDef::ReadFrom(QXmlStreamReader &reader)
+{
+    using namespace Core_OperationFields;
+    const cncToolDef &defaults = DefaultTool();
+    while (reader.readNextStartElement()) {
+        const QStringView element = reader.name();
+        bool handled = false;
+        for (const ToolFloatField &f : kToolFloatFields) {
+            if (element == QLatin1String(f.xmlName)) {
+                if (ReadFloatField(reader, this->*f.member, f.limits) == Conversion::Bad)
+                    this->*f.member = defaults.*f.member;
+                handled = true;
+                break;
+            }
+        }
+        for (const ToolIntField &f : kToolIntFields) {
+            if (!handled && element == QLatin1String(f.xmlName)) {
+                if (ReadIntField(reader, this->*f.member, f.limits) == Conversion::Bad)
+                    this->*f.member = defaults.*f.member;
+                handled = true;
+                break;
+            }
+        }
+        for (const ToolTextField &f : kToolTextFields) {
+            if (!handled && element == QLatin1String(f.xmlName)) {
+                // A text whose first attribute is not "Value" leaves the field.
+                const QXmlStreamAttributes attributes = reader.attributes();
+                if (attributes.isEmpty() || attributes.first().name() == u"Value")
+                    ReadTextField(reader, this->*f.member);
+                else
+                    reader.skipCurrentElement();
+                handled = true;
+                break;
+            }
+        }
+        if (handled)
+            continue;
+        if (element == u"type") {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.isEmpty() || attributes.first().name() == u"Value") {
+                QString text;
+                ReadTextField(reader, text);
+                type = GetTypeFromName(text);
+            } else {
+                reader.skipCurrentElement();
+            }
+        } else if (element == u"metricTool" || element == u"displayUnits") {
+            ReadBoolField(reader, metric);
+        } else if (element == u"guid") {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            QString text = guid;
+            if (attributes.isEmpty() || attributes.first().name() == u"Value")
+                ReadTextField(reader, text);
+            else
+                reader.skipCurrentElement();
+            guid = text;
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    AfterReadShape();
+    projectTool = true;
+    Guid();
+    CalculateHash();
+    cncToolLibrary::Current().AddProjectTool(*this);
+    return *this;
+}
+
+void cncToolDef::AfterReadShape()
+{
+    if (type == VBit && radiusMm > 0.0f)
+        type = TaperedBallMill;
+    if (type == VBit)
+        RecomputeToolLength();
+}
+
+void cncToolDef::WriteTo(QJsonObject &object) const
+{
+    object.insert(QStringLiteral("Type"), GetTypeName(type));
+    for (const ToolTextField &f : kToolTextFields)
+        object.insert(QLatin1String(f.jsonName), this->*f.member);
+    for (const ToolFloatField &f : kToolFloatFields)
+        object.insert(QLatin1String(f.jsonName), double(this->*f.member));
+    for (const ToolIntField &f : kToolIntFields)
+        object.insert(QLatin1String(f.jsonName), this->*f.member);
+    object.insert(QStringLiteral("MetricTool"), metric);
+}
+
+cncToolDef &cncToolDef::ReadFrom(const QJsonObject &object)
+{
+    using namespace Core_OperationFields;
+    const cncToolDef &defaults = DefaultTool();
+    const QJsonValue typeValue = object.value(QStringLiteral("Type"));
+    type = typeValue.isString() ? GetTypeFromName(typeValue.toString()) : EndMill;
+    for (const ToolTextField &f : kToolTextFields) {
+        const QJsonValue v = object.value(QLatin1String(f.jsonName));
+        if (v.isString())
+            this->*f.member = v.toString();
+    }
+    for (const ToolFloatField &f : kToolFloatFields) {
+        const QJsonValue v = object.value(QLatin1String(f.jsonName));
+        if (v.isDouble()
+            && FloatFromVariant(v.toVariant(), this->*f.member, f.limits) == Conversion::Bad)
+            this->*f.member = defaults.*f.member;
+    }
+    for (const ToolIntField &f : kToolIntFields) {
+        const QJsonValue v = object.value(QLatin1String(f.jsonName));
+        if (v.isDouble()
+            && IntFromVariant(v.toVariant(), this->*f.member, f.limits) == Conversion::Bad)
+            this->*f.member = defaults.*f.member;
+    }
+    const QJsonValue displayUnits = object.value(QStringLiteral("DisplayUnits"));
+    if (displayUnits.isBool())
+        metric = displayUnits.toBool();
+    const QJsonValue metricTool = object.value(QStringLiteral("MetricTool"));
+    if (metricTool.isBool())
+        metric = metricTool.toBool();
+    AfterReadShape();
+    CalculateHash();
+    return *this;
+}
+
+// --- Profile geometry ------------------------------------------------------
+
+float cncToolDef::GetRadiusAtHeight(float h) const
+{
+    const float R = diameterMm / 2.0f;
+    const float theta = includedAngleDegrees * kDegreesToRadians / 2.0f;
+    const float rc = radiusMm;
+    switch (type) {
+    case EndMill:
+        if (rc > 0.0f && h < rc)
+            return R - rc + std::sqrt(std::max(0.0f, rc * rc - (rc - h) * (rc - h)));
+        return R;
+    case BallMill:
+        if (h < R)
+            return std::sqrt(std::max(0.0f, R * R - (R - h) * (R - h)));
+        return R;
+    case VBit:
+        return h < lengthMm ? h * std::tan(theta) : R;
+    case TaperedBallMill:
+    case Scribe: {
+        if (h >= lengthMm)
+            return R;
+        const float m = (1.0f - std::sin(theta)) * rc;
+        if (h < m)
+            return std::sqrt(std::max(0.0f, (2.0f * rc - h) * h));
+        return h * std::tan(theta) + m / std::cos(theta);
+    }
+    case TaperedEndMill:
+        return h < lengthMm ? h * std::tan(theta) + tipDiameterMm / 2.0f : R;
+    case Drill:
+        // The cone up to where the point reaches full width, the body above.
+        return std::min(h * std::tan(theta), R);
+    case RoundOver:
+        if (h < tipLengthMm)
+            return R - rc;
+        if (h < tipLengthMm + rc)
+            return R - std::sqrt(std::max(0.0f, rc * rc - (h - tipLengthMm) * (h - tipLengthMm)));
+        return R;
+    case ThreadMill: {
+        const float p = threadPitchMm;
+        const float md2 = minorDiameterMm / 2.0f;
+        if (!(p > 0.0f) || h >= float(teethNumber) * p)
+            return md2;
+        if (teethNumber >= 2)
+            h = h - std::trunc(h / p) * p;
+        const float d = (diameterMm - minorDiameterMm) / 2.0f;
+        const float q = p / 2.0f;
+        if (h > q)
+            return md2 + d * (1.0f - (h - q) / q);
+        return md2 + (h / q) * d;
+    }
+    default:
+        return R;
+    }
+}
+
+float cncToolDef::GetVOffsetAtHeight(float h) const
+{
+    const float theta = includedAngleDegrees * kDegreesToRadians / 2.0f;
+    switch (type) {
+    case EndMill:
+    case BallMill:
+    case RoundOver:
+        return GetRadiusAtHeight(h);
+    case VBit:
+    case Drill:
+        return h * std::tan(theta);
+    case TaperedBallMill:
+    case Scribe: {
+        const float rc = radiusMm;
+        const float m = (1.0f - std::sin(theta)) * rc;
+        if (h < m)
+            return std::sqrt(std::max(0.0f, (2.0f * rc - h) * h));
+        return h * std::tan(theta) + m / std::cos(theta);
+    }
+    case TaperedEndMill:
+        return h * std::tan(theta) + tipDiameterMm / 2.0f;
+    default:
+        return diameterMm / 2.0f;
+    }
+}
+
+void cncToolDef::SetProjectMaxDepthProvider(std::function<float()> provider)
+{
+    ProjectMaxDepthProvider() = std::move(provider);
+}
+
+void cncToolDef::BuildHeightLUT()
+{
+    float maxDepth = 0.0f;
+    if (const auto &provider = ProjectMaxDepthProvider())
+        maxDepth = provider();
+    else if (const Project *project = Globs::Proj())
+        maxDepth = project->cncSetup.maxDepth;
+    BuildHeightLUT(maxDepth);
+}
+
+void cncToolDef::BuildHeightLUT(float projectMaxDepthMm)
+{
+    const float diameter
+        = std::isfinite(diameterMm) ? std::clamp(diameterMm, 0.0f, MaxLookupDiameterMm) : 0.0f;
+    const double R = diameter / 2.0;
+    const int k = int(std::ceil(R * R * 1000.0));
+    heightLUT.assign(size_t(k) + 100, 10000.0f);
+    float H = projectMaxDepthMm > 0.0f && std::isfinite(projectMaxDepthMm) ? projectMaxDepthMm
+                                                                           : diameter;
+    H = std::min(H, MaxLookupDepthMm);
+    const int steps = int(std::floor(double(H) / 0.01 + 1e-6));
+    float h = 0.0f;
+    for (int step = 0; step <= steps; ++step, h += 0.01f) {
+        const float r = GetRadiusAtHeight(h);
+        if (!(r >= 0.0f))
+            continue;
+        const double index = std::trunc(double(r) * r * 1000.0);
+        if (index >= 0.0 && index < double(heightLUT.size()) && h < heightLUT[size_t(index)])
+            heightLUT[size_t(index)] = h;
+    }
+    if (heightLUT[0] > 5000.0f)
+        heightLUT[0] = 0.0f;
+    for (size_t i = 1; i < heightLUT.size(); ++i) {
+        if (heightLUT[i] > 5000.0f)
+            heightLUT[i] = heightLUT[i - 1];
+    }
+}
+
+float cncToolDef::FindClosestHeightForRadius(float radius) const
+{
+    const double index = std::trunc(double(radius) * radius * 1000.0);
+    if (!(index >= 0.0) || index >= double(heightLUT.size()))
+        return -1.0f;
+    return heightLUT[size_t(index)];
+}
+
+ToolMap *cncToolDef::toolMap()
+{
+    if (m_toolMap && !profileChanged)
+        return m_toolMap.get();
+    const float R = diameterMm / 2.0f;
+    const float L = lengthMm;
+    m_toolMap = std::make_unique<ToolMap>(R, L);
+    const float a = includedAngleDegrees * kDegreesToRadians;
+    const float kL = R / L;
+    const float cr = R > 0.0f ? radiusMm / R : 0.0f;
+    const float tR = R > 0.0f ? (tipDiameterMm / 2.0f) / R : 0.0f;
+    const float tlN = tipLengthMm / L;
+    switch (type) {
+    case EndMill:
+        m_toolMap->addShape([=](float t) {
+            if (t < 1.0f - cr)
+                return 0.0f;
+            const float u = t - (1.0f - cr);
+            return (cr - std::sqrt(std::max(0.0f, cr * cr - u * u))) * kL;
+        });
+        break;
+    case BallMill:
+        m_toolMap->addShape(
+            [=](float t) { return (1.0f - std::sqrt(std::max(0.0f, 1.0f - t * t))) * kL; });
+        break;
+    case VBit:
+    case Drill:
+        m_toolMap->addShape([=](float t) { return t / std::tan(a / 2.0f) * kL; });
+        break;
+    case TaperedBallMill:
+    case Scribe:
+        m_toolMap->addShape([=](float t) {
+            if (t < std::sin((3.14159f - a) / 2.0f) * cr)
+                return (cr - std::sqrt(std::max(0.0f, cr * cr - t * t))) * kL;
+            const float b = a > 0.0f ? cr * (1.0f / std::sin(a / 2.0f) - 1.0f) : 0.0f;
+            return (t / std::tan(a / 2.0f) - b) * kL;
+        });
+        break;
+    case TaperedEndMill:
+        m_toolMap->addShape(
+            [=](float t) { return t < tR ? 0.0f : (t - tR) / std::tan(a / 2.0f) * kL; });
+        break;
+    case RoundOver:
+        m_toolMap->addShape([=](float t) {
+            if (t < 1.0f - cr)
+                return 0.0f;
+            return std::sqrt(std::max(0.0f, cr * cr - (1.0f - t) * (1.0f - t))) * kL + tlN;
+        });
+        break;
+    case ThreadMill:
+        m_toolMap->addShape([](float) { return 1.0f; });
+        break;
+    default:
+        break;
+    }
+    profileChanged = false;
+    return m_toolMap.get();
 }

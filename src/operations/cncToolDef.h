@@ -1,16 +1,35 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+class ToolMap;
+
+// What the 3D views draw a tool from.
+class IToolProfile {
+public:
+    virtual ~IToolProfile() = default;
+    virtual float GetProfileLength() const = 0;
+    virtual float GetProfileRadiusAtHeight(float height) const = 0;
+    virtual QByteArray GetProfileKey() const = 0;
+    virtual float GetProfilePitch() const = 0;
+};
 
 // One CNC cutting tool: its shape and sizes, the cutting values an operation
-// takes over from it, descriptive text and a content hash. A value type:
-// every operation embeds its own copy. Lengths are millimetres (whatever the
-// metric flag says), speeds millimetres per second, angles degrees.
-class cncToolDef
-{
+// takes over from it, descriptive text, a content hash and a GUID. A value
+// type: every operation embeds its own copy; the cached tool map is never
+// shared between copies. Lengths are millimetres (whatever the metric flag
+// says), speeds millimetres per second, angles degrees.
+class cncToolDef : public IToolProfile {
 public:
     enum TYPE : int32_t {
         EndMill = 0,
@@ -26,20 +45,63 @@ public:
 
     cncToolDef();
     cncToolDef(const cncToolDef &other);
+    // Copies everything but the tool map, recomputes the hash and makes sure
+    // the target has a GUID.
     cncToolDef &operator=(const cncToolDef &other);
-    virtual ~cncToolDef();
+    ~cncToolDef() override;
 
     // Recomputes `hash` from the type name and the defining fields, so that
     // two tools with the same cutting geometry and values share it.
     void CalculateHash();
+    // The GUID, drawn (and checked against the tool library) when empty.
+    QString Guid();
 
     // The stored English name of a type code; empty outside 0 to 8.
     static QString GetTypeName(TYPE type);
+    static TYPE GetTypeFromName(const QString &name);
+    static QString GetTranslatedTypeName(TYPE type);
+    // "3 mm", "1/4 in", "0.3937 in".
+    QString GetDiameterAsString(bool forceMetric) const;
+    QString GetLengthAsString() const;
+    QString GetDisplayName() const;
+    // A V-bit's length follows the height of its cone.
+    void RecomputeToolLength();
+    // Whether the specification URL may be opened: http or https only.
+    bool HasOpenableSpecUrl() const;
 
-    // What the 3D views draw a tool from.
-    virtual float GetProfileLength() const { return lengthMm; }
-    virtual QByteArray GetProfileKey() const { return hash; }
-    virtual float GetProfilePitch() const { return type == ThreadMill ? threadPitchMm : 0.0f; }
+    // The "ToolDef" element, and the flat JSON object of tool libraries.
+    void WriteTo(QXmlStreamWriter &writer) const;
+    cncToolDef &ReadFrom(QXmlStreamReader &reader);
+    void WriteTo(QJsonObject &object) const;
+    cncToolDef &ReadFrom(const QJsonObject &object);
+
+    // The cutting radius at a height above the tip (mm), within the tool's
+    // length; and the edge's distance from the axis without that limit.
+    float GetRadiusAtHeight(float height) const;
+    float GetVOffsetAtHeight(float height) const;
+    // Fills the height look-up table (radius² × 1000 → lowest height).
+    void BuildHeightLUT();
+    // The same, sampling up to projectMaxDepthMm (the tool's diameter when not above 0).
+    void BuildHeightLUT(float projectMaxDepthMm);
+    // Where the maximum depth comes from instead of the open project's CNC
+    // setup (tests, tools edited without a project).
+    static void SetProjectMaxDepthProvider(std::function<float()> provider);
+    float FindClosestHeightForRadius(float radius) const;
+    // The tool's inverse profile, rebuilt when the profile changed; owned here.
+    ToolMap *toolMap();
+
+    float GetProfileLength() const override { return lengthMm; }
+    float GetProfileRadiusAtHeight(float height) const override
+    {
+        return GetRadiusAtHeight(height);
+    }
+    QByteArray GetProfileKey() const override { return hash; }
+    float GetProfilePitch() const override { return type == ThreadMill ? threadPitchMm : 0.0f; }
+
+    // Upper bounds the look-up table honours whatever a file says, so a
+    // crafted tool cannot exhaust memory or hang the sampling loop.
+    static constexpr float MaxLookupDiameterMm = 100.0f;
+    static constexpr float MaxLookupDepthMm = 500.0f;
 
     QByteArray hash; // 32 lower-case hexadecimal characters
     QString name;
@@ -67,7 +129,14 @@ public:
     int32_t teethNumber = 1;
     float passDepthMm = 1.0f;
     float stepoverMm = 0.0f;
-    bool projectTool = true;    // belongs to the project rather than a library
+    bool projectTool = true; // belongs to the project rather than a library
     bool profileChanged = true; // the cached tool map must be rebuilt
     QString guid;
+    std::vector<float> heightLUT;
+
+private:
+    void AfterReadShape();
+    std::unique_ptr<ToolMap> m_toolMap;
 };
+
+Q_DECLARE_METATYPE(cncToolDef)

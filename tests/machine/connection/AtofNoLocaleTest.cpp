@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -129,14 +130,15 @@ std::vector<double> parseAll(const std::vector<std::string> &numbers)
     return values;
 }
 
-TEST(AtofNoLocaleTest, MatchesStrtodOnRandomNumbers)
+TEST(AtofNoLocaleTest, MatchesCorrectRoundingOnRandomNumbers)
 {
     const NumericLocaleC locale;
     const std::vector<std::string> numbers = randomNumbers(1000000);
     const std::vector<double> values = parseAll(numbers);
     int failures = 0;
     for (size_t i = 0; i < numbers.size() && failures < 10; ++i) {
-        const double expected = std::strtod(numbers[i].c_str(), nullptr);
+        double expected = 0;
+        std::from_chars(numbers[i].data(), numbers[i].data() + numbers[i].size(), expected);
         if (!(std::fabs(values[i] - expected) <= std::fabs(expected) * 1e-14)) {
             ++failures;
             ADD_FAILURE() << numbers[i] << " gave " << values[i];

@@ -1,0 +1,271 @@
+#include "Cut_Flute.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Core_OperationFields;
+
+namespace {
+
+constexpr double kFlutePi = 3.14159265358979323846;
+// Bounds that keep a preview of a crafted profile or scale from exhausting memory.
+constexpr double kMaxPreviewColumns = 1.0e6;
+constexpr double kMaxPreviewSteps = 1.0e5;
+
+} // namespace
+
+Cut_Flute::Cut_Flute() = default;
+
+void Cut_Flute::Reset()
+{
+    resetCnc();
+    entry = FLUTE();
+    exit = FLUTE();
+}
+
+CutSetting *Cut_Flute::Copy() const { return CopyKind(*this); }
+
+bool Cut_Flute::TypedCopyFrom(const CutSetting *other) { return TypedCopyKind(*this, other); }
+
+void Cut_Flute::CopyFrom(const Cut_Flute &other)
+{
+    Cut_Cnc::CopyFrom(other);
+    entry = other.entry;
+    exit = other.exit;
+}
+
+const OperationSchema &Cut_Flute::GetSchema() const
+{
+    static const OperationSchema schema = [] {
+        OperationSchema s = Cut_Cnc().Cut_Cnc::GetSchema();
+        const Cut_Flute d;
+        const auto add = [&s](const QString &key, auto FLUTE::*field, FLUTE Cut_Flute::*ramp,
+                              auto defaultValue) {
+            using T = decltype(defaultValue);
+            s.insert(key,
+                     QSharedPointer<DataProperty>(new DefaultedDataProperty<Cut_Flute, T>(
+                         key, [=](const Cut_Flute &op) { return (op.*ramp).*field; },
+                         [=](Cut_Flute &op, const T &v) { (op.*ramp).*field = v; }, defaultValue)));
+        };
+        add(QStringLiteral("entryShape"), &FLUTE::shape, &Cut_Flute::entry, d.entry.shape);
+        add(QStringLiteral("entryLengthType"), &FLUTE::lengthType, &Cut_Flute::entry,
+            d.entry.lengthType);
+        add(QStringLiteral("entryPercent"), &FLUTE::percent, &Cut_Flute::entry, d.entry.percent);
+        add(QStringLiteral("entryLength"), &FLUTE::length, &Cut_Flute::entry, d.entry.length);
+        add(QStringLiteral("exitShape"), &FLUTE::shape, &Cut_Flute::exit, d.exit.shape);
+        add(QStringLiteral("exitLengthType"), &FLUTE::lengthType, &Cut_Flute::exit,
+            d.exit.lengthType);
+        add(QStringLiteral("exitPercent"), &FLUTE::percent, &Cut_Flute::exit, d.exit.percent);
+        add(QStringLiteral("exitLength"), &FLUTE::length, &Cut_Flute::exit, d.exit.length);
+        return s;
+    }();
+    return schema;
+}
+
+float Cut_Flute::RampDepthAt(const FLUTE &ramp, double t)
+{
+    switch (ramp.shape) {
+    case 0:
+        return t < 0.0001 ? 0.0f : 1.0f;
+    case 1:
+        return float(t);
+    case 2:
+        return float(std::sin(kFlutePi * t / 2.0));
+    case 3:
+        return float(1.0 - std::cos(kFlutePi * t / 2.0));
+    case 4:
+        if (t < 0.5)
+            return float(0.5 * std::sin(kFlutePi * t));
+        return float(0.5 + 0.5 * (1.0 - std::cos(kFlutePi * (t - 0.5))));
+    case 5:
+        return float(0.5 - 0.5 * std::cos(kFlutePi * t));
+    default:
+        return 0.0f;
+    }
+}
+
+float Cut_Flute::RampSlopeAt(const FLUTE &ramp, double t)
+{
+    const float ahead = RampDepthAt(ramp, t + 0.001);
+    const float behind = RampDepthAt(ramp, t - 0.001);
+    const float difference = ahead - behind;
+    return float(double(difference) / ((t + 0.001) - (t - 0.001)));
+}
+
+void Cut_Flute::RampLengths(double pathLength, const FLUTE &entryRamp, const FLUTE &exitRamp,
+                            double &entryLength, double &exitLength)
+{
+    const auto one = [pathLength](const FLUTE &ramp, const FLUTE &other) {
+        if (ramp.shape == 0)
+            return 0.0;
+        if (ramp.lengthType != 0)
+            return std::max(0.0, double(ramp.length));
+        // A fixed other ramp longer than the path leaves nothing to share.
+        const double base
+            = other.lengthType == 1 ? std::max(0.0, pathLength - double(other.length)) : pathLength;
+        return std::max(0.0, double(ramp.percent) * base / 100.0);
+    };
+    entryLength = one(entryRamp, exitRamp);
+    exitLength = one(exitRamp, entryRamp);
+}
+
+void Cut_Flute::GenerateFluteDepthProfile(double pathLength, float depth, const FLUTE &entryRamp,
+                                          const FLUTE &exitRamp, QList<DPoint2> &out)
+{
+    double entryLength = 0.0;
+    double exitLength = 0.0;
+    RampLengths(pathLength, entryRamp, exitRamp, entryLength, exitLength);
+    out.clear();
+    if (!(pathLength > 0.0)) {
+        out.append(DPoint2(0.0, 0.0));
+        out.append(DPoint2(pathLength, 0.0));
+        return;
+    }
+    const double sum = entryLength + exitLength + 0.001;
+    if (sum > pathLength) {
+        const double scale = pathLength / sum;
+        if (entryRamp.shape != 0)
+            entryLength *= scale;
+        if (exitRamp.shape != 0)
+            exitLength *= scale;
+    }
+    const auto segments = [](double length) {
+        const double n = std::ceil(2.0 * std::min(length, kMaxPreviewSteps));
+        return n >= 2.0 ? int(n) : 1;
+    };
+    if (entryRamp.shape >= 2 && entryRamp.shape <= 5) {
+        const int n = segments(entryLength);
+        for (int i = 0; i <= n; ++i) {
+            const double h = std::min(1.0, double(i) / n);
+            out.append(DPoint2(entryLength * h, double(depth * RampDepthAt(entryRamp, h))));
+        }
+    } else if (entryRamp.shape == 0 || entryRamp.shape == 1) {
+        out.append(DPoint2(0.0, 0.0));
+        out.append(DPoint2(entryLength, double(depth)));
+    }
+    if (exitRamp.shape >= 2 && exitRamp.shape <= 5) {
+        const int n = segments(exitLength);
+        for (int k = n; k >= 0; --k) {
+            const double h = std::min(1.0, double(k) / n);
+            out.append(
+                DPoint2(pathLength - h * exitLength, double(depth * RampDepthAt(exitRamp, h))));
+        }
+    } else if (exitRamp.shape == 0 || exitRamp.shape == 1) {
+        out.append(DPoint2(pathLength - exitLength, double(depth)));
+        out.append(DPoint2(pathLength, 0.0));
+    }
+}
+
+void Cut_Flute::GenerateFluteDepthProfile(double pathLength, float depth, QList<DPoint2> &out) const
+{
+    GenerateFluteDepthProfile(pathLength, depth, entry, exit, out);
+}
+
+void Cut_Flute::InsertPreviewSegment(const DPoint2 &a, const DPoint2 &b, QList<DPoint2> &columns,
+                                     const ToolShape &toolShape, double v)
+{
+    double stepCount = std::trunc(std::max(a.y, b.y) * v);
+    if (!(stepCount >= 10.0))
+        stepCount = 10.0;
+    const int steps = int(std::min(stepCount, kMaxPreviewSteps));
+    const qsizetype count = columns.size();
+    for (int k = 1; k <= steps; ++k) {
+        const double t = double(k) / steps;
+        const DPoint2 left = toolShape(a.x, a.y, t, -1);
+        const DPoint2 right = toolShape(b.x, b.y, t, +1);
+        const double first = std::max(std::round(left.x), 0.0);
+        const double last = std::min(std::round(right.x), double(count) - 1.0);
+        const double span = right.x - left.x;
+        for (double i = first; i <= last; i += 1.0) {
+            double f = span != 0.0 ? (i - left.x) / span : 0.0;
+            f = std::clamp(f, 0.0, 1.0);
+            const double y = left.y + (right.y - left.y) * f;
+            DPoint2 &column = columns[qsizetype(i)];
+            if (y > column.y)
+                column.y = y;
+        }
+    }
+}
+
+void Cut_Flute::GenerateFlutePreview(const cncToolDef &tool, const QList<DPoint2> &profile,
+                                     QList<DPoint2> &out, const PointMap &map,
+                                     const ToolShape &toolShape, double s, double v)
+{
+    if (profile.isEmpty())
+        return;
+    const float r = tool.diameterMm * 0.5f;
+    out.clear();
+    const double wanted = std::trunc((2.0 * r + (profile.last().x - profile.first().x)) * s);
+    const int n = std::isfinite(wanted) ? int(std::clamp(wanted, 0.0, kMaxPreviewColumns)) : 0;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(DPoint2(i, -1.0));
+    for (qsizetype i = 0; i + 1 < profile.size(); ++i) {
+        const DPoint2 &p = profile.at(i);
+        const DPoint2 &q = profile.at(i + 1);
+        if (p.y == q.y) {
+            InsertPreviewSegment(map(p), map(q), out, toolShape, v);
+            continue;
+        }
+        double k
+            = std::trunc(std::sqrt(std::pow((q.x - p.x) * s, 2) + std::pow((q.y - p.y) * v, 2)));
+        if (!(k >= 2.0))
+            k = 1.0;
+        const int pieces = int(std::min(k, kMaxPreviewSteps));
+        for (int j = 0; j < pieces; ++j) {
+            const DPoint2 a = p + (q - p) * (double(j) / pieces);
+            const DPoint2 b = p + (q - p) * (double(j + 1) / pieces);
+            InsertPreviewSegment(map(a), map(b), out, toolShape, v);
+        }
+    }
+    QList<DPoint2> reached;
+    reached.reserve(out.size());
+    for (const DPoint2 &column : std::as_const(out)) {
+        if (column.y >= 0.0)
+            reached.append(DPoint2(column.x / s - r, column.y / s));
+    }
+    out = reached;
+}
+
+Cut_Flute::PointMap Cut_Flute::WidthPreviewMap(const cncToolDef &tool, double s)
+{
+    const double r = tool.diameterMm * 0.5f;
+    return [tool, r, s](const DPoint2 &p) {
+        return DPoint2((r + p.x) * s, double(tool.GetRadiusAtHeight(float(p.y))) * s);
+    };
+}
+
+Cut_Flute::ToolShape Cut_Flute::WidthPreviewShape()
+{
+    return [](double x, double y, double t, int side) {
+        return DPoint2(x + side * y * std::cos(kFlutePi * t / 2.0),
+                       y * std::sin(kFlutePi * t / 2.0));
+    };
+}
+
+Cut_Flute::PointMap Cut_Flute::DepthPreviewMap(const cncToolDef &tool, double s)
+{
+    const double r = tool.diameterMm * 0.5f;
+    return [r, s](const DPoint2 &p) { return DPoint2((r + p.x) * s, p.y * s); };
+}
+
+Cut_Flute::ToolShape Cut_Flute::DepthPreviewShape(const cncToolDef &tool, double s)
+{
+    return [tool, s](double x, double y, double t, int side) {
+        const double radius = tool.GetRadiusAtHeight(float((y - t * y) / s));
+        return DPoint2(x + side * s * radius, t * y);
+    };
+}
+
+void Cut_Flute::GenerateFluteWidthPreview(const cncToolDef &tool, const QList<DPoint2> &profile,
+                                          QList<DPoint2> &out, double s, double v)
+{
+    GenerateFlutePreview(tool, profile, out, WidthPreviewMap(tool, s), WidthPreviewShape(), s, v);
+}
+
+void Cut_Flute::GenerateFluteDepthPreview(const cncToolDef &tool, const QList<DPoint2> &profile,
+                                          QList<DPoint2> &out, double s, double v)
+{
+    GenerateFlutePreview(tool, profile, out, DepthPreviewMap(tool, s), DepthPreviewShape(tool, s),
+                         s, v);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+
+#include <functional>
+
+// A tool's inverse profile: for a distance t from the axis divided by the
+// radius (0 on the axis, 1 at the rim), the height of the cutting surface
+// above the tip divided by the length. V-carving evaluates it per sample.
+class ToolMap {
+public:
+    using Profile = std::function<float(float)>;
+
+    ToolMap(float radiusMm, float lengthMm);
+
+    // The smallest of 1 and every profile function's value (one function:
+    // its value; none: 1). A NaN value is passed over.
+    float tAt(float t) const;
+    void addShape(Profile profile);
+
+    float radius() const { return m_radius; }
+    float length() const { return m_length; }
+    int shapeCount() const { return int(m_profiles.size()); }
+    bool imageStale() const { return m_imageStale; }
+
+private:
+    float m_radius;
+    float m_length;
+    QList<Profile> m_profiles;
+    bool m_imageStale = true;
+};
