@@ -1,5 +1,6 @@
 #include "Project.h"
 
+#include "ProjectFileState.h"
 #include "ShapeIterator.h"
 
 #include "app/DebugLog.h"
@@ -63,12 +64,15 @@ Project::Project()
 
 Project::~Project()
 {
-    if (BitmapCache::Current() == &bitmapCache)
-        BitmapCache::SetCurrent(nullptr);
+    // The images of this project's shapes live in its own cache, whichever
+    // project is current.
+    BitmapCache *previous = BitmapCache::Current();
+    BitmapCache::SetCurrent(&bitmapCache);
     for (czPage &page : pages) {
         deletePageShapes(page.shapes);
         page.shapes = nullptr;
     }
+    BitmapCache::SetCurrent(previous == &bitmapCache ? nullptr : previous);
     pages.clear();
     associations.clear();
     m_primCache.Clear();

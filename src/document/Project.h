@@ -19,8 +19,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class ArrayShape;
+class BitmapShape;
+class GroupModelShape;
+class GroupShape;
+class ModelShape;
+class QIODevice;
+class QXmlStreamAttributes;
+class QXmlStreamReader;
+class QXmlStreamWriter;
+class TextShape;
+struct Face;
+class Point3;
+struct ProjectFileState;
 class CutSetting;
 class Layer;
 class MinList;
@@ -167,6 +180,8 @@ public:
     void FinalizeAssociations(const MinList &list);
     void FinalizeVArrays();
     static bool FindAssociation(int number, Proj_ShapePair &out);
+    // Drops legacy pairs that name any of the shapes (shapes a reader dropped).
+    static void ForgetLegacyPairsOf(const QList<Shape *> &shapes);
     // Reader side: legacy "UsedByShape"/"UsesShape" numbers.
     void RegisterLegacyPair(Shape *shape, int number);
 
@@ -215,6 +230,80 @@ public:
     static bool DropBadPrimitives(PathShape *path, qint64 line);
     static QString VertListText(const QList<VERT> &verts);
     static QString PrimListText(const QList<PRIM> &prims, int vertexCount);
+
+    // --- Project file -----------------------------------------------------------------
+    // The operation model's part of the file: writing and reading "Operation"
+    // elements, the linked chains and the project tools. Unset, operations
+    // are neither written nor read.
+    struct OperationIO {
+        std::function<void(QXmlStreamWriter &, CutSetting *)> write;
+        // Creates the operation, adds it to the operations manager and
+        // returns it with the shape numbers ("OpIndex") it lists.
+        std::function<CutSetting *(QXmlStreamReader &, QList<int> &shapeNumbers)> read;
+        // For a chain primary, its linked operations (previous ones nearest
+        // first, then next ones nearest first); empty for any other.
+        std::function<QList<CutSetting *>(CutSetting *)> linkedChain;
+        std::function<void(CutSetting *)> markPrimary;
+        // Links before -> after in a chain.
+        std::function<void(CutSetting *before, CutSetting *after)> link;
+        std::function<void()> clearProjectTools;
+        std::function<void()> rebuildProjectToolGuids;
+        std::function<void(MinList &)> checkOldTabs;
+    };
+    static OperationIO s_operationIO;
+
+    // Counts that size memory are capped at read.
+    static constexpr int MaxMeshVertices = 16 * 1024 * 1024;
+    static constexpr int MaxMeshFaces = 32 * 1024 * 1024;
+    static constexpr int MaxGroupMeshes = 4096;
+
+    bool WriteTo(QIODevice *device, int formatVersion, const QString &deviceName);
+    bool WriteToXML(QIODevice *device);
+    void WriteShapeListTo(MinList &shapes, int formatVersion, QXmlStreamWriter &writer);
+    void WriteNotesTo(QXmlStreamWriter &writer);
+    void WriteShapeTo(Shape *shape, int formatVersion, QXmlStreamWriter &writer,
+                      const QString &elementName, bool sharingAllowed);
+    // Builds the thumbnail and writes the file crash-safe (".new", then the
+    // rotation); false with the reason when any step failed.
+    bool SaveToFile(const QString &path, QString *errorMessage = nullptr);
+
+    bool ReadFrom(QIODevice *device);
+    bool ReadFromXML(QXmlStreamReader &reader);
+    // Reads a file the user chose: only such a file may name image files
+    // (in its own folder) for bitmaps without data.
+    bool OpenFile(const QString &path, QString *errorMessage = nullptr);
+    static void GetProjectInfo(QIODevice *device, QString &appVersion, QString &deviceName);
+    static void GetProjectInfo(QXmlStreamReader &reader, QString &appVersion, QString &deviceName);
+    static bool IsVersionEqualOrNewer(const QString &version, const QString &reference);
+    void ReadNotesFrom(QXmlStreamReader &reader);
+    Shape *ReadShapeFrom(QXmlStreamReader &reader, GroupShape *parentGroup);
+    void ReadGroupChildrenFrom(QXmlStreamReader &reader, GroupShape *group);
+    void ReadBackupPathFrom(QXmlStreamReader &reader, Shape *shape);
+    void ReadLogoPathFrom(QXmlStreamReader &reader, Shape *shape);
+    void ReconcileTextBackupPaths();
+
+    // Shape-list documents (clipboard, drag and drop) and page import.
+    void WriteShapesTo(QIODevice *device, const QList<Shape *> &shapes);
+    bool ReadShapesFrom(QIODevice *device, bool updateRefs);
+    bool ReadImportPages(QIODevice *device);
+
+    // Mesh data of model shapes.
+    static QByteArray MeshBlock(const QList<Point3> &vertices, const QList<Face> &faces);
+    void WriteMeshDataTo(QXmlStreamWriter &writer, const ModelShape *shape);
+    void ReadMeshDataFor(QXmlStreamReader &reader, ModelShape *shape);
+    void Read3dVertListFor(QXmlStreamReader &reader, ModelShape *shape);
+    void ReadFaceListFor(QXmlStreamReader &reader, ModelShape *shape);
+    void ReadGroupMeshFrom(QXmlStreamReader &reader, GroupModelShape *group);
+
+    // --- Thumbnails --------------------------------------------------------------------
+    const QByteArray &PageThumbnail(int i) const;
+    bool IsPageThumbnailDirty(int i) const;
+    void MarkPageThumbnailDirty(int i);
+    void MarkAllPageThumbnailsDirty();
+    int FindNextDirtyThumbnail(int from) const;
+    bool RenderPageThumbnail(int i, int size);
+    void BuildThumbnail();
+    void ClearThumbnail() { thumbnail.clear(); }
 
     // --- Progress --------------------------------------------------------------------
     // Reports a fraction from 0 to 1 of a save or open; set by the commands
@@ -268,6 +357,49 @@ public:
     bool savingAsTemplate = false;
 
 private:
+    // File reading and writing (ProjectFile.cpp, ProjectShapes.cpp and the kinds).
+    ProjectFileState &fileState() const;
+    void prepareWriteTables(const QList<Shape *> &roots);
+    int writeNumberOf(const Shape *shape);
+    static bool skippedOnWrite(Shape *shape);
+    void reportWriteProgress();
+    void reportReadProgress(QXmlStreamReader &reader);
+    void writeKindAttributes(Shape *shape, int version, QXmlStreamWriter &writer);
+    void writeTextAttributes(TextShape *text, int version, QXmlStreamWriter &writer);
+    void writeBitmapAttributes(BitmapShape *bitmap, int version, QXmlStreamWriter &writer);
+    void writeModelAttributes(ModelShape *model, QXmlStreamWriter &writer);
+    void writeModelContent(ModelShape *model, QXmlStreamWriter &writer);
+    void readKindAttributes(Shape *shape, const QXmlStreamAttributes &attributes,
+                            QXmlStreamReader &reader);
+    void readTextAttributes(TextShape *text, const QXmlStreamAttributes &attributes,
+                            QXmlStreamReader &reader);
+    void readBitmapAttributes(BitmapShape *bitmap, const QXmlStreamAttributes &attributes,
+                              QXmlStreamReader &reader);
+    void readModelAttributes(ModelShape *model, const QXmlStreamAttributes &attributes,
+                             QXmlStreamReader &reader);
+    void readShapeChildren(Shape *shape, QXmlStreamReader &reader, int vertId, int primId);
+    void readVersion0Vertex(PathShape *path, QXmlStreamReader &reader);
+    void readVersion0Primitive(PathShape *path, QXmlStreamReader &reader);
+    void readModelChild(ModelShape *model, QXmlStreamReader &reader);
+    void finishKind(Shape *shape, const QXmlStreamAttributes &attributes, QXmlStreamReader &reader);
+    void finishReadText(TextShape *text, const QXmlStreamAttributes &attributes,
+                        QXmlStreamReader &reader);
+    void finishReadModel(ModelShape *model, const QXmlStreamAttributes &attributes,
+                         QXmlStreamReader &reader);
+    bool checkReadBitmap(BitmapShape *bitmap, const QXmlStreamReader &reader);
+    QString projectFileForImage(const QString &file) const;
+    void applyReadLayer(Shape *shape, int layerIndex, int opIndex);
+    void forgetReadShape(Shape *shape);
+    void beginRead();
+    void endRead();
+    void readPageElement(QXmlStreamReader &reader, bool withOverrides);
+    void readLayerElement(QXmlStreamReader &reader);
+    void linkReadOperations(const QList<QPair<CutSetting *, QList<int>>> &operations,
+                            const QStringList &chains);
+
+    mutable std::unique_ptr<ProjectFileState> m_fileState;
+    BitmapCache *m_previousCache = nullptr;
+
     void deletePageShapes(MinList *list);
     int pageIndexOfList(const MinList *list) const;
     void afterShapeEdit(Shape *s, int page, bool updateRefs, int delta);

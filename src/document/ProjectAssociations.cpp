@@ -126,6 +126,17 @@ bool Project::FindAssociation(int number, Proj_ShapePair &out)
     return false;
 }
 
+void Project::ForgetLegacyPairsOf(const QList<Shape *> &shapes)
+{
+    QList<Proj_ShapePair> &pairs = legacyPairs();
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (shapes.contains(it->first) || shapes.contains(it->second))
+            it = pairs.erase(it);
+        else
+            ++it;
+    }
+}
+
 void Project::RegisterLegacyPair(Shape *shape, int number)
 {
     Proj_ShapePair pair;
