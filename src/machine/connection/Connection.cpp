@@ -65,8 +65,8 @@ void Connection::RegisterConnections()
     const QString ethernet = QStringLiteral(":/res/icons/ethernet-off-128.png");
     const QString usb = QStringLiteral(":/res/icons/usb-off-128.png");
     QList<ConnectionDescriptor> &table = connectionTable();
-    table.append({ QStringLiteral("LibUSB"), tr("USB"), usb, ConnectionTypes::LibUSB,
-                   CreateLibUSB_Conn });
+    table.append(
+        { QStringLiteral("LibUSB"), tr("USB"), usb, ConnectionTypes::LibUSB, CreateLibUSB_Conn });
     table.append({ QStringLiteral("TCP"), tr("Ethernet or Wifi/TCP"), ethernet,
                    ConnectionTypes::TCP, CreateTCPConn });
     table.append({ QStringLiteral("UDP"), tr("Ethernet or Wifi/UDP"), ethernet,

@@ -149,7 +149,8 @@ void Connection_HTTP_Sync_Private::postFileAsync(const QUrl &url, const QString 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "Failed to open file:" << path << "Error:" << file.errorString();
-        emit uploadFinished(false, QStringLiteral("Failed to open file: %1").arg(file.errorString()));
+        emit uploadFinished(false,
+                            QStringLiteral("Failed to open file: %1").arg(file.errorString()));
         return;
     }
     const QByteArray content = file.readAll();

@@ -71,7 +71,7 @@ private:
 // stream. Blocking GET, JSON POST, file POST and DELETE, one at a time per
 // connection, plus one non-blocking file upload; all network work happens
 // on the worker's thread. The byte-stream operations do nothing.
-class Connection_HTTP_Sync : public Connection {
+class Connection_HTTP_Sync : public Connection_None {
     Q_OBJECT
 
 public:
@@ -79,13 +79,6 @@ public:
     ~Connection_HTTP_Sync() override;
 
     ConnectionType GetType() override { return ConnectionTypes::HTTP; }
-    bool IsConnected() override { return false; }
-    void Connect() override { }
-    bool Connect(int) override { return false; }
-    void Disconnect() override { }
-    qint64 Send(const char *, int) override { return 0; }
-    bool Receive(QByteArray &) override { return false; }
-    bool ReadLine(QByteArray &) override { return false; }
 
     void SetTargetAddress(const QString &target);
     QUrl GetUrl(const QByteArray &path) const;

@@ -219,9 +219,8 @@ bool Connection_LibUSB::Receive(QByteArray &out, int timeoutMs)
         return false;
     unsigned char buffer[1024];
     int transferred = 0;
-    const int result = UsbBackend::Instance().BulkTransfer(m_handle, m_inEndpoint, buffer,
-                                                           sizeof(buffer), transferred,
-                                                           unsigned(timeoutMs));
+    const int result = UsbBackend::Instance().BulkTransfer(
+        m_handle, m_inEndpoint, buffer, sizeof(buffer), transferred, unsigned(timeoutMs));
     if (result != 0 || transferred <= 0) {
         qDebug().noquote() << UsbBackend::Instance().ErrorText(result);
         return false;

@@ -27,7 +27,10 @@ public:
     void Connect() override;
     bool Connect(int timeoutMs) override;
     void Disconnect() override { Release(); }
-    qint64 Send(const char *data, int length) override { return Send(data, length, m_writeTimeoutMs); }
+    qint64 Send(const char *data, int length) override
+    {
+        return Send(data, length, m_writeTimeoutMs);
+    }
     bool Receive(QByteArray &out) override { return Receive(out, m_readTimeoutMs); }
     bool ReadLine(QByteArray &) override { return false; }
 

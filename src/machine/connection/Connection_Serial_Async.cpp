@@ -6,23 +6,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-bool TakeRingLine(RingBuffer &ring, QByteArray &out)
-{
-    out.clear();
-    const int count = ring.Count();
-    if (count <= 0)
-        return false;
-    out.resize(count);
-    int length = ring.ReadLine(out.data(), count);
-    if (length == 0 && ring.IsFull()) {
-        length = ring.Read(out.data(), count);
-        qDebug() << "Receive buffer filled without a line end;" << length
-                 << "bytes passed on as one line";
-    }
-    out.truncate(length);
-    return length > 0;
-}
-
 Connection_Serial_Async::Connection_Serial_Async() = default;
 
 Connection_Serial_Async::~Connection_Serial_Async() { Release(); }
@@ -117,26 +100,12 @@ void Connection_Serial_Async::WaitForSend(int timeoutMs)
 
 qint64 Connection_Serial_Async::Send(const char *data, int length)
 {
-    qint64 stored = 0;
-    while (stored < length) {
-        const int n = m_transmitRing.Write(data + stored, int(length - stored));
-        if (n <= 0)
-            break;
-        stored += n;
-    }
-    return stored;
+    return RingSendAll(m_transmitRing, data, length);
 }
 
 bool Connection_Serial_Async::Receive(QByteArray &out)
 {
-    const int count = m_receiveRing.Count();
-    if (count <= 0)
-        return false;
-    const qsizetype start = out.size();
-    out.resize(start + count);
-    const int n = m_receiveRing.Read(out.data() + start, count);
-    out.truncate(start + n);
-    return n > 0;
+    return RingReceiveAll(m_receiveRing, out);
 }
 
 bool Connection_Serial_Async::ReadLine(QByteArray &out) { return TakeRingLine(m_receiveRing, out); }

@@ -44,8 +44,3 @@ private:
     RingBuffer m_receiveRing { ReceiveCapacity };
     RingBuffer m_transmitRing { TransmitCapacity };
 };
-
-// Takes one line out of a receive ring: with its CR/LF run, or, when the
-// ring filled up without any line end, everything as one line, so a noisy
-// peer cannot stall the link. Shared by the ring-buffered transports.
-bool TakeRingLine(RingBuffer &ring, QByteArray &out);

@@ -21,7 +21,8 @@ void Connection_Serial_Sync::Connect()
     if (m_port)
         return;
     QString location;
-    m_port = OpenPort(location, [] { return false; }, [] { return false; });
+    m_port = OpenPort(
+        location, [] { return false; }, [] { return false; });
     if (!m_port)
         return;
     if (enableDTR && !m_port->setDataTerminalReady(true))

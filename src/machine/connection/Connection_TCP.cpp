@@ -1,11 +1,23 @@
 #include "Connection_TCP.h"
 
-#include "Connection_Serial_Async.h"
 #include "app/DebugLog.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTcpSocket>
+
+bool ConnectSocketSliced(QTcpSocket &socket, const QHostAddress &address, quint16 port,
+                         const std::atomic<bool> &stopRequested)
+{
+    socket.connectToHost(address, port, QIODevice::ReadWrite);
+    QElapsedTimer timer;
+    timer.start();
+    while (!stopRequested && timer.elapsed() < 1500
+           && socket.state() != QAbstractSocket::ConnectedState
+           && socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForConnected(50);
+    return socket.state() == QAbstractSocket::ConnectedState;
+}
 
 void StopIoThread(QThread *thread, std::atomic<bool> &stopRequested, const char *name)
 {
@@ -62,16 +74,7 @@ bool NetworkThread::attemptConnect()
         m_owner->setResolvedAddress(address);
     }
 
-    m_socket->connectToHost(address, m_owner->remotePort(), QIODevice::ReadWrite);
-    // Waited in slices so a stop request is seen within 50 ms.
-    QElapsedTimer timer;
-    timer.start();
-    while (!stopRequested && timer.elapsed() < 1500
-           && m_socket->state() != QAbstractSocket::ConnectedState
-           && m_socket->state() != QAbstractSocket::UnconnectedState)
-        m_socket->waitForConnected(50);
-
-    const bool ok = m_socket->state() == QAbstractSocket::ConnectedState;
+    const bool ok = ConnectSocketSliced(*m_socket, address, m_owner->remotePort(), stopRequested);
     if (ok) {
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     } else {
@@ -130,13 +133,15 @@ void NetworkThread::run()
         if (n > 0 && m_socket) {
             busy = true;
             if (m_socket->bytesToWrite() < 8192) {
-                const int chunk = m_transmitRing->Peek(m_work.data(), std::min(n, Connection_TCP::WriteChunk));
+                const int chunk
+                    = m_transmitRing->Peek(m_work.data(), std::min(n, Connection_TCP::WriteChunk));
                 const qint64 written = m_socket->write(m_work.data(), chunk);
                 if (written > 0) {
                     // Only what the socket took leaves the ring.
                     m_transmitRing->Discard(int(written));
                     if (DoLogging)
-                        qDebug().noquote() << "O:" << QByteArray(m_work.data(), int(written)).toHex();
+                        qDebug().noquote()
+                            << "O:" << QByteArray(m_work.data(), int(written)).toHex();
                 }
                 m_socket->waitForBytesWritten(1);
                 if (written < 0 || m_socket->state() != QAbstractSocket::ConnectedState) {
@@ -253,27 +258,10 @@ void Connection_TCP::Flush(int bytes)
 
 qint64 Connection_TCP::Send(const char *data, int length)
 {
-    qint64 stored = 0;
-    while (stored < length) {
-        const int n = m_transmitRing.Write(data + stored, int(length - stored));
-        if (n <= 0)
-            break;
-        stored += n;
-    }
-    return stored;
+    return RingSendAll(m_transmitRing, data, length);
 }
 
-bool Connection_TCP::Receive(QByteArray &out)
-{
-    const int count = m_receiveRing.Count();
-    if (count <= 0)
-        return false;
-    const qsizetype start = out.size();
-    out.resize(start + count);
-    const int n = m_receiveRing.Read(out.data() + start, count);
-    out.truncate(start + n);
-    return n > 0;
-}
+bool Connection_TCP::Receive(QByteArray &out) { return RingReceiveAll(m_receiveRing, out); }
 
 bool Connection_TCP::ReadLine(QByteArray &out)
 {

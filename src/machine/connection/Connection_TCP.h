@@ -92,6 +92,11 @@ private:
     RingBuffer m_transmitRing { TransmitCapacity };
 };
 
+// Connects a socket of an I/O thread, waiting up to 1.5 s in 50 ms slices
+// so a stop request is seen at once; true when connected.
+bool ConnectSocketSliced(QTcpSocket &socket, const QHostAddress &address, quint16 port,
+                         const std::atomic<bool> &stopRequested);
+
 // Stops an I/O thread: it was asked to stop and all its waits are short, so
 // it ends; it is never terminated, which could leave a lock held.
 void StopIoThread(QThread *thread, std::atomic<bool> &stopRequested, const char *name);

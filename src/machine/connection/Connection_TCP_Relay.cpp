@@ -78,15 +78,8 @@ bool NetworkThread_R::attemptConnect()
         refused = true;
         return false;
     }
-    m_socket->connectToHost(m_owner->m_resolvedAddress, m_owner->m_remotePort,
-                            QIODevice::ReadWrite);
-    QElapsedTimer timer;
-    timer.start();
-    while (!stopRequested && timer.elapsed() < 1500
-           && m_socket->state() != QAbstractSocket::ConnectedState
-           && m_socket->state() != QAbstractSocket::UnconnectedState)
-        m_socket->waitForConnected(50);
-
+    ConnectSocketSliced(*m_socket, m_owner->m_resolvedAddress, m_owner->m_remotePort,
+                        stopRequested);
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
         m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -1,5 +1,7 @@
 #include "RingBuffer.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cstring>
 
@@ -127,4 +129,45 @@ void RingBuffer::Clear()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_readPos = m_writePos = 0;
     m_count = 0;
+}
+
+qint64 RingSendAll(RingBuffer &ring, const char *data, int length)
+{
+    qint64 stored = 0;
+    while (stored < length) {
+        const int n = ring.Write(data + stored, int(length - stored));
+        if (n <= 0)
+            break;
+        stored += n;
+    }
+    return stored;
+}
+
+bool RingReceiveAll(RingBuffer &ring, QByteArray &out)
+{
+    const int count = ring.Count();
+    if (count <= 0)
+        return false;
+    const qsizetype start = out.size();
+    out.resize(start + count);
+    const int n = ring.Read(out.data() + start, count);
+    out.truncate(start + n);
+    return n > 0;
+}
+
+bool TakeRingLine(RingBuffer &ring, QByteArray &out)
+{
+    out.clear();
+    const int count = ring.Count();
+    if (count <= 0)
+        return false;
+    out.resize(count);
+    int length = ring.ReadLine(out.data(), count);
+    if (length == 0 && ring.IsFull()) {
+        length = ring.Read(out.data(), count);
+        qDebug() << "Receive buffer filled without a line end;" << length
+                 << "bytes passed on as one line";
+    }
+    out.truncate(length);
+    return length > 0;
 }

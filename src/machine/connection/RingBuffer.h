@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <atomic>
 #include <mutex>
 
@@ -50,3 +52,13 @@ private:
     int m_writePos = 0;
     std::atomic<int> m_count { 0 };
 };
+
+// What the ring-buffered transports do with their rings, in one place.
+// Stores as much of data as the ring takes; never waits.
+qint64 RingSendAll(RingBuffer &ring, const char *data, int length);
+// Appends everything buffered to out; true when anything was appended.
+bool RingReceiveAll(RingBuffer &ring, QByteArray &out);
+// Takes one line out of a receive ring: with its CR/LF run, or, when the
+// ring filled up without any line end, everything as one line, so a noisy
+// peer cannot stall the link.
+bool TakeRingLine(RingBuffer &ring, QByteArray &out);

@@ -34,8 +34,9 @@ bool SerialThread::attemptConnect()
         return true;
     connected = false;
 
-    m_port = m_connection->OpenPort(m_portLocation, [this] { return bool(stopRequested); },
-                                    [this] { return stopRequested || drainRequested; });
+    m_port = m_connection->OpenPort(
+        m_portLocation, [this] { return bool(stopRequested); },
+        [this] { return stopRequested || drainRequested; });
 
     if (!m_port) {
         attemptFinished = true;
@@ -83,8 +84,7 @@ void SerialThread::closePort()
             m_port->clearError();
         while (m_port->isOpen() && m_port->error() == QSerialPort::NoError
                && m_port->bytesToWrite() > 0 && !stopRequested
-               && m_port->waitForBytesWritten(1000)) {
-        }
+               && m_port->waitForBytesWritten(1000)) { }
         m_port.reset();
     }
     connected = false;
@@ -250,7 +250,8 @@ void SerialThread::run()
 
         if (drainRequested) {
             if (m_port->bytesToWrite() > 0) {
-                if (!m_port->waitForBytesWritten(10) && m_port->error() == QSerialPort::TimeoutError)
+                if (!m_port->waitForBytesWritten(10)
+                    && m_port->error() == QSerialPort::TimeoutError)
                     m_port->clearError();
             } else if (m_transmitRing->Count() == 0) {
                 stopRequested = true;

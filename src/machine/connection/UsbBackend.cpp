@@ -2,7 +2,6 @@
 
 #include <libusb.h>
 
-
 namespace {
 
 // libusb on its default context; the list of one ListDevices call is kept
@@ -50,7 +49,10 @@ public:
         return result;
     }
 
-    void Close(Handle handle) override { libusb_close(static_cast<libusb_device_handle *>(handle)); }
+    void Close(Handle handle) override
+    {
+        libusb_close(static_cast<libusb_device_handle *>(handle));
+    }
 
     QByteArray SerialNumber(Handle handle) override
     {
