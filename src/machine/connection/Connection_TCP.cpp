@@ -85,7 +85,7 @@ bool NetworkThread::attemptConnect()
     return ok;
 }
 
-int NetworkThread::serviceReads()
+int NetworkThread::serviceReads(int waitMs)
 {
     if (!m_socket)
         return 0;
@@ -94,7 +94,7 @@ int NetworkThread::serviceReads()
         discardQueued();
         return 0;
     }
-    if (m_socket->bytesAvailable() <= 0 && !m_socket->waitForReadyRead(1))
+    if (m_socket->bytesAvailable() <= 0 && !m_socket->waitForReadyRead(waitMs))
         return 0;
     int total = 0;
     char buffer[1024];
@@ -162,7 +162,9 @@ void NetworkThread::run()
                 }
             }
         }
-        const int received = serviceReads();
+        // While output flows the pass only polls, so the writes are not paced
+        // by the read wait.
+        const int received = serviceReads(busy ? 0 : 1);
         if (!busy && received == 0)
             QThread::msleep(2);
     }

@@ -31,7 +31,7 @@ protected:
 
 private:
     bool attemptConnect();
-    int serviceReads();
+    int serviceReads(int waitMs);
     void dropSocket();
     // The established link broke: what is still queued belonged to it.
     void discardQueued();

@@ -145,11 +145,11 @@ bool SerialThread::writeChunk(int amount)
     return done > 0;
 }
 
-void SerialThread::serviceReads()
+void SerialThread::serviceReads(int waitMs)
 {
     if (!m_port)
         return;
-    m_port->waitForReadyRead(1);
+    m_port->waitForReadyRead(waitMs);
     const qint64 available = m_port->bytesAvailable();
     const QSerialPort::SerialPortError error = m_port->error();
     if (error == QSerialPort::ResourceError) {
@@ -258,7 +258,8 @@ void SerialThread::run()
             }
         }
 
-        serviceReads();
+        // While output flows the pass only polls for input.
+        serviceReads(wrote ? 0 : 1);
         if (!pendingAtStart && !wrote)
             QThread::msleep(1);
     }

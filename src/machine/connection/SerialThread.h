@@ -40,7 +40,7 @@ private:
     // session, so it is dropped instead of reaching whatever comes back.
     void dropLink(const char *reason, const QString &detail);
     bool writeChunk(int amount);
-    void serviceReads();
+    void serviceReads(int waitMs);
     bool portVanished();
     QString dump(const char *data, int length) const;
 
