@@ -150,18 +150,44 @@ void SpatialPrimQuery::File(int column, int row, const SpatialPrimEntry &entry)
 
 // Every cell the chord passes through, walked cell boundary by cell boundary
 // in grid units (a grid traversal), so no crossing pair of chords can miss a
-// shared cell. Cells are not clamped: the caller skips those outside.
+// shared cell. Only cells inside the grid are visited.
 template<typename Visit>
 void SpatialPrimQuery::WalkChord(const Point2 &a, const Point2 &b, Visit &&visit) const
 {
-    const double u0 = (double(a.x) - m_origin.x) / m_bucketSize.x;
-    const double v0 = (double(a.y) - m_origin.y) / m_bucketSize.y;
-    const double u1 = (double(b.x) - m_origin.x) / m_bucketSize.x;
-    const double v1 = (double(b.y) - m_origin.y) / m_bucketSize.y;
-    // Cells far outside the grid are never visited one by one: clamp the
-    // walk to one cell beyond each side.
+    double u0 = (double(a.x) - m_origin.x) / m_bucketSize.x;
+    double v0 = (double(a.y) - m_origin.y) / m_bucketSize.y;
+    double u1 = (double(b.x) - m_origin.x) / m_bucketSize.x;
+    double v1 = (double(b.y) - m_origin.y) / m_bucketSize.y;
+    // Only the part inside the grid is walked (clipped parametrically), so
+    // a segment from far outside still starts in the right cell.
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const auto clip = [&](double p, double q) {
+        if (p == 0.0)
+            return q >= 0.0;
+        const double r = q / p;
+        if (p < 0.0) {
+            if (r > t1)
+                return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0)
+                return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    const double du0 = u1 - u0;
+    const double dv0 = v1 - v0;
+    if (!(clip(-du0, u0) && clip(du0, double(m_columns) - u0) && clip(-dv0, v0)
+          && clip(dv0, double(m_rows) - v0)))
+        return;
+    u1 = u0 + du0 * t1;
+    v1 = v0 + dv0 * t1;
+    u0 = u0 + du0 * t0;
+    v0 = v0 + dv0 * t0;
     const auto cellOf = [](double value, int count) {
-        return std::clamp(spatialCellIndex(std::floor(value)), -1, count);
+        return std::clamp(spatialCellIndex(std::floor(value)), 0, count - 1);
     };
     int column = cellOf(u0, m_columns);
     int row = cellOf(v0, m_rows);
@@ -175,11 +201,13 @@ void SpatialPrimQuery::WalkChord(const Point2 &a, const Point2 &b, Visit &&visit
     const double inf = std::numeric_limits<double>::infinity();
     const double deltaU = stepColumn ? std::fabs(1.0 / du) : inf;
     const double deltaV = stepRow ? std::fabs(1.0 / dv) : inf;
-    double nextU = stepColumn > 0 ? (std::floor(u0) + 1.0 - u0) * deltaU
-        : stepColumn < 0          ? (u0 - std::floor(u0)) * deltaU
+    // Measured from the (clamped) start cell: a start on the grid's far
+    // edge lies in the last cell, not beyond it.
+    double nextU = stepColumn > 0 ? (double(column) + 1.0 - u0) * deltaU
+        : stepColumn < 0          ? (u0 - double(column)) * deltaU
                                   : inf;
-    double nextV = stepRow > 0 ? (std::floor(v0) + 1.0 - v0) * deltaV
-        : stepRow < 0          ? (v0 - std::floor(v0)) * deltaV
+    double nextV = stepRow > 0 ? (double(row) + 1.0 - v0) * deltaV
+        : stepRow < 0          ? (v0 - double(row)) * deltaV
                                : inf;
 
     visit(column, row);
@@ -202,8 +230,8 @@ void SpatialPrimQuery::WalkChord(const Point2 &a, const Point2 &b, Visit &&visit
             nextU += deltaU;
             nextV += deltaV;
         }
-        column = std::clamp(column, -1, m_columns);
-        row = std::clamp(row, -1, m_rows);
+        column = std::clamp(column, 0, m_columns - 1);
+        row = std::clamp(row, 0, m_rows - 1);
         visit(column, row);
     }
 }

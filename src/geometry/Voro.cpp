@@ -55,15 +55,11 @@ struct VoroProgress {
 
 } // namespace
 
-Diagram compute(const QList<InputSegment> &segments, Quantization q, MedialProgressCB *cb,
-                double from, double to)
+void GridFor(const QList<InputSegment> &segments, const Quantization &q, DPoint2 &origin,
+             double &step)
 {
-    Diagram result;
-    if (segments.isEmpty())
-        return result;
-
-    DPoint2 origin(0.0, 0.0);
-    double step = q.cell;
+    origin = DPoint2(0.0, 0.0);
+    step = q.cell;
     if (q.mode == 1) {
         double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
         for (const InputSegment &s : segments) {
@@ -81,6 +77,18 @@ Diagram compute(const QList<InputSegment> &segments, Quantization q, MedialProgr
             step = std::max(q.minCell, larger / std::ldexp(1.0, k));
         }
     }
+}
+
+Diagram compute(const QList<InputSegment> &segments, Quantization q, MedialProgressCB *cb,
+                double from, double to)
+{
+    Diagram result;
+    if (segments.isEmpty())
+        return result;
+
+    DPoint2 origin;
+    double step = 0.0;
+    GridFor(segments, q, origin, step);
     if (!(step > 0.0) || !std::isfinite(step)) {
         result.errorString = QCoreApplication::translate(
             "Voronoi", "The grid step of the centre-line construction is not positive.");

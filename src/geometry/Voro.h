@@ -62,6 +62,12 @@ struct Diagram {
 // Largest |quantised coordinate| the construction accepts (signed 32 bits).
 inline constexpr double MaxGridCoordinate = 2147483647.0;
 
+// The grid the segments snap to: its origin and step (mm). The fitted grid
+// (mode 1) centres on the segments' bounds; a fixed grid, or bounds of no
+// size, uses the origin and q.cell.
+void GridFor(const QList<InputSegment> &segments, const Quantization &q, DPoint2 &origin,
+             double &step);
+
 // Builds the diagram of the segments. cb (may be null) is asked with
 // fractions between from and to; an answer of true stops the work and the
 // diagram holds what was converted so far (the caller learns of the cancel

@@ -233,3 +233,64 @@ TEST(SpatialPrimQueryTest, EntriesHashAndCompareByPathAndIndex)
 }
 
 } // namespace
+
+// Rectangle and segment queries never miss a primitive that crosses them,
+// in count and in size mode; Remove takes exactly one path out.
+TEST_F(SpatialPrimQueryFieldTest, CrossingQueriesAndRemoval)
+{
+    struct Case {
+        const char *name;
+        bool sizeMode;
+    };
+    const Case cases[] = { { "count mode", false }, { "size mode", true } };
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> x(-10.0f, 110.0f);
+    std::uniform_real_distribution<float> y(-10.0f, 70.0f);
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpatialPrimQuery index(64);
+        if (c.sizeMode)
+            index.SetBucketSize(Point2(3.0f, 2.0f));
+        index.SetShapes(m_list, SpatialPrimQuery::PrimAll, false);
+        if (c.sizeMode) {
+            EXPECT_EQ(index.Columns(), int(std::ceil((index.Bounds().w + 1.0f) / 3.0f)));
+            EXPECT_EQ(index.Rows(), int(std::ceil((index.Bounds().h + 1.0f) / 2.0f)));
+        }
+        int hits = 0;
+        for (int q = 0; q < 100; ++q) {
+            const Point2 a(x(random), y(random));
+            const Point2 b(x(random), y(random));
+            QSet<SpatialPrimEntry> byRect, bySegment;
+            index.ShapesCrossing(Rect2(a, b), byRect);
+            index.ShapesCrossing(a, b, bySegment);
+            for (PathShape *path : std::as_const(m_list)) {
+                for (int i = 0; i < path->prims.size(); ++i) {
+                    const Point2 p0 = path->verts[path->prims[i].p0].Pos();
+                    const Point2 p1 = path->verts[path->prims[i].p1].Pos();
+                    if (spatialSegmentsCross(p0, p1, a, b)) {
+                        ASSERT_TRUE(bySegment.contains({ path, i })) << q;
+                        ASSERT_TRUE(byRect.contains({ path, i })) << q;
+                        ++hits;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(hits, 50);
+
+        index.Remove(m_list.first());
+        QSet<SpatialPrimEntry> all;
+        index.BucketContents(0, 0, index.Columns(), index.Rows(), all);
+        int left = 0;
+        for (const SpatialPrimEntry &entry : std::as_const(all)) {
+            EXPECT_NE(entry.path, m_list.first());
+            ++left;
+        }
+        EXPECT_EQ(left, (m_list.size() - 1) * 7);
+        const Rect2 cell = index.GetBucketBounds(1, 2);
+        EXPECT_FLOAT_EQ(cell.x, index.Bounds().x + cell.w);
+        EXPECT_FLOAT_EQ(cell.y, index.Bounds().y + 2.0f * cell.h);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 2);
+}

@@ -134,3 +134,40 @@ TEST(VoroTest, OutOfRangeInputIsRefused)
     EXPECT_TRUE(diagram.errorString.isEmpty());
     EXPECT_FALSE(diagram.edges.isEmpty());
 }
+
+TEST(VoroTest, GridFitsTheBoundsOrStaysFixed)
+{
+    const QList<voro::InputSegment> wide
+        = voroPolygon({ DPoint2(10, 5), DPoint2(110, 5), DPoint2(110, 25), DPoint2(10, 25) });
+    const QList<voro::InputSegment> point { { DPoint2(3, 3), DPoint2(3, 3), 0 } };
+    struct Case {
+        const char *name;
+        const QList<voro::InputSegment> *segments;
+        int mode;
+        int bits;
+        DPoint2 origin;
+        double step;
+    };
+    const Case cases[] = {
+        { "fitted, 30 bits", &wide, 1, 30, DPoint2(60, 15), 100.0 / std::ldexp(1.0, 30) },
+        { "fitted, bits below 8 count as 8", &wide, 1, 4, DPoint2(60, 15), 100.0 / 256.0 },
+        { "fitted, bits above 30 count as 30", &wide, 1, 40, DPoint2(60, 15),
+          100.0 / std::ldexp(1.0, 30) },
+        { "fixed", &wide, 0, 30, DPoint2(0, 0), 0.0001 },
+        { "fitted on one point falls back", &point, 1, 30, DPoint2(0, 0), 0.0001 },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        voro::Quantization q;
+        q.mode = c.mode;
+        q.bits = c.bits;
+        DPoint2 origin(-1, -1);
+        double step = 0.0;
+        voro::GridFor(*c.segments, q, origin, step);
+        EXPECT_EQ(origin, c.origin);
+        EXPECT_DOUBLE_EQ(step, c.step);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 5);
+}
