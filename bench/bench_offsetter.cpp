@@ -113,15 +113,15 @@ void BM_RawClipperSign(benchmark::State &state)
     prepare.offset = SignOffsetMm;
     prepare.shapes = sign.shapes;
     prepare.Compute(false, false, nullptr);
+    // The prepared copies in primitive order (their orientation is fixed
+    // there), scaled as the offsetter scales them.
+    std::vector<Core_Clipper::SourcePath> runs;
+    for (int i = 0; i < prepare.prepared.size(); ++i)
+        Core_Clipper::AppendScaledRuns(prepare.prepared[i], OffsetUnitsPerMm,
+                                       ClipperMaxCoordinateUnits, i, runs, nullptr);
     ClipperLib::Paths paths;
-    for (PathShape *path : std::as_const(prepare.prepared)) {
-        ClipperLib::Path polygon;
-        for (const VERT &v : path->verts)
-            polygon.push_back(
-                ClipperLib::IntPoint(ClipperLib::cInt(std::llround(v.vx * OffsetUnitsPerMm)),
-                                     ClipperLib::cInt(std::llround(v.vy * OffsetUnitsPerMm))));
-        paths.push_back(std::move(polygon));
-    }
+    for (Core_Clipper::SourcePath &run : runs)
+        paths.push_back(std::move(run.points));
     size_t vertices = 0;
     for (auto _ : state) {
         ClipperLib::ClipperOffset engine(OffsetMiterLimit, prepare.EffectiveArcTolerance());

@@ -15,6 +15,8 @@
 #include <QProgressDialog>
 #include <QThread>
 
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -544,20 +546,32 @@ void Offsetter::CollectVertexTags(const ClipperLib::Paths &solution, double delt
     }
 }
 
+bool Offsetter::CheckReach(double delta)
+{
+    if (m_input->maxMagnitudeUnits + std::fabs(delta) < ClipperMaxCoordinateUnits)
+        return true;
+    m_errorString = QCoreApplication::translate(
+        "Offsetter", "The offset reaches too far for the geometry engine.");
+    qWarning("Offsetter::Compute: %s", qPrintable(m_errorString));
+    return false;
+}
+
 bool Offsetter::RunOnce(double delta, QList<QList<int>> *vertexTags)
 {
-    if (m_input->maxMagnitudeUnits + std::fabs(delta) >= ClipperMaxCoordinateUnits) {
-        m_errorString = QCoreApplication::translate(
-            "Offsetter", "The offset reaches too far for the geometry engine.");
-        qWarning("Offsetter::Compute: %s", qPrintable(m_errorString));
+    if (!CheckReach(delta))
         return false;
-    }
     m_engine.ArcTolerance = EffectiveArcTolerance();
     m_engine.MiterLimit = OffsetMiterLimit;
     ClipperLib::Paths solution;
     if (!Core_Clipper::Guarded(
             "Offsetter::Compute", [&]() { m_engine.Execute(solution, delta); }, &m_errorString))
         return false;
+    return BuildResult(solution, delta, vertexTags);
+}
+
+bool Offsetter::BuildResult(ClipperLib::Paths &solution, double delta,
+                            QList<QList<int>> *vertexTags)
+{
     StretchEnds(solution, delta);
     // Paths of fewer than two points make no path: drop them with their tags.
     solution.erase(std::remove_if(solution.begin(), solution.end(),
@@ -652,7 +666,19 @@ bool Offsetter::Compute(bool fastRun, bool arcFitRun, QList<QList<int>> *vertexT
         update.start();
         float currentArea = initialArea;
         bool ok = true;
-        for (int k = 0;; ++k) {
+        // Rings are independent offsets of the same input: a batch of them
+        // runs on several threads, each with its own engine, and the batch
+        // is used in order up to the first empty ring.
+        // With round joins, shrinking the last ring by the distance is the
+        // same region as shrinking the input by k distances (disks add up),
+        // and far cheaper on dense outlines: each ring is chained from the
+        // one before. Other joins offset the input itself, a batch at a time.
+        const bool chained = joinType == ClipperLib::jtRound;
+        ClipperLib::Paths previous;
+        const int threads = chained
+            ? 1
+            : std::max(1, repeatThreads > 0 ? repeatThreads : QThread::idealThreadCount());
+        for (int k = 0; ok;) {
             if (progress && update.elapsed() > OffsetRepeatProgressIntervalMs) {
                 if (progressMax > progressMin) {
                     const double share = 1.0 - std::sqrt(std::max(0.0f, currentArea / initialArea));
@@ -662,17 +688,69 @@ bool Offsetter::Compute(bool fastRun, bool arcFitRun, QList<QList<int>> *vertexT
                 }
                 update.restart();
             }
-            const double delta = double(float(double(k) * double(offset))) * scale;
-            if (!RunOnce(delta, vertexTags)) {
+            std::vector<double> deltas;
+            for (int i = 0; i < threads; ++i)
+                deltas.push_back(double(float(double(k + i) * double(offset))) * scale);
+            if (!CheckReach(deltas.back())) {
                 ok = false;
                 break;
             }
-            if (!result)
+            std::vector<ClipperLib::Paths> solutions(deltas.size());
+            std::vector<QString> errors(deltas.size());
+            const auto runRing = [&](size_t i) {
+                ClipperLib::ClipperOffset engine(OffsetMiterLimit, EffectiveArcTolerance());
+                if (chained && k > 0) {
+                    engine.AddPaths(previous, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+                    Core_Clipper::Guarded(
+                        "Offsetter::Compute",
+                        [&]() { engine.Execute(solutions[i], double(offset) * scale); },
+                        &errors[i]);
+                    return;
+                }
+                for (const EngineInput::Source &source : m_input->paths)
+                    engine.AddPath(source.points, ClipperLib::JoinType(joinType),
+                                   source.closed ? ClipperLib::etClosedPolygon
+                                                 : ClipperLib::EndType(endType));
+                Core_Clipper::Guarded(
+                    "Offsetter::Compute", [&]() { engine.Execute(solutions[i], deltas[i]); },
+                    &errors[i]);
+            };
+            if (deltas.size() == 1) {
+                runRing(0);
+            } else {
+                std::vector<std::thread> workers;
+                for (size_t i = 0; i < deltas.size(); ++i)
+                    workers.emplace_back(runRing, i);
+                for (std::thread &worker : workers)
+                    worker.join();
+            }
+            bool finished = false;
+            for (size_t i = 0; i < deltas.size() && !finished; ++i) {
+                if (!errors[i].isEmpty()) {
+                    m_errorString = errors[i];
+                    ok = false;
+                    break;
+                }
+                if (chained) {
+                    // The next ring starts from this one, thinned within the
+                    // arc tolerance: dense arcs would otherwise multiply.
+                    ClipperLib::CleanPolygons(solutions[i], previous,
+                                              std::max(1.415, EffectiveArcTolerance()));
+                }
+                if (!BuildResult(solutions[i], deltas[i], vertexTags)) {
+                    ok = false;
+                    break;
+                }
+                if (!result) {
+                    finished = true;
+                    break;
+                }
+                currentArea = GetAreaFor(result);
+                rings.append(std::exchange(result, nullptr));
+            }
+            if (finished || ProgressCancelled())
                 break;
-            currentArea = GetAreaFor(result);
-            rings.append(std::exchange(result, nullptr));
-            if (ProgressCancelled())
-                break;
+            k += int(deltas.size());
         }
         computeMs = timer.restart();
         if (!rings.isEmpty()) {

@@ -61,6 +61,9 @@ public:
     unsigned corner = CornerRound;
     QList<Shape *> shapes; // the input; not owned
     bool repeat = false; // concentric rings until nothing is left
+    // Rings computed at once in repeat mode (each on its own thread); 0: one
+    // per processor.
+    int repeatThreads = 0;
     // Clipper arc tolerance in engine units (1/OffsetUnitsPerMm mm); 0 picks
     // 0.8 below an offset of 0.2 mm and 2 from there on.
     double arcTolerance = 0.0;
@@ -140,6 +143,10 @@ private:
     void AddLayerIndex(Layer *layer);
     // One engine run at k × offset into result (and tags).
     bool RunOnce(double delta, QList<QList<int>> *vertexTags);
+    // False, with the reason, when the offset would leave the engine's range.
+    bool CheckReach(double delta);
+    // Turns an engine solution into result (and tags).
+    bool BuildResult(ClipperLib::Paths &solution, double delta, QList<QList<int>> *vertexTags);
     // True when the user cancelled.
     bool ReportProgress(double fraction);
     bool ProgressCancelled() const;

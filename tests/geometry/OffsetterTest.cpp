@@ -613,6 +613,29 @@ TEST(OffsetterTest, RepeatModeMakesNestedRings)
               (std::map<int, double> { { 0, 100 }, { 1, 64 }, { 2, 36 }, { 3, 16 }, { 4, 4 } }));
     qDeleteAll(offsetter.sortedResults);
 
+    // Round rings of a circle shrink the radius ring by ring (each one is
+    // chained from the one before, thinned within the arc tolerance).
+    OffsetInput circle;
+    circle.add(PolygonKit::Regular(0, 0, 10, 720));
+    Offsetter round;
+    round.offset = -1.0f;
+    round.repeat = true;
+    round.shapes = circle.shapes;
+    ASSERT_TRUE(round.Compute(false, false, nullptr));
+    ASSERT_EQ(round.sortedResults.size(), 10);
+    std::unique_ptr<PathTree> roundTree(std::exchange(round.sortedTree, nullptr));
+    int checked = 0;
+    for (Shape *ring : std::as_const(round.sortedResults)) {
+        const int depth = roundTree->Find(ring)->depth;
+        const double radius = 10.0 - depth;
+        EXPECT_NEAR(static_cast<PathShape *>(ring)->ComputeArea(nullptr), M_PI * radius * radius,
+                    0.002 * M_PI * 100.0)
+            << "ring " << depth;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 10);
+    qDeleteAll(round.sortedResults);
+
     // A distance that never shrinks would ring forever: refused.
     Offsetter outward;
     outward.offset = 1.0f;
