@@ -13,18 +13,6 @@
 
 namespace {
 
-// Truncation toward zero of a cell coordinate, kept in int range (a NaN
-// counts as far below the grid).
-int spatialCellIndex(double value)
-{
-    constexpr double limit = 1e9;
-    if (!(value > -limit))
-        return -int(limit);
-    if (value > limit)
-        return int(limit);
-    return int(value);
-}
-
 } // namespace
 
 SpatialPrimQuery::SpatialPrimQuery(int divisions)
@@ -127,13 +115,13 @@ void SpatialPrimQuery::SetShapes(const QList<Shape *> &shapes, Type type, bool f
 
 int SpatialPrimQuery::ColumnOf(float x) const
 {
-    const int column = spatialCellIndex((double(x) - m_origin.x) / m_bucketSize.x);
+    const int column = SpatialCellIndex((double(x) - m_origin.x) / m_bucketSize.x);
     return std::clamp(column, 0, m_columns - 1);
 }
 
 int SpatialPrimQuery::RowOf(float y) const
 {
-    const int row = spatialCellIndex((double(y) - m_origin.y) / m_bucketSize.y);
+    const int row = SpatialCellIndex((double(y) - m_origin.y) / m_bucketSize.y);
     return std::clamp(row, 0, m_rows - 1);
 }
 
@@ -187,7 +175,7 @@ void SpatialPrimQuery::WalkChord(const Point2 &a, const Point2 &b, Visit &&visit
     u0 = u0 + du0 * t0;
     v0 = v0 + dv0 * t0;
     const auto cellOf = [](double value, int count) {
-        return std::clamp(spatialCellIndex(std::floor(value)), 0, count - 1);
+        return std::clamp(SpatialCellIndex(std::floor(value)), 0, count - 1);
     };
     int column = cellOf(u0, m_columns);
     int row = cellOf(v0, m_rows);
@@ -309,12 +297,12 @@ bool SpatialPrimQuery::ShapesNear(const Point2 &point, float radius,
     const double bottom = (double(point.y) - radius - m_origin.y) / m_bucketSize.y;
     const double right = (double(point.x) + radius - m_origin.x) / m_bucketSize.x;
     const double top = (double(point.y) + radius - m_origin.y) / m_bucketSize.y;
-    const int rawFirstColumn = spatialCellIndex(left);
-    const int rawFirstRow = spatialCellIndex(bottom);
+    const int rawFirstColumn = SpatialCellIndex(left);
+    const int rawFirstRow = SpatialCellIndex(bottom);
     const int firstColumn = std::max(0, rawFirstColumn);
     const int firstRow = std::max(0, rawFirstRow);
-    const int lastColumn = std::min(m_columns - 1, spatialCellIndex(std::ceil(right)));
-    const int lastRow = std::min(m_rows - 1, spatialCellIndex(std::ceil(top)));
+    const int lastColumn = std::min(m_columns - 1, SpatialCellIndex(std::ceil(right)));
+    const int lastRow = std::min(m_rows - 1, SpatialCellIndex(std::ceil(top)));
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column)
             out.unite(m_buckets[size_t(column) + size_t(row) * size_t(m_columns)]);
@@ -345,11 +333,11 @@ bool SpatialPrimQuery::ShapesCrossing(const Rect2 &rect, QSet<SpatialPrimEntry> 
     out.clear();
     if (m_columns == 0 || m_rows == 0)
         return false;
-    const int firstColumn = spatialCellIndex((double(rect.x) - m_origin.x) / m_bucketSize.x);
+    const int firstColumn = SpatialCellIndex((double(rect.x) - m_origin.x) / m_bucketSize.x);
     const int lastColumn
-        = spatialCellIndex((double(rect.x) + rect.w - m_origin.x) / m_bucketSize.x);
-    const int firstRow = spatialCellIndex((double(rect.y) - m_origin.y) / m_bucketSize.y);
-    const int lastRow = spatialCellIndex((double(rect.y) + rect.h - m_origin.y) / m_bucketSize.y);
+        = SpatialCellIndex((double(rect.x) + rect.w - m_origin.x) / m_bucketSize.x);
+    const int firstRow = SpatialCellIndex((double(rect.y) - m_origin.y) / m_bucketSize.y);
+    const int lastRow = SpatialCellIndex((double(rect.y) + rect.h - m_origin.y) / m_bucketSize.y);
     for (int row = std::max(0, firstRow); row <= std::min(lastRow, m_rows - 1); ++row) {
         for (int column = std::max(0, firstColumn); column <= std::min(lastColumn, m_columns - 1);
              ++column)

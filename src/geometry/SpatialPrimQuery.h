@@ -36,6 +36,18 @@ inline size_t qHash(const SpatialPrimEntry &entry, size_t seed = 0)
     return size_t(uint32_t(seed) ^ high ^ low ^ (uint32_t(entry.index) * 1002553u));
 }
 
+// Truncation toward zero of a cell coordinate, kept in int range (a NaN
+// counts as far below the grid), for the bucket grids.
+inline int SpatialCellIndex(double value)
+{
+    constexpr double limit = 1e9;
+    if (!(value > -limit))
+        return -int(limit);
+    if (value > limit)
+        return int(limit);
+    return int(value);
+}
+
 // A uniform bucket grid over the vertices or primitives of paths: answers
 // "what may lie near this point" without comparing every pair. Results are
 // candidates; the caller makes the exact test. Points are in world

@@ -1,6 +1,7 @@
 #include "SpatialQuery.h"
 
 #include "app/DebugLog.h"
+#include "geometry/SpatialPrimQuery.h"
 #include "io/ShapeWorldTransform.h"
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
@@ -18,17 +19,6 @@ constexpr int SpatialQueryMaxCellSpan = 256;
 // Remove widens the bounds' cell range by this share of a cell, so a shape
 // on a cell border is taken out of both neighbours.
 constexpr double SpatialQueryRemoveSlackCells = 0.02;
-
-// Truncation toward zero, kept in int range (NaN counts as far below).
-int shapeGridIndex(double value)
-{
-    constexpr double limit = 1e9;
-    if (!(value > -limit))
-        return -int(limit);
-    if (value > limit)
-        return int(limit);
-    return int(value);
-}
 
 } // namespace
 
@@ -85,12 +75,12 @@ void SpatialQuery::SetShapes(const QList<Shape *> &shapes, Type gridType)
 
 int SpatialQuery::ColumnOf(double x) const
 {
-    return std::clamp(shapeGridIndex((x - origin.x) / bucketSize.x), 0, GridSize - 1);
+    return std::clamp(SpatialCellIndex((x - origin.x) / bucketSize.x), 0, GridSize - 1);
 }
 
 int SpatialQuery::RowOf(double y) const
 {
-    return std::clamp(shapeGridIndex((y - origin.y) / bucketSize.y), 0, GridSize - 1);
+    return std::clamp(SpatialCellIndex((y - origin.y) / bucketSize.y), 0, GridSize - 1);
 }
 
 void SpatialQuery::Add(Shape *shape, Type addType)
@@ -148,7 +138,8 @@ void SpatialQuery::Remove(Shape *shape)
     if (m_buckets.empty())
         return;
     const Rect2 box = *shape->GetBounds();
-    const auto clampIndex = [](double v) { return std::clamp(shapeGridIndex(v), 0, GridSize - 1); };
+    const auto clampIndex
+        = [](double v) { return std::clamp(SpatialCellIndex(v), 0, GridSize - 1); };
     const int r0
         = clampIndex((double(box.y) - origin.y) / bucketSize.y - SpatialQueryRemoveSlackCells);
     const int r1 = clampIndex((double(box.y) + box.h - origin.y) / bucketSize.y
@@ -176,12 +167,12 @@ void SpatialQuery::Collect(const Rect2 &range, Test test, const Point2 &p, float
 {
     out.clear();
     if (!m_buckets.empty()) {
-        const int r0 = std::max(0, shapeGridIndex((double(range.y) - origin.y) / bucketSize.y));
+        const int r0 = std::max(0, SpatialCellIndex((double(range.y) - origin.y) / bucketSize.y));
         const int r1 = std::min(
-            rows - 1, shapeGridIndex((double(range.y) + range.h - origin.y) / bucketSize.y));
-        const int c0 = std::max(0, shapeGridIndex((double(range.x) - origin.x) / bucketSize.x));
+            rows - 1, SpatialCellIndex((double(range.y) + range.h - origin.y) / bucketSize.y));
+        const int c0 = std::max(0, SpatialCellIndex((double(range.x) - origin.x) / bucketSize.x));
         const int c1 = std::min(
-            columns - 1, shapeGridIndex((double(range.x) + range.w - origin.x) / bucketSize.x));
+            columns - 1, SpatialCellIndex((double(range.x) + range.w - origin.x) / bucketSize.x));
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c)
                 out.unite(m_buckets[size_t(c + GridSize * r)]);

@@ -1,5 +1,7 @@
 #include "geometry/PathRTree.h"
 
+#include "GeometryLogCapture.h"
+
 #include "shapes/PathShape.h"
 
 #include <gtest/gtest.h>
@@ -10,32 +12,6 @@
 #include <random>
 
 namespace {
-
-// Debug lines written while it lives.
-class RTreeLogCapture {
-public:
-    RTreeLogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&RTreeLogCapture::Handler);
-    }
-    ~RTreeLogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &Lines() const { return m_lines; }
-
-private:
-    static void Handler(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (s_lines)
-            s_lines->append(message);
-    }
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 Rect2 rtreeBox(float x, float y, float w, float h)
 {
@@ -121,7 +97,7 @@ TEST(PathRTreeTest, PathPrimitivesBoundariesAndCurves)
     tree.query(rtreeBox(11, 11, 6, 9), ids); // near the curve: its control polygon's boxes
     EXPECT_EQ(ids.count(2), 3);
 
-    RTreeLogCapture log;
+    GeometryLogCapture log;
     tree.checkRTree();
     for (const QString &line : log.Lines())
         EXPECT_FALSE(line.contains("Error")) << line.toStdString();

@@ -1,5 +1,7 @@
 #include "geometry/PathWalker.h"
 
+#include "GeometryLogCapture.h"
+
 #include "shapes/PathShape.h"
 
 #include "core/BezierGeometry.h"
@@ -42,32 +44,6 @@ void expectWalkerAt(const PathWalker &walker, const Point2 &expected, float tole
     EXPECT_NEAR(p.x, expected.x, tolerance);
     EXPECT_NEAR(p.y, expected.y, tolerance);
 }
-
-// Debug lines written while it lives.
-class WalkerLogCapture {
-public:
-    WalkerLogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&WalkerLogCapture::Handler);
-    }
-    ~WalkerLogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &Lines() const { return m_lines; }
-
-private:
-    static void Handler(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (s_lines)
-            s_lines->append(message);
-    }
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 
@@ -232,7 +208,7 @@ TEST(PathWalkerTest, GetPointReportsABadCursor)
         SCOPED_TRACE(c.name);
         walker.primIndex = c.primIndex;
         Point2 pos(7, 7);
-        WalkerLogCapture log;
+        GeometryLogCapture log;
         walker.GetPoint(pos);
         EXPECT_EQ(pos, Point2(7, 7));
         ASSERT_EQ(log.Lines().size(), 1);

@@ -1,5 +1,7 @@
 #include "geometry/RasterFill.h"
 
+#include "GeometryLogCapture.h"
+
 #include "../shapes/GeometryOracle.h"
 
 #include "shapes/PathShape.h"
@@ -15,32 +17,6 @@
 namespace {
 
 namespace bg = boost::geometry;
-
-// Debug lines written while it lives.
-class RasterLogCapture {
-public:
-    RasterLogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&RasterLogCapture::Handler);
-    }
-    ~RasterLogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &Lines() const { return m_lines; }
-
-private:
-    static void Handler(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (s_lines)
-            s_lines->append(message);
-    }
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // The inputs of one fill, deleted at the end.
 struct RasterInput {
@@ -82,7 +58,7 @@ TEST(RasterFillTest, SquareGivesOneZigZagUpTheSides)
 {
     RasterInput input;
     input.shapes.append(PolygonKit::Rect(0, 0, 10, 10));
-    RasterLogCapture log;
+    GeometryLogCapture log;
     RasterFill fill;
     fill.inputs = input.shapes;
     ASSERT_TRUE(fill.Execute(1.0f, 0.0f));
