@@ -390,6 +390,10 @@ private:
     QString projectFileForImage(const QString &file) const;
     void applyReadLayer(Shape *shape, int layerIndex, int opIndex);
     void forgetReadShape(Shape *shape);
+    enum class MirrorFromRoot { Read, Ignore };
+    // FormatVersion, the writer's line mark and (unless ignored) the mirror flags.
+    void readDocumentRoot(const QXmlStreamAttributes &attributes, MirrorFromRoot mirror);
+    void ensureOnePage();
     void beginRead();
     void endRead();
     void readPageElement(QXmlStreamReader &reader, bool withOverrides);

@@ -387,6 +387,36 @@ bool Project::OpenFile(const QString &path, QString *errorMessage)
     return true;
 }
 
+void Project::readDocumentRoot(const QXmlStreamAttributes &a, MirrorFromRoot mirror)
+{
+    ProjectFileState &st = fileState();
+    if (a.hasAttribute(QLatin1StringView("FormatVersion")))
+        formatVersion = uint32_t(std::max(Int(a, "FormatVersion", 0), 0));
+    st.readFormatVersion = int(formatVersion);
+    st.readOwnLine
+        = a.value(QLatin1StringView(FileWriterLineAttribute)) == QLatin1String(FileWriterLine);
+    st.readHasMirror = false;
+    if (mirror == MirrorFromRoot::Ignore)
+        return;
+    if (Present(a, "MirrorX")) {
+        mirrorFromFile = st.readHasMirror = true;
+        fileMirrorX = Flag(a, "MirrorX", false);
+    }
+    if (Present(a, "MirrorY")) {
+        mirrorFromFile = st.readHasMirror = true;
+        fileMirrorY = Flag(a, "MirrorY", false);
+    }
+}
+
+void Project::ensureOnePage()
+{
+    if (!pages.isEmpty())
+        return;
+    czPage page;
+    page.shapes = new MinList;
+    pages.append(page);
+}
+
 void Project::beginRead()
 {
     ProjectFileState &st = fileState();
@@ -494,11 +524,6 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     appVersion = Present(a, "AppVersion") ? a.value(QLatin1StringView("AppVersion")).toString()
                                           : QStringLiteral("0.8.06");
     deviceName = a.value(QLatin1StringView("DeviceName")).toString();
-    if (a.hasAttribute(QLatin1StringView("FormatVersion")))
-        formatVersion = uint32_t(std::max(Int(a, "FormatVersion", 0), 0));
-    st.readFormatVersion = int(formatVersion);
-    st.readOwnLine
-        = a.value(QLatin1StringView(FileWriterLineAttribute)) == QLatin1String(FileWriterLine);
     if (Present(a, "MaterialHeight")) {
         bool ok = false;
         materialHeight = ParseFiniteFloat(a.value(QLatin1StringView("MaterialHeight")), &ok);
@@ -506,15 +531,7 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
             Core_LoadingErrors::Add(QStringLiteral("Project MaterialHeight ")
                                     + tr("is non-numeric"));
     }
-    st.readHasMirror = false;
-    if (Present(a, "MirrorX")) {
-        mirrorFromFile = st.readHasMirror = true;
-        fileMirrorX = Flag(a, "MirrorX", false);
-    }
-    if (Present(a, "MirrorY")) {
-        mirrorFromFile = st.readHasMirror = true;
-        fileMirrorY = Flag(a, "MirrorY", false);
-    }
+    readDocumentRoot(a, MirrorFromRoot::Read);
     if (Present(a, "AskForSendName"))
         askForSendName = Flag(a, "AskForSendName", askForSendName);
     const int savedCurrent = currentPage;
@@ -608,11 +625,7 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     bool ok = false;
     const int wanted = a.value(QLatin1StringView("CurrentPage")).toInt(&ok, 10);
     currentPage = ok ? wanted : 0;
-    if (pages.isEmpty()) {
-        czPage page;
-        page.shapes = new MinList;
-        pages.append(page);
-    }
+    ensureOnePage();
     currentPage = std::clamp(currentPage, 0, int(pages.size()) - 1);
     if (Present(a, "Page0Name"))
         pages[0].name = a.value(QLatin1StringView("Page0Name")).toString();

@@ -64,19 +64,7 @@ bool Project::ReadShapesFrom(QIODevice *device, bool updateRefs)
     if (!r.readNextStartElement() || !shapeListRootAccepted(r.name()))
         return false;
     const QXmlStreamAttributes a = r.attributes();
-    if (a.hasAttribute(QLatin1StringView("FormatVersion")))
-        formatVersion = uint32_t(std::max(Int(a, "FormatVersion", 0), 0));
-    st.readFormatVersion = int(formatVersion);
-    st.readOwnLine = a.value(QLatin1StringView("WriterLine")) == u"Ostrane";
-    st.readHasMirror = false;
-    if (a.hasAttribute(QLatin1StringView("MirrorX"))) {
-        mirrorFromFile = st.readHasMirror = true;
-        fileMirrorX = Flag(a, "MirrorX", false);
-    }
-    if (a.hasAttribute(QLatin1StringView("MirrorY"))) {
-        mirrorFromFile = st.readHasMirror = true;
-        fileMirrorY = Flag(a, "MirrorY", false);
-    }
+    readDocumentRoot(a, MirrorFromRoot::Read);
     beginRead();
     while (r.readNextStartElement()) {
         if (r.name() != u"Shape") {
@@ -104,17 +92,9 @@ bool Project::ReadImportPages(QIODevice *device)
     if (!r.readNextStartElement() || !shapeListRootAccepted(r.name()))
         return false;
     const QXmlStreamAttributes a = r.attributes();
-    if (a.hasAttribute(QLatin1StringView("FormatVersion")))
-        formatVersion = uint32_t(std::max(Int(a, "FormatVersion", 0), 0));
-    st.readFormatVersion = int(formatVersion);
-    st.readOwnLine = a.value(QLatin1StringView("WriterLine")) == u"Ostrane";
-    st.readHasMirror = false;
+    readDocumentRoot(a, MirrorFromRoot::Ignore);
     beginRead();
-    if (pages.isEmpty()) {
-        czPage page;
-        page.shapes = new MinList;
-        pages.append(page);
-    }
+    ensureOnePage();
     currentPage = 0;
     if (a.hasAttribute(QLatin1StringView("Page0Name")))
         pages[0].name = a.value(QLatin1StringView("Page0Name")).toString();
