@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <string>
@@ -97,6 +98,11 @@ TEST_P(GCodeBlockRs274Test, InterpreterRunsTheDefaultBlocks)
     const QString tools = writeFile("tool.tbl", "T1 P1 D6 Z0 ;\nT2 P2 D3 Z0 ;\n");
     QProcess rs274;
     rs274.setProcessChannelMode(QProcess::MergedChannels);
+    // The interpreter keeps its tool table in "$HOME/.tool.mmap": runs in
+    // parallel would share it, and a test never touches the real home.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), path());
+    rs274.setProcessEnvironment(environment);
     rs274.start("rs274", { "-t", tools, "-g", program });
     ASSERT_TRUE(rs274.waitForStarted(10000))
         << "rs274 is missing: install the Debian package linuxcnc-uspace";
