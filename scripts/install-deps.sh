@@ -27,6 +27,8 @@ PACKAGES=(
   locales
   # LinuxCNC's stand-alone G-code interpreter rs274 checks our G-code
   linuxcnc-uspace
+  # fuzz targets (libFuzzer, sanitizers)
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

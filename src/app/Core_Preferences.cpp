@@ -29,6 +29,8 @@ namespace {
 
 const QString kCorePrefsBackupExtension = QStringLiteral("ozprefs");
 const QString kCorePrefsBackupDateFormat = QStringLiteral("yyyyMMdd_hhmmss");
+// Marks the copy of a damaged "prefs.ini" kept when a backup replaced it.
+const QString kCorePrefsDamagedSuffix = QStringLiteral("_damaged");
 // A damaged file is read this often before the preferences count as lost.
 constexpr int kCorePrefsReadAttempts = 3;
 
@@ -242,9 +244,37 @@ bool Load()
     if (AttemptLoad())
         return true;
 
-    const QFileInfoList backups = PrefsBackups();
+    // Damaged files kept earlier are never restored.
+    QFileInfoList backups = PrefsBackups();
+    backups.erase(std::remove_if(backups.begin(), backups.end(),
+                                 [](const QFileInfo &file) {
+                                     return file.completeBaseName().endsWith(
+                                         kCorePrefsDamagedSuffix);
+                                 }),
+                  backups.end());
     if (backups.isEmpty())
         return false;
+
+    // The damaged file may hold settings newer than the backup: it stays in
+    // the backups folder (in the backup window) for the user to recover.
+    const QString path = PrefsFilePath();
+    if (QFileInfo::exists(path)) {
+        const QString kept
+            = QDir(CZ_GetBackupPrefsFolder())
+                  .filePath(corePrefsNow().toString(kCorePrefsBackupDateFormat)
+                            + kCorePrefsDamagedSuffix + QLatin1Char('.') + kCorePrefsBackupExtension);
+        // One too large to read is no document either: its bytes are kept as they are.
+        const bool copied = QFileInfo::exists(kept)
+            || (QFileInfo(path).size() > Preferences::MaxFileBytes
+                    ? QFile::copy(path, kept)
+                    : corePrefsCopyWithoutSecrets(path, kept));
+        if (!copied) {
+            qWarning().noquote() << QStringLiteral("Couldn't keep the damaged preferences file; "
+                                                   "the backup is not restored.");
+            return false;
+        }
+        qDebug().noquote() << QStringLiteral("Damaged preferences kept as \"%1\"").arg(kept);
+    }
 
     const QString newest = backups.last().absoluteFilePath();
     qDebug() << "Failed to load prefs.ini";

@@ -119,8 +119,11 @@ void CZ_EnableDebugLogging(bool on)
             }
         }
         DoLogging = true;
-        qDebug() << NameVersionString << ' '
-                 << QDate::currentDate().toString(Qt::TextDate);
+        // "-d" switches logging on before start-up has built the full name.
+        const QString nameVersion = NameVersionString.isEmpty()
+            ? NameString + QLatin1Char(' ') + VersionString
+            : NameVersionString;
+        qDebug() << nameVersion << ' ' << QDate::currentDate().toString(Qt::TextDate);
         return;
     }
 

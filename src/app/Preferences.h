@@ -13,6 +13,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -146,11 +147,15 @@ public:
     // Acts on the live preferences' list, whichever object it is called on.
     void PruneDeviceList();
     // New definitions, owned by the caller; an empty list unless an array.
+    // At most MaxDevices are read (the rest is dropped with a warning).
     // ownPreferences: the list comes from the user's own preferences file, the
     // only source whose pairing secrets and REST switches are taken.
     QList<UserDeviceDef *> ReadDevices(const QJsonValue &value, bool ownPreferences = false);
     static QJsonArray WriteDevices(const QList<UserDeviceDef *> &list);
+    static constexpr int MaxDevices = 1000;
     QString GetNewDeviceGUID() const;
+    // An identifier that is not in taken (a set, so repairs stay linear).
+    static QString GetNewDeviceGUID(const QSet<QString> &taken);
     UserDeviceDef *ImportDeviceProfile(const QString &path);
     UserDeviceDef *ImportDeviceProfile(const QJsonObject &doc);
     void ExportDeviceProfile(UserDeviceDef *device, const QString &path);
@@ -167,8 +172,12 @@ public:
     // Always true. Effects on the application (design units, palette
     // priorities) happen only when this is the live object.
     bool ReadFrom(const QJsonObject &doc);
-    // False, the object unchanged, when text is not valid JSON.
+    // False, the object unchanged, when text is not valid JSON or not a
+    // preferences document (a top level other than an object, a "DeviceList"
+    // other than an array): such a file counts as damaged.
     bool ReadFrom(const QByteArray &text);
+    // Larger "prefs.ini" files are damaged, not read.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
     ReadStatus ReadFrom(const QString &path);
     bool WriteTelemetrySetup(const QString &folder);
     void ReadTelemetrySetup(const QString &folder);

@@ -111,7 +111,18 @@ QList<UserDeviceDef *> Preferences::ReadDevices(const QJsonValue &value, bool ow
     if (!value.isArray())
         return devices;
     const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array) {
+    if (array.size() > MaxDevices)
+        qWarning().noquote() << QStringLiteral("The device list holds %1 entries; only the first "
+                                               "%2 are read.")
+                                    .arg(array.size())
+                                    .arg(MaxDevices);
+    QSet<QString> taken;
+    for (const UserDeviceDef *device : std::as_const(DeviceList)) {
+        if (device)
+            taken.insert(device->GUID);
+    }
+    for (qsizetype i = 0; i < std::min<qsizetype>(array.size(), MaxDevices); ++i) {
+        const QJsonValue element = array.at(i);
         if (!element.isObject())
             continue;
         auto *device = new UserDeviceDef;
@@ -123,7 +134,8 @@ QList<UserDeviceDef *> Preferences::ReadDevices(const QJsonValue &value, bool ow
         }
         device->Name = prefsDevicesCurrentProtocolName(device->Name);
         if (device->GUID.isEmpty() || !prefsDevicesIdIsSafe(device->GUID))
-            device->GUID = GetNewDeviceGUID();
+            device->GUID = GetNewDeviceGUID(taken);
+        taken.insert(device->GUID);
         devices.append(device);
     }
     return devices;
@@ -144,6 +156,16 @@ QJsonArray Preferences::WriteDevices(const QList<UserDeviceDef *> &list)
 
 QString Preferences::GetNewDeviceGUID() const
 {
+    QSet<QString> taken;
+    for (const UserDeviceDef *device : std::as_const(DeviceList)) {
+        if (device)
+            taken.insert(device->GUID);
+    }
+    return GetNewDeviceGUID(taken);
+}
+
+QString Preferences::GetNewDeviceGUID(const QSet<QString> &taken)
+{
     for (;;) {
         const QByteArray braced = QUuid::createUuid().toString(QUuid::WithBraces).toLatin1();
         QString id;
@@ -156,10 +178,7 @@ QString Preferences::GetNewDeviceGUID() const
                 = QRandomGenerator::global()->bounded(int(id.size() - kPrefsDevicesIdLength));
             id = id.mid(start, kPrefsDevicesIdLength);
         }
-        const bool used = std::any_of(
-            DeviceList.cbegin(), DeviceList.cend(),
-            [&id](const UserDeviceDef *device) { return device && device->GUID == id; });
-        if (!used)
+        if (!taken.contains(id))
             return id;
     }
 }
@@ -185,7 +204,7 @@ UserDeviceDef *Preferences::ImportDeviceProfile(const QJsonObject &doc)
 
     for (UserDeviceDef *device : imported) {
         if (ids.contains(device->GUID))
-            device->GUID = GetNewDeviceGUID();
+            device->GUID = GetNewDeviceGUID(ids);
         ids.insert(device->GUID);
 
         const QString name = device->DisplayName;

@@ -35,6 +35,8 @@ namespace {
 
 constexpr int PrefsOverlayBudgetMinMB = 10;
 constexpr int PrefsOverlayBudgetMaxMB = 1000;
+// "telemetry.json" holds one identifier.
+constexpr qint64 PrefsTelemetryMaxBytes = 64 * 1024;
 
 Preferences::OpenRetryPolicy &prefsOpenRetryPolicy()
 {
@@ -155,6 +157,34 @@ bool prefsDeviceIdIsSafe(const QString &id)
     return pattern.match(id).hasMatch();
 }
 
+// A path holding a NUL or another control character names no file a user
+// chose, and normalising it changes it on every load: it is refused.
+bool prefsPathHasControlCharacter(const QString &path)
+{
+    return std::any_of(path.cbegin(), path.cend(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+QString prefsCleanLibraryPath(const QString &path, const char *key)
+{
+    if (!prefsPathHasControlCharacter(path))
+        return path;
+    qWarning().noquote()
+        << QStringLiteral("Preferences: a path in \"%1\" holds a control character; ignored.")
+               .arg(QLatin1StringView(key));
+    return QString();
+}
+
+QStringList prefsCleanLibraryPaths(const QStringList &paths, const char *key)
+{
+    QStringList clean;
+    for (const QString &path : paths) {
+        if (!prefsCleanLibraryPath(path, key).isEmpty())
+            clean.append(path);
+    }
+    return clean;
+}
+
 struct PrefsOpenedFile {
     QString path; // the file actually read
     QByteArray bytes;
@@ -175,21 +205,32 @@ QString prefsSurvivingRotationFile(const QString &path)
     const QString candidates[] = { SafeFileWriter::NewPath(path), SafeFileWriter::OldPath(path) };
     for (const QString &candidate : candidates) {
         QFile file(candidate);
-        if (file.open(QIODevice::ReadOnly) && prefsIsJsonObject(file.readAll()))
+        if (file.open(QIODevice::ReadOnly) && file.size() <= Preferences::MaxFileBytes
+            && prefsIsJsonObject(file.readAll()))
             return candidate;
     }
     return QString();
 }
 
 // Opens a settings file for reading, trying again while it is held elsewhere.
-bool prefsReadWithRetries(const QString &path, QByteArray &bytes)
+// A file larger than maxBytes is not read (false).
+bool prefsReadWithRetries(const QString &path, QByteArray &bytes, qint64 maxBytes)
 {
     const Preferences::OpenRetryPolicy policy = prefsOpenRetryPolicy();
     QFile file(path);
     for (int attempt = 1; attempt <= std::max(1, policy.attempts); ++attempt) {
         if (file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
+            // Read one byte past the cap: a file that grows meanwhile is caught too.
+            bytes = file.read(maxBytes + 1);
             file.close();
+            if (bytes.size() > maxBytes) {
+                qWarning().noquote()
+                    << QStringLiteral("\"%1\" is larger than %2 bytes; not read.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(maxBytes);
+                bytes.clear();
+                return false;
+            }
             return true;
         }
         if (attempt < policy.attempts)
@@ -481,19 +522,34 @@ void Preferences::storeRestSecrets() const
 
 void Preferences::repairDeviceIds()
 {
+    // Every identifier in use, so a new one is checked in constant time.
+    QSet<QString> taken;
+    for (const UserDeviceDef *device : std::as_const(DeviceList)) {
+        if (device)
+            taken.insert(device->GUID);
+    }
     QSet<QString> seen;
     for (UserDeviceDef *device : std::as_const(DeviceList)) {
         if (!device)
             continue;
         if (device->GUID.isEmpty() || seen.contains(device->GUID)
-            || !prefsDeviceIdIsSafe(device->GUID))
-            device->GUID = GetNewDeviceGUID();
+            || !prefsDeviceIdIsSafe(device->GUID)) {
+            device->GUID = GetNewDeviceGUID(taken);
+            taken.insert(device->GUID);
+        }
         seen.insert(device->GUID);
     }
 }
 
 void Preferences::repairLibraryPaths()
 {
+    LastLibraryPath = prefsCleanLibraryPath(LastLibraryPath, "LastLibraryPath");
+    LastArtLibraryPath = prefsCleanLibraryPath(LastArtLibraryPath, "LastArtLibraryPath");
+    for (UserDeviceDef *device : std::as_const(DeviceList)) {
+        if (device)
+            device->LastDevLibraryPath
+                = prefsCleanLibraryPath(device->LastDevLibraryPath, "LastDevLibraryPath");
+    }
     LastLibraryPath = LibraryPath(LastLibraryPath);
     if (!LastLibraryPath.isEmpty())
         AddLibrary(ToolLibraries, LastLibraryPath);
@@ -570,7 +626,7 @@ bool Preferences::WriteTo(const QString &path)
         qWarning() << "Couldn't open preferences file for writing";
         return false;
     }
-    if (status != SafeFileWriter::Status::Written) {
+    if (!SafeFileWriter::Succeeded(status)) {
         qWarning().noquote() << QStringLiteral("Couldn't write preferences file: %1").arg(error);
         return false;
     }
@@ -578,7 +634,7 @@ bool Preferences::WriteTo(const QString &path)
     if (m_clearSecretsRead) {
         // The rotation moved the document that still held clear secrets to
         // ".old"; a second rotation puts the clean document there instead.
-        if (SafeFileWriter::WriteFile(path, bytes, &error) != SafeFileWriter::Status::Written) {
+        if (!SafeFileWriter::Write(path, bytes, &error)) {
             qWarning().noquote()
                 << QStringLiteral("Couldn't rewrite preferences file: %1").arg(error);
             return true; // the settings themselves were written
@@ -624,13 +680,15 @@ bool Preferences::ReadFrom(const QJsonObject &doc)
     const QJsonValue toolLibraries = doc.value(QLatin1StringView("ToolLibraries"));
     if (toolLibraries.isArray()) {
         ToolLibraries.clear();
-        const QStringList strings = prefsStringElements(toolLibraries.toArray());
+        const QStringList strings
+            = prefsCleanLibraryPaths(prefsStringElements(toolLibraries.toArray()), "ToolLibraries");
         for (const QString &path : strings)
             AddLibrary(ToolLibraries, path);
     }
     const QJsonValue artLibraries = doc.value(QLatin1StringView("ArtLibraries"));
     if (artLibraries.isArray())
-        ArtLibraries = prefsStringElements(artLibraries.toArray());
+        ArtLibraries
+            = prefsCleanLibraryPaths(prefsStringElements(artLibraries.toArray()), "ArtLibraries");
     const QJsonValue portExcludes = doc.value(QLatin1StringView("SerialPortExcludes"));
     SerialPortExcludes.clear();
     if (portExcludes.isArray())
@@ -692,7 +750,18 @@ bool Preferences::ReadFrom(const QByteArray &text)
         qDebug().noquote() << error.errorString();
         return false;
     }
-    return ReadFrom(doc.isObject() ? doc.object() : QJsonObject());
+    // Read as an empty document, either would wipe every device at the
+    // next save; a damaged file is restored from a backup instead.
+    if (!doc.isObject()) {
+        qWarning() << "Preferences: the document is not a JSON object";
+        return false;
+    }
+    const QJsonValue devices = doc.object().value(QLatin1StringView("DeviceList"));
+    if (!devices.isUndefined() && !devices.isArray()) {
+        qWarning() << "Preferences: \"DeviceList\" is not an array";
+        return false;
+    }
+    return ReadFrom(doc.object());
 }
 
 Preferences::ReadStatus Preferences::ReadFrom(const QString &path)
@@ -711,8 +780,8 @@ Preferences::ReadStatus Preferences::ReadFrom(const QString &path)
     ReadTelemetrySetup(QFileInfo(path).absolutePath());
 
     QByteArray bytes;
-    if (!prefsReadWithRetries(source, bytes)) {
-        qWarning() << "Couldn't open preferences file for reading";
+    if (!prefsReadWithRetries(source, bytes, MaxFileBytes)) {
+        qWarning() << "Couldn't read the preferences file";
         return ReadFailed;
     }
     return ReadFrom(bytes) ? ReadOk : ReadFailed;
@@ -734,7 +803,7 @@ bool Preferences::WriteTelemetrySetup(const QString &folder)
         qWarning() << "Couldn't open telemetry file for writing";
         return false;
     }
-    if (status != SafeFileWriter::Status::Written) {
+    if (!SafeFileWriter::Succeeded(status)) {
         qWarning().noquote() << QStringLiteral("Couldn't write telemetry file: %1").arg(error);
         return false;
     }
@@ -753,7 +822,7 @@ void Preferences::ReadTelemetrySetup(const QString &folder)
         }
     }
     QByteArray bytes;
-    if (!prefsReadWithRetries(source, bytes)) {
+    if (!prefsReadWithRetries(source, bytes, PrefsTelemetryMaxBytes)) {
         qDebug() << "Couldn't open telemetry file for reading";
         return;
     }

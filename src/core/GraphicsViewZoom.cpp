@@ -33,24 +33,38 @@ GraphicsViewZoom::GraphicsViewZoom(QGraphicsView *view, Qt::KeyboardModifiers mo
         view->viewport()->installEventFilter(this);
 }
 
+QGraphicsView *GraphicsViewZoom::liveView() const
+{
+    // qobject_cast asks the object for its class: during the view's base
+    // destructors it answers with the base, never with QGraphicsView.
+    return qobject_cast<QGraphicsView *>(m_view.data());
+}
+
 void GraphicsViewZoom::zoomBy(double factor)
 {
-    if (!m_view)
+    QGraphicsView *view = liveView();
+    if (!view)
         return;
-    m_view->scale(factor, factor);
-    m_view->centerOn(m_targetScenePos);
-    const QPointF viewportCentre(m_view->viewport()->width() / 2.0,
-                                 m_view->viewport()->height() / 2.0);
+    view->scale(factor, factor);
+    view->centerOn(m_targetScenePos);
+    const QPointF viewportCentre(view->viewport()->width() / 2.0,
+                                 view->viewport()->height() / 2.0);
     const QPointF offset = viewportCentre - m_targetViewportPos;
-    const QPointF centreInView = QPointF(m_view->mapFromScene(m_targetScenePos)) + offset;
-    m_view->centerOn(m_view->mapToScene(zoomRoundedPixel(centreInView)));
+    const QPointF centreInView = QPointF(view->mapFromScene(m_targetScenePos)) + offset;
+    view->centerOn(view->mapToScene(zoomRoundedPixel(centreInView)));
     emit zoomed();
 }
 
-bool GraphicsViewZoom::eventFilter(QObject *, QEvent *event)
+bool GraphicsViewZoom::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view)
+    QGraphicsView *view = liveView();
+    if (!view) {
+        // The view is going: stop filtering its viewport for good.
+        if (watched)
+            watched->removeEventFilter(this);
+        m_view.clear();
         return false;
+    }
     if (event->type() == QEvent::MouseMove) {
         const auto *move = static_cast<QMouseEvent *>(event);
         const QPoint pixel = zoomRoundedPixel(move->position());
@@ -58,7 +72,7 @@ bool GraphicsViewZoom::eventFilter(QObject *, QEvent *event)
         if (std::abs(delta.x()) > ZoomCentreJitterPixels
             || std::abs(delta.y()) > ZoomCentreJitterPixels) {
             m_targetViewportPos = QPointF(pixel);
-            m_targetScenePos = m_view->mapToScene(pixel);
+            m_targetScenePos = view->mapToScene(pixel);
         }
         return false;
     }

@@ -35,9 +35,14 @@ signals:
     void zoomed();
 
 private:
+    // The view, or null once it is being destroyed: its base destructors
+    // still send events to the viewport, and the object is no view by then.
+    QGraphicsView *liveView() const;
+
     QPointF m_targetScenePos;
     QPointF m_targetViewportPos;
-    QPointer<QGraphicsView> m_view;
+    // Held as a plain object: a typed pointer would cast a half-destroyed view.
+    QPointer<QObject> m_view;
     Qt::KeyboardModifiers m_modifiers;
     double m_zoomFactorBase;
 };

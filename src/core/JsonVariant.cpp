@@ -138,6 +138,8 @@ bool JsonVariant::SaveFile(const QString &name)
     QString writeError;
     switch (SafeFileWriter::WriteFile(fileName, ToJson(true).toUtf8(), &writeError)) {
     case SafeFileWriter::Status::Written:
+    case SafeFileWriter::Status::WrittenStaleBackupMoved:
+    case SafeFileWriter::Status::WrittenWithoutBackup:
         return true;
     case SafeFileWriter::Status::OpenFailed:
         errorText = QStringLiteral("Unable to open file: %1").arg(fileName);

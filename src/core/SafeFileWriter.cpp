@@ -1,11 +1,13 @@
 #include "SafeFileWriter.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -33,6 +35,31 @@ bool safeWriteSyncToDisk(QFile &file)
 #else
     Q_UNUSED(file);
     return true;
+#endif
+}
+
+// "<path>.<n>" for the first n that names nothing yet; empty when none of
+// the first thousand is free.
+QString safeWriteUnusedName(const QString &path)
+{
+    for (int n = 1; n <= 1000; ++n) {
+        const QString candidate = path + QLatin1Char('.') + QString::number(n);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+    return QString();
+}
+
+// QFile::rename refuses an existing target; with no backup to keep the new
+// file replaces the current one atomically.
+bool safeWriteRenameOver(const QString &from, const QString &to, bool targetMovedAway)
+{
+    if (targetMovedAway || !QFileInfo::exists(to))
+        return QFile::rename(from, to);
+#ifdef Q_OS_UNIX
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#else
+    return QFile::remove(to) && QFile::rename(from, to);
 #endif
 }
 
@@ -71,28 +98,42 @@ SafeFileWriter::Status SafeFileWriter::WriteFile(const QString &path, const QByt
         return Status::WriteFailed;
     }
 
-    const bool hadCurrent = QFileInfo::exists(path);
-    if (hadCurrent) {
-        if (QFileInfo::exists(oldPath) && !QFile::remove(oldPath)) {
-            setSafeWriteError(errorMessage,
-                              safeWriteTr("Cannot remove the previous backup \"%1\".")
-                                  .arg(QDir::toNativeSeparators(oldPath)));
-            return Status::ReplaceFailed;
+    Status outcome = Status::Written;
+    bool keepOld = QFileInfo::exists(path);
+    if (keepOld && QFileInfo::exists(oldPath) && !QFile::remove(oldPath)) {
+        // A ".old" that cannot go (a folder, a file without permission) must
+        // not block every later save: move it aside, or else rotate without it.
+        const QString aside = safeWriteUnusedName(oldPath);
+        QString note;
+        if (!aside.isEmpty() && QDir().rename(oldPath, aside)) {
+            outcome = Status::WrittenStaleBackupMoved;
+            note = safeWriteTr("The previous backup \"%1\" could not be removed; it was moved "
+                               "to \"%2\".")
+                       .arg(QDir::toNativeSeparators(oldPath), QDir::toNativeSeparators(aside));
+        } else {
+            outcome = Status::WrittenWithoutBackup;
+            keepOld = false;
+            note = safeWriteTr("The previous backup \"%1\" could not be removed or moved; "
+                               "\"%2\" was replaced without a backup.")
+                       .arg(QDir::toNativeSeparators(oldPath), shownPath);
         }
-        if (!QFile::rename(path, oldPath)) {
-            setSafeWriteError(errorMessage,
-                              safeWriteTr("Cannot move \"%1\" to its backup.").arg(shownPath));
-            return Status::ReplaceFailed;
-        }
+        qWarning().noquote() << note;
+        setSafeWriteError(errorMessage, note);
     }
-    if (!QFile::rename(newPath, path)) {
+    if (keepOld && !QFile::rename(path, oldPath)) {
+        setSafeWriteError(errorMessage,
+                          safeWriteTr("Cannot move \"%1\" to its backup.").arg(shownPath));
+        return Status::ReplaceFailed;
+    }
+    // Without a ".old" the rename replaces the file in one step (POSIX).
+    if (!safeWriteRenameOver(newPath, path, keepOld)) {
         // Put the previous content back under its own name.
-        if (hadCurrent)
+        if (keepOld)
             QFile::rename(oldPath, path);
         setSafeWriteError(
             errorMessage,
             safeWriteTr("Cannot replace \"%1\" with its new content.").arg(shownPath));
         return Status::ReplaceFailed;
     }
-    return Status::Written;
+    return outcome;
 }

@@ -11,6 +11,12 @@ class SafeFileWriter {
 public:
     enum class Status {
         Written,
+        // Written, but the previous ".old" could not be removed: it was moved
+        // aside under a unique name (kept), or when even that failed the
+        // new content replaced the file without a ".old" this time. The
+        // message (when given) says which.
+        WrittenStaleBackupMoved,
+        WrittenWithoutBackup,
         OpenFailed, // "<path>.new" could not be created; nothing was touched
         WriteFailed, // writing, flushing or closing "<path>.new" failed; it was removed
         ReplaceFailed, // the renames failed; the current file (or its ".old") holds the old content
@@ -25,6 +31,11 @@ public:
                             QString *errorMessage = nullptr);
     static bool Write(const QString &path, const QByteArray &bytes, QString *errorMessage = nullptr)
     {
-        return WriteFile(path, bytes, errorMessage) == Status::Written;
+        return Succeeded(WriteFile(path, bytes, errorMessage));
+    }
+    static bool Succeeded(Status status)
+    {
+        return status == Status::Written || status == Status::WrittenStaleBackupMoved
+            || status == Status::WrittenWithoutBackup;
     }
 };

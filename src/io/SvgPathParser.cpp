@@ -118,10 +118,12 @@ public:
         m_current = p;
     }
     // Closes onto the subpath's first vertex: the last vertex is merged into
-    // it when they coincide, otherwise a closing line is added.
+    // it when they coincide, otherwise a closing line is added. A close with
+    // nothing drawn since the last one (or since a move) changes nothing: the
+    // merged vertex is gone and the closing line is there already.
     void close()
     {
-        if (m_subpathStart < 0 || m_verts.size() - 1 == m_subpathStart) {
+        if (m_pendingMove || m_subpathStart < 0 || m_verts.size() - 1 == m_subpathStart) {
             m_current = m_subpathStart >= 0 ? m_verts[m_subpathStart].Pos() : m_current;
             return;
         }

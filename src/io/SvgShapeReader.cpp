@@ -12,9 +12,14 @@
 #include <QTransform>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// Text larger than this (document pixels, 96 per inch: about 26 m) is drawn at
+// this size.
+constexpr double SvgReaderMaxFontSizePx = 1.0e5;
 
 // Path data of a painter path in its own coordinates; subpaths whose last
 // point returns to their start are closed.
@@ -75,7 +80,9 @@ QPainterPath svgReaderTextOutline(const QXmlStreamAttributes &attributes, const 
             families.append(family.trimmed());
     if (!families.isEmpty())
         font.setFamilies(families);
-    const double size = svgReaderNumber(attributes, "font-size");
+    // Outside the range the size is clamped before it becomes whole pixels:
+    // a huge one would overflow the conversion.
+    const double size = std::min(svgReaderNumber(attributes, "font-size"), SvgReaderMaxFontSizePx);
     if (!(size > 0.0))
         return {};
     font.setPixelSize(qMax(1, qRound(size)));

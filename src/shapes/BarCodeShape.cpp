@@ -3,6 +3,7 @@
 #include "text/Core_VariableText.h"
 #include "text/VariableTextManager.h"
 
+#include <QtAlgorithms>
 #include <QDateTime>
 
 #include "app/DebugLog.h"
@@ -290,10 +291,8 @@ void BarCodeShape::BuildPath()
     QList<PathShape *> flat;
     symbol->Flatten(flat, BarcodeFlattenToleranceMm);
     symbol.reset();
-    for (PathShape *piece : std::as_const(flat)) {
-        cachedPath->Append(piece);
-        delete piece;
-    }
+    cachedPath->Append(flat);
+    qDeleteAll(flat);
 
     barcodeSyncOutlineLayer(cachedPath.get(), layer);
     cachedPath->CutOrder = CutOrder;

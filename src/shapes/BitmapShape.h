@@ -69,10 +69,18 @@ public:
     // bytes are kept as the encoding the project writer stores.
     bool LoadFrom(QByteArray &bytes, bool orient, bool keepAsLoaded,
                   QString *errorMessage = nullptr);
+    // Images wider or taller than this are refused before decoding: a tiny
+    // file can declare a side of millions of pixels.
+    static constexpr int MaxImageSidePx = 32768;
+    // The screen copies (the full-size one and the two reduced ones) are
+    // made from an image of at most this share of the decoding allocation
+    // limit, so they never cost more than a fraction of the decoded image.
+    static constexpr int ScreenBudgetDivisor = 16;
     // Decodes with the plug-in that recognises the content, else the one of
     // formatHint (a file suffix), else the 1-bit BMP reader; drops the colour
     // space and applies the EXIF resolution. False, image untouched, when
-    // nothing decodes or the image would exceed the allocation limit.
+    // nothing decodes, a side exceeds MaxImageSidePx or the image would
+    // exceed the allocation limit.
     static bool LoadImageData(QByteArray &bytes, QImage &image, QString *errorMessage = nullptr,
                               const QByteArray &formatHint = QByteArray());
     // The EXIF resolution in dots per inch; untouched without EXIF data or

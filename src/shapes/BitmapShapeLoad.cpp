@@ -51,6 +51,20 @@ void bitmapLoadShowError(const QString &title, const QString &text)
     box.exec();
 }
 
+// Whether an image of this size may be loaded; the reason when not.
+bool bitmapLoadSideAllowed(const QSize &size, QString *errorMessage)
+{
+    if (size.width() <= BitmapShape::MaxImageSidePx && size.height() <= BitmapShape::MaxImageSidePx)
+        return true;
+    if (errorMessage)
+        *errorMessage = bitmapLoadTr("The image is %1 × %2 pixels; images may be at most %3 "
+                                     "pixels wide and high.")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(BitmapShape::MaxImageSidePx);
+    return false;
+}
+
 // Decodes bytes with one image plug-in (format given) or the one that
 // recognises the content (format empty), refusing images whose decoded size
 // exceeds the reader's allocation limit before any pixel is allocated.
@@ -65,6 +79,8 @@ BitmapLoadReadResult bitmapLoadRead(const QByteArray &bytes, const QByteArray &f
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     const QSize size = reader.size();
+    if (size.isValid() && !bitmapLoadSideAllowed(size, errorMessage))
+        return BitmapLoadReadResult::TooLarge;
     const int limitMb = QImageReader::allocationLimit();
     if (size.isValid() && limitMb > 0) {
         const QImage::Format pixelFormat = reader.imageFormat();
@@ -90,6 +106,9 @@ BitmapLoadReadResult bitmapLoadRead(const QByteArray &bytes, const QByteArray &f
             *errorMessage = bitmapLoadTr("The image cannot be read: %1.").arg(reader.errorString());
         return BitmapLoadReadResult::Failed;
     }
+    // Some plug-ins tell no size before decoding.
+    if (!bitmapLoadSideAllowed(decoded.size(), errorMessage))
+        return BitmapLoadReadResult::TooLarge;
     image = decoded;
     return BitmapLoadReadResult::Decoded;
 }
@@ -200,6 +219,8 @@ bool BitmapShape::LoadImageData(QByteArray &bytes, QImage &image, QString *error
         QImage fallback;
         if (bytes.size() > 2 && bytes.startsWith("BM")
             && BMPReader::LoadFromBMP(bytes, fallback) == BMPReader::Loaded) {
+            if (!bitmapLoadSideAllowed(fallback.size(), errorMessage))
+                return false;
             decoded = fallback;
         } else {
             if (errorMessage)

@@ -10,8 +10,11 @@
 #include "ui/tools/UISnap.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -34,7 +37,28 @@ QImage bitmapViewScaled(const QImage &image, int width, int height)
 {
     if (image.isNull() || width <= 0 || height <= 0)
         return QImage();
+    if (image.width() == width && image.height() == height)
+        return image;
     return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The most pixels a screen copy may have: a share of the decoding limit at
+// four bytes a pixel (the pixmaps are 32-bit).
+qint64 bitmapViewScreenBudgetPixels()
+{
+    const qint64 limitMb = QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit()
+                                                                : 1024;
+    return limitMb * 1024 * 1024 / BitmapShape::ScreenBudgetDivisor / 4;
+}
+
+// width × height reduced (aspect kept) to at most budget pixels.
+QSize bitmapViewWithinBudget(int width, int height, qint64 budget)
+{
+    const qint64 pixels = qint64(width) * height;
+    if (pixels <= budget)
+        return QSize(width, height);
+    const double factor = std::sqrt(double(budget) / double(pixels));
+    return QSize(std::max(1, int(width * factor)), std::max(1, int(height * factor)));
 }
 
 void bitmapViewNumberControl(ShapeControlInfo &info, float minimum, float maximum, float step)
@@ -68,11 +92,18 @@ void BitmapShape::RegenDevMaps()
     blurDirty = true;
     UpdateDevMap();
 
+    // Sizes relative to the processed image, each within the screen budget;
+    // the reduced copies come from the screen image, never the full one.
     const int width = finalImage.width();
     const int height = finalImage.height();
-    const QImage half = bitmapViewScaled(finalImage, width / 2, height / 2);
-    quarterMap = QPixmap::fromImage(bitmapViewScaled(half, width / 4, height / 4));
-    eighthMap = QPixmap::fromImage(bitmapViewScaled(finalImage, width / 8, height / 8));
+    const qint64 budget = bitmapViewScreenBudgetPixels();
+    const QImage screen = fullMap.toImage();
+    const QSize quarterSize = bitmapViewWithinBudget(width / 4, height / 4, budget / 16);
+    const QSize eighthSize = bitmapViewWithinBudget(width / 8, height / 8, budget / 64);
+    quarterMap = QPixmap::fromImage(
+        bitmapViewScaled(screen, quarterSize.width(), quarterSize.height()));
+    eighthMap = QPixmap::fromImage(
+        bitmapViewScaled(screen, eighthSize.width(), eighthSize.height()));
     if (quarterMap.isNull())
         quarterMap = fullMap;
     if (eighthMap.isNull())
@@ -81,7 +112,13 @@ void BitmapShape::RegenDevMaps()
 
 void BitmapShape::UpdateDevMap()
 {
-    fullMap = QPixmap::fromImage(GetProcessed());
+    // A very large image is shown from a reduced copy: the screen copies
+    // stay within their budget whatever the image size (drawing scales the
+    // pixmap into the shape's rectangle).
+    const QImage processed = GetProcessed();
+    const QSize screen = bitmapViewWithinBudget(processed.width(), processed.height(),
+                                                bitmapViewScreenBudgetPixels());
+    fullMap = QPixmap::fromImage(bitmapViewScaled(processed, screen.width(), screen.height()));
     mapsDirty = sourceImage && (adjustDirty || cropDirty);
 }
 

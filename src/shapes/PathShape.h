@@ -132,6 +132,9 @@ public:
     QList<float> genTabOffsets(float tolerance);
     // Appends other's vertices and primitives (renumbered); marks the bounds stale.
     void Append(const PathShape *other);
+    // Appends every piece in order, reserving once for all of them (a bar code
+    // can have tens of thousands of modules).
+    void Append(const QList<PathShape *> &pieces);
     // A dashed copy (caller owns): dashes of cutLength, gaps of gapLength, the
     // first dash firstCut long when that is positive. World positions, lines only.
     PathShape *GeneratePerforation(float cutLength, float gapLength, float firstCut);

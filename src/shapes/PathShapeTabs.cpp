@@ -324,13 +324,28 @@ void PathShape::Append(const PathShape *other)
         return;
     const int offset = int(verts.size());
     verts.append(other->verts);
-    prims.reserve(prims.size() + other->prims.size());
     for (PRIM prim : std::as_const(other->prims)) {
         prim.p0 += offset;
         prim.p1 += offset;
         prims.append(prim);
     }
     SetFlags(ShapeFlag::boundsDirty);
+}
+
+void PathShape::Append(const QList<PathShape *> &pieces)
+{
+    qsizetype vertCount = verts.size();
+    qsizetype primCount = prims.size();
+    for (const PathShape *piece : pieces) {
+        if (piece) {
+            vertCount += piece->verts.size();
+            primCount += piece->prims.size();
+        }
+    }
+    verts.reserve(vertCount);
+    prims.reserve(primCount);
+    for (const PathShape *piece : pieces)
+        Append(piece);
 }
 
 PathShape *PathShape::GeneratePerforation(float cutLength, float gapLength, float firstCut)
@@ -385,10 +400,8 @@ PathShape *PathShape::GenerateTabs(float tabWidth, float a, float b)
         const QList<TabsSegment> segments = tabsWorldSegments(*this);
         pieces = tabsLayStretches(segments, { { false, tabsTotalLength(segments) } });
     }
-    for (PathShape *piece : std::as_const(pieces)) {
-        result->Append(piece);
-        delete piece;
-    }
+    result->Append(pieces);
+    qDeleteAll(pieces);
     result->ReindexVerts();
     return result;
 }

@@ -10,6 +10,7 @@
 #include "machine/protocol/Protocol.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -132,6 +133,75 @@ TEST_F(CorePreferencesTest, CorruptPreferencesFallBackToTheNewestBackup)
     EXPECT_EQ(readFile(prefsPath()), newest);
     // The damaged file is set aside, not destroyed.
     EXPECT_EQ(readFile(prefsPath() + QStringLiteral(".old")), corrupt);
+}
+
+// Restoring a backup over a damaged file keeps the damaged bytes in the
+// backups folder (a user may recover settings newer than the backup), and a
+// later load never restores that copy.
+TEST_F(CorePreferencesTest, DamagedFileIsKeptWhenABackupIsRestored)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        { "Truncated", "{ \"AutoSaveSeconds\": 5, \"DeviceList\": [" },
+        { "TopLevelArray", R"([{"AutoSaveSeconds": 5}])" },
+        { "DeviceListObject", R"({"AutoSaveSeconds": 5, "DeviceList": {"GUID": "Dev0000001"}})" },
+    };
+    int checked = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(backupFolder()).removeRecursively();
+        QFile::remove(prefsPath() + QStringLiteral(".old"));
+        s_corePrefsTestNow = QDateTime(QDate(2024, 3, 1), QTime(8, 0, 0));
+        writeFile(QStringLiteral("prefs.ini"), c.bytes);
+        const QByteArray backup = R"({"AutoSaveSeconds": 22})";
+        writeBackup(QStringLiteral("20240102_000000.ozprefs"), backup);
+
+        ASSERT_TRUE(Core_Preferences::Load());
+        EXPECT_EQ(live().AutoSaveSeconds, 22);
+        const QString kept = backupFolder() + QStringLiteral("/20240301_080000_damaged.ozprefs");
+        EXPECT_EQ(readFile(kept), c.bytes);
+        EXPECT_TRUE(corePrefsTestBackupNames().contains(QFileInfo(kept).fileName()));
+
+        // Two saves later the damaged bytes are still in the settings folder.
+        s_corePrefsTestNow = s_corePrefsTestNow.addSecs(1);
+        ASSERT_TRUE(Core_Preferences::Save());
+        s_corePrefsTestNow = s_corePrefsTestNow.addSecs(1);
+        ASSERT_TRUE(Core_Preferences::Save());
+        bool found = false;
+        QDirIterator it(path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext() && !found)
+            found = readFile(it.next()) == c.bytes;
+        EXPECT_TRUE(found);
+
+        // Damaged again: the real backup is restored, not the kept copy,
+        // which sorts after it.
+        writeFile(QStringLiteral("prefs.ini"), "garbage");
+        QFile::remove(backupFolder() + QStringLiteral("/20240301_080001.ozprefs"));
+        QFile::remove(backupFolder() + QStringLiteral("/20240301_080002.ozprefs"));
+        live().AutoSaveSeconds = 1;
+        ASSERT_TRUE(Core_Preferences::Load());
+        EXPECT_EQ(live().AutoSaveSeconds, 22);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
+}
+
+// A ".old" that cannot be removed once made every later save fail.
+TEST_F(CorePreferencesTest, SavesWorkWhenTheOldFileCannotBeRemoved)
+{
+    writeFile(QStringLiteral("prefs.ini"), R"({"AutoSaveSeconds": 10})");
+    writeFile(QStringLiteral("prefs.ini.old/blocker"), "x");
+    for (int seconds : { 11, 12, 13 }) {
+        SCOPED_TRACE(seconds);
+        live().AutoSaveSeconds = seconds;
+        s_corePrefsTestNow = s_corePrefsTestNow.addSecs(1);
+        ASSERT_TRUE(Core_Preferences::Save());
+        EXPECT_EQ(jsonObject(readFile(prefsPath())).value(QStringLiteral("AutoSaveSeconds")).toInt(),
+                  seconds);
+    }
+    EXPECT_EQ(readFile(prefsPath() + QStringLiteral(".old.1/blocker")), QByteArray("x"));
 }
 
 TEST_F(CorePreferencesTest, MissingPreferencesAreRestoredFromTheNewestBackup)

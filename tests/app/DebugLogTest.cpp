@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -55,7 +56,9 @@ TEST_F(DebugLogTest, WritesEachTypeWithItsLetterAndContextForm)
     const QString time = QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  ");
     const QString expected[] = {
         time + QStringLiteral("D: \"%1\"   \"%2\"$")
-                   .arg(QRegularExpression::escape(NameVersionString),
+                   .arg(QRegularExpression::escape(NameVersionString.isEmpty()
+                                                       ? NameString + QLatin1Char(' ') + VersionString
+                                                       : NameVersionString),
                         QRegularExpression::escape(
                             QDate::currentDate().toString(Qt::TextDate))),
         time + QStringLiteral("D: plain debug$"),
@@ -67,6 +70,21 @@ TEST_F(DebugLogTest, WritesEachTypeWithItsLetterAndContextForm)
         SCOPED_TRACE(lines.at(i).toStdString());
         EXPECT_TRUE(QRegularExpression(expected[i]).match(lines.at(i)).hasMatch());
     }
+}
+
+// Logging switched on from the command line starts before the full name is
+// built; the first line still names the program and its version.
+TEST_F(DebugLogTest, FirstLineNamesTheProgramBeforeStartUp)
+{
+    const QString fullName = std::exchange(NameVersionString, QString());
+    CZ_EnableDebugLogging(true);
+    CZ_EnableDebugLogging(false);
+    NameVersionString = fullName;
+
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().contains(NameString + QLatin1Char(' ') + VersionString))
+        << lines.first().toStdString();
 }
 
 TEST_F(DebugLogTest, NothingIsWrittenWhileOffAndReopeningAppends)

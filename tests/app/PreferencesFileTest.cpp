@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <memory>
 
@@ -107,13 +108,125 @@ TEST_F(PreferencesFileTest, EmptyOrNonObjectDocumentGivesDefaults)
         EXPECT_FALSE(defaults.contains(QLatin1String(key)));
     }
 
-    for (const QByteArray &text : { QByteArray("{}"), QByteArray("[1, 2]") }) {
+    writeFile(QStringLiteral("prefs.ini"), "{}");
+    Preferences prefs;
+    EXPECT_EQ(prefs.ReadFrom(prefsPath()), Preferences::ReadOk);
+    EXPECT_EQ(prefs.GetJson(), defaults);
+    EXPECT_TRUE(prefs.DeviceList.isEmpty());
+}
+
+// Read as empty documents these would wipe every device at the next save:
+// they are damaged files, and the object keeps what it held. Members of a
+// wrong type inside a good document are only ignored.
+TEST_F(PreferencesFileTest, DocumentsOfTheWrongShapeAreDamaged)
+{
+    const QByteArray damaged[] = {
+        "[1, 2]", "\"text\"", "3", "null",
+        R"({"DeviceList": {"GUID": "AAAAAAAAAA"}})", R"({"DeviceList": 5})",
+        R"({"DeviceList": null})",
+    };
+    int checked = 0;
+    for (const QByteArray &text : damaged) {
         SCOPED_TRACE(text.constData());
         writeFile(QStringLiteral("prefs.ini"), text);
         Preferences prefs;
-        EXPECT_EQ(prefs.ReadFrom(prefsPath()), Preferences::ReadOk);
-        EXPECT_EQ(prefs.GetJson(), defaults);
-        EXPECT_TRUE(prefs.DeviceList.isEmpty());
+        prefs.AutoSaveSeconds = 41;
+        prefs.DeviceList.append(new UserDeviceDef);
+        EXPECT_EQ(prefs.ReadFrom(prefsPath()), Preferences::ReadFailed);
+        EXPECT_EQ(prefs.AutoSaveSeconds, 41);
+        EXPECT_EQ(prefs.DeviceList.size(), 1);
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(std::size(damaged)));
+
+    writeFile(QStringLiteral("prefs.ini"),
+              R"({"DeviceList": [{"Name": "GRBL", "GUID": "AAAAAAAAAA"}, 7],
+                  "RecentFiles": 5, "AutoSaveSeconds": "soon", "Misc": []})");
+    Preferences prefs;
+    const int defaultAutoSave = prefs.AutoSaveSeconds;
+    EXPECT_EQ(prefs.ReadFrom(prefsPath()), Preferences::ReadOk);
+    EXPECT_EQ(prefs.DeviceList.size(), 1);
+    EXPECT_EQ(prefs.AutoSaveSeconds, defaultAutoSave);
+}
+
+// Oversized files and lists are bounded: a 5 MB file of 1.7 million empty
+// devices once never finished reading (each repeated id was repaired by a
+// scan of the whole list).
+TEST_F(PreferencesFileTest, HugeFilesAndDeviceListsAreBounded)
+{
+    QByteArray many = "{\"DeviceList\": [";
+    many.reserve(5'200'000);
+    for (int i = 0; i < 1'700'000; ++i)
+        many += i ? ",{}" : "{}";
+    many += "]}";
+    writeFile(QStringLiteral("prefs.ini"), many);
+    Preferences prefs;
+    EXPECT_EQ(prefs.ReadFrom(prefsPath()), Preferences::ReadOk);
+    EXPECT_LE(prefs.DeviceList.size(), Preferences::MaxDevices);
+    QSet<QString> ids;
+    for (const UserDeviceDef *device : std::as_const(prefs.DeviceList))
+        ids.insert(device->GUID);
+    EXPECT_EQ(ids.size(), prefs.DeviceList.size());
+
+    // Repeated ids among the devices kept are repaired, each once.
+    QJsonArray same;
+    for (int i = 0; i < Preferences::MaxDevices + 10; ++i)
+        same.append(deviceObject(QStringLiteral("d%1").arg(i), QStringLiteral("SameSameXy")));
+    Preferences repeated;
+    repeated.ReadFrom(QJsonObject { { QStringLiteral("DeviceList"), same } });
+    ASSERT_EQ(repeated.DeviceList.size(), Preferences::MaxDevices);
+    ids.clear();
+    for (const UserDeviceDef *device : std::as_const(repeated.DeviceList))
+        ids.insert(device->GUID);
+    EXPECT_EQ(ids.size(), Preferences::MaxDevices);
+
+    QByteArray tooLarge(Preferences::MaxFileBytes + 1, ' ');
+    tooLarge[0] = '{';
+    tooLarge[tooLarge.size() - 1] = '}';
+    writeFile(QStringLiteral("prefs.ini"), tooLarge);
+    Preferences large;
+    EXPECT_EQ(large.ReadFrom(prefsPath()), Preferences::ReadFailed);
+}
+
+// A library path with a NUL once changed on every load (made absolute
+// against the working folder); paths with control characters are refused.
+TEST_F(PreferencesFileTest, LibraryPathsWithControlCharactersAreRefused)
+{
+    QFile hostile(QStringLiteral(OSTRANE_TEST_DATA_DIR "/bad-inputs/prefs-nul-in-library-path.json"));
+    ASSERT_TRUE(hostile.open(QIODevice::ReadOnly));
+    writeFile(QStringLiteral("prefs.ini"), hostile.readAll());
+    Preferences fromFile;
+    CapturedLog log;
+    ASSERT_EQ(fromFile.ReadFrom(prefsPath()), Preferences::ReadOk);
+    EXPECT_TRUE(fromFile.ToolLibraries.isEmpty()) << fromFile.ToolLibraries.join(u'|').toStdString();
+    EXPECT_TRUE(log.lines().join(u'\n').contains(QStringLiteral("ToolLibraries")));
+
+    writeFile(QStringLiteral("libs/good.tools"), "{}");
+    const QString good = QFileInfo(path(QStringLiteral("libs/good.tools"))).canonicalFilePath();
+    const QString bad[] = { QStringLiteral("lib\ttab"), QStringLiteral("a\nb.tools"),
+                            QString(QStringLiteral("x")) + QChar(0x7f),
+                            QString(QChar(0)) + QStringLiteral("/") };
+    for (const QString &path : bad) {
+        SCOPED_TRACE(path.toStdString());
+        QJsonObject device = deviceObject(QStringLiteral("d"), QStringLiteral("AAAAAAAAAA"));
+        device.insert(QStringLiteral("LastDevLibraryPath"), path);
+        Preferences prefs;
+        prefs.ReadFrom(QJsonObject { { QStringLiteral("ToolLibraries"), QJsonArray { path, good } },
+                                     { QStringLiteral("ArtLibraries"), QJsonArray { path } },
+                                     { QStringLiteral("LastLibraryPath"), path },
+                                     { QStringLiteral("DeviceList"), QJsonArray { device } } });
+        EXPECT_EQ(prefs.ToolLibraries, QStringList { good });
+        EXPECT_TRUE(prefs.ArtLibraries.isEmpty());
+        EXPECT_TRUE(prefs.LastLibraryPath.isEmpty());
+        ASSERT_EQ(prefs.DeviceList.size(), 1);
+        EXPECT_TRUE(prefs.DeviceList.first()->LastDevLibraryPath.isEmpty());
+
+        // Stable: what is written reads back the same.
+        QByteArray written;
+        prefs.WriteTo(written);
+        Preferences again;
+        ASSERT_TRUE(again.ReadFrom(written));
+        EXPECT_EQ(again.ToolLibraries, prefs.ToolLibraries);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -98,4 +99,30 @@ TEST_F(GraphicsViewZoomTest, OnlyTheExactModifierCombinationZooms)
     EXPECT_EQ(zoomed.size(), 1);
     QEvent other(QEvent::Enter);
     EXPECT_FALSE(m_zoom->eventFilter(m_view.viewport(), &other));
+}
+
+// The viewport outlives the view's own destructor and still gets events while
+// the base classes tear down; the filter must neither act on nor cast the
+// half-destroyed view.
+TEST(GraphicsViewZoomTeardownTest, ViewDestroyedWhileShownIsLeftAlone)
+{
+    Core_Keys::SetKeyboardModifiersSource(zoomTestModifiers);
+    s_zoomTestModifiers = Qt::ControlModifier;
+    auto *view = new QGraphicsView;
+    auto *zoom = new GraphicsViewZoom(view);
+    QSignalSpy zoomed(zoom, &GraphicsViewZoom::zoomed);
+    view->resize(200, 100);
+    view->show();
+    QWidget *viewport = view->viewport();
+    QPointer<GraphicsViewZoom> zoomAlive(zoom);
+    QObject::connect(viewport, &QObject::destroyed, [&] {
+        // Still a child of the dying view at this point.
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        if (zoomAlive)
+            zoomAlive->eventFilter(viewport, &event);
+    });
+    delete view;
+    EXPECT_TRUE(zoomed.isEmpty());
+    Core_Keys::SetKeyboardModifiersSource(nullptr);
 }

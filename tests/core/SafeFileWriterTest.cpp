@@ -76,17 +76,48 @@ TEST_F(SafeFileWriterTest, MissingFolderIsAnOpenFailure)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-TEST_F(SafeFileWriterTest, FailedRenameKeepsPreviousContent)
+// A ".old" that cannot be removed (here a non-empty folder) once made every
+// later save fail; now the save completes and says what it did.
+TEST_F(SafeFileWriterTest, StuckBackupDoesNotBlockSaves)
 {
-    // The previous ".old" cannot be removed when it is a non-empty folder.
-    const QString target = writeFile(QStringLiteral("prefs.ini"), "keep me");
-    writeFile(QStringLiteral("prefs.ini.old/blocker"), "x");
+    struct Case
+    {
+        const char *name;
+        bool asideNamesTaken; // "prefs.ini.old.1" ... ".1000" all exist
+        SafeFileWriter::Status expected;
+    };
+    const Case cases[] = {
+        { "MovedAside", false, SafeFileWriter::Status::WrittenStaleBackupMoved },
+        { "NoNameLeft", true, SafeFileWriter::Status::WrittenWithoutBackup },
+    };
+    int checked = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path()).removeRecursively();
+        QDir().mkpath(path());
+        const QString target = writeFile(QStringLiteral("prefs.ini"), "keep me");
+        writeFile(QStringLiteral("prefs.ini.old/blocker"), "x");
+        if (c.asideNamesTaken) {
+            for (int n = 1; n <= 1000; ++n)
+                writeFile(QStringLiteral("prefs.ini.old.%1").arg(n), "taken");
+        }
 
-    QString error;
-    EXPECT_EQ(SafeFileWriter::WriteFile(target, "new", &error),
-              SafeFileWriter::Status::ReplaceFailed);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readFile(target), QByteArray("keep me"));
+        QString error;
+        EXPECT_EQ(SafeFileWriter::WriteFile(target, "new", &error), c.expected);
+        EXPECT_TRUE(error.contains(QStringLiteral("prefs.ini.old"))) << error.toStdString();
+        EXPECT_EQ(readFile(target), QByteArray("new"));
+        EXPECT_FALSE(QFileInfo::exists(target + ".new"));
+        if (!c.asideNamesTaken) {
+            EXPECT_EQ(readFile(target + ".old"), QByteArray("keep me"));
+            EXPECT_EQ(readFile(target + ".old.1/blocker"), QByteArray("x"));
+        }
+        // Later saves work too.
+        EXPECT_TRUE(SafeFileWriter::Write(target, "newer"));
+        EXPECT_TRUE(SafeFileWriter::Write(target, "newest"));
+        EXPECT_EQ(readFile(target), QByteArray("newest"));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 } // namespace

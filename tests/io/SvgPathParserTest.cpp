@@ -6,6 +6,9 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
+
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -84,6 +87,76 @@ TEST(SvgPathParserErrorTest, RefusesBadDataAndLeavesThePathAlone)
         EXPECT_TRUE(path.verts.isEmpty());
         EXPECT_TRUE(path.prims.isEmpty());
     }
+}
+
+namespace {
+
+QByteArray svgTestBadInput(const char *name)
+{
+    QFile file(QStringLiteral(OSTRANE_TEST_DATA_DIR "/bad-inputs/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+} // namespace
+
+// A close with nothing drawn since the last one must change nothing: it once
+// removed a vertex still in use or added the closing line twice.
+TEST(SvgPathParserCloseTest, RepeatedCloseIsIgnored)
+{
+    struct Case
+    {
+        QByteArray repeated;
+        const char *once;
+    };
+    const Case cases[] = {
+        { svgTestBadInput("svgpath-double-close.txt"), "M0 0 L0 0 L0 0 Z" },
+        { svgTestBadInput("svgpath-double-close-2.txt"), "M0 0 L00 0 L0 0 Z" },
+        { svgTestBadInput("svgpath-double-close-3.txt"), "M0 0 H10 0 0 Z" },
+        { "M0 0 L10 0 L10 10 Z Z", "M0 0 L10 0 L10 10 Z" },
+        { "M0 0 L10 0 L10 10 Z z Z M3 3 Z", "M0 0 L10 0 L10 10 Z" },
+        { "M0 0 L10 0 L10 10 Z L5 5 Z Z", "M0 0 L10 0 L10 10 Z L5 5 Z" },
+        { "M0 0 C0 5 10 5 0 0 Z Z", "M0 0 C0 5 10 5 0 0 Z" },
+    };
+    int checked = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.repeated.toStdString());
+        PathShape repeated;
+        PathShape once;
+        ASSERT_TRUE(SvgPathParser::Parse(QString::fromLatin1(c.repeated), Matrix2::ident, repeated));
+        ASSERT_TRUE(SvgPathParser::Parse(QString::fromLatin1(c.once), Matrix2::ident, once));
+        EXPECT_EQ(repeated.verts.size(), once.verts.size());
+        ASSERT_EQ(repeated.prims.size(), once.prims.size());
+        for (qsizetype i = 0; i < repeated.prims.size(); ++i) {
+            const PRIM &p = repeated.prims[i];
+            ASSERT_GE(p.p0, 0);
+            ASSERT_GE(p.p1, 0);
+            ASSERT_LT(p.p0, repeated.verts.size());
+            ASSERT_LT(p.p1, repeated.verts.size());
+            EXPECT_EQ(p.p0, once.prims[i].p0);
+            EXPECT_EQ(p.p1, once.prims[i].p1);
+        }
+        const Rect2 a = *repeated.GetBounds();
+        const Rect2 b = *once.GetBounds();
+        EXPECT_FLOAT_EQ(a.w, b.w);
+        EXPECT_FLOAT_EQ(a.h, b.h);
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(std::size(cases)));
+}
+
+// A font size far past any real text is clamped before it becomes whole
+// pixels (1e12 overflowed the conversion and blew the outline up).
+TEST(SvgShapeReaderTest, ClampsHugeFontSizes)
+{
+    QString error;
+    std::unique_ptr<GroupShape> group(
+        SvgShapeReader::Read(svgTestBadInput("svg-huge-font-size.svg"), &error));
+    ASSERT_TRUE(group) << error.toStdString();
+    const Rect2 box = *group->GetBounds();
+    EXPECT_TRUE(std::isfinite(box.w) && std::isfinite(box.h));
+    EXPECT_GT(box.h, 1000.0f);
+    EXPECT_LT(box.h, 30000.0f); // 1e5 pixels are about 26.5 m
 }
 
 TEST(SvgShapeReaderTest, ReadsPathsAndTextFlippingY)

@@ -302,6 +302,37 @@ TEST(BarCodeShapeTest, FailuresDrawACrossWithTheReason)
     }
 }
 
+// Symbols of many thousand modules (each appended as its own piece) build
+// whole, or fail with a reason; option values outside the table are no crash.
+TEST(BarCodeShapeTest, LargeSymbolsAndOddOptionsGiveABoundedResult)
+{
+    struct Case { const char *name; int type; QByteArray content; int option2; };
+    const Case cases[] = {
+        { "Qr7000Digits", 58, QByteArray(7000, '7'), -1 },
+        { "HanXinSizeOutsideTable", 116, QByteArray("twenty bytes of text"), 33 },
+    };
+    int checked = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shape = makeBarcode(c.type, c.content, 100.0f);
+        if (c.option2 >= 0)
+            shape->Option_2 = c.option2;
+        PathShape *outline = shape->GetPath();
+        ASSERT_TRUE(outline);
+        for (const PRIM &prim : std::as_const(outline->prims)) {
+            ASSERT_LT(prim.p0, outline->verts.size());
+            ASSERT_LT(prim.p1, outline->verts.size());
+        }
+        if (isCross(outline))
+            EXPECT_FALSE(shape->renderError.isEmpty());
+        else
+            EXPECT_GT(outline->prims.size(), 1000);
+        EXPECT_NEAR(outline->GetBounds()->w, 100.0f, 1e-2f);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 TEST(BarCodeShapeTest, RenderErrorIsNotClearedByLaterBuilds)
 {
     auto shape = makeBarcode(259, "x", 20.0f);

@@ -3,6 +3,7 @@
 #include "shapes/BitmapShape.h"
 
 #include <QColorSpace>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -94,20 +95,63 @@ TEST_F(BitmapShapeLoadTest, UnusableResolutionSizesAtSeventyTwoPerInch)
 TEST_F(BitmapShapeLoadTest, ImagesBeyondTheAllocationLimitFailCleanly)
 {
     const int savedLimit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(1024);
-    QByteArray bytes = PngHeaderOnly(100000, 100000);
+    QImageReader::setAllocationLimit(256);
+    QByteArray bytes = PngHeaderOnly(30000, 30000);
     QImage image = Grey8(2, 2, Pattern);
     QString error;
     EXPECT_FALSE(BitmapShape::LoadImageData(bytes, image, &error));
     QImageReader::setAllocationLimit(savedLimit);
-    EXPECT_TRUE(error.contains(QStringLiteral("100000 × 100000"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("1024 MB"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("30000 × 30000"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("256 MB"))) << error.toStdString();
     EXPECT_EQ(image.width(), 2) << "the image is left alone";
 
     auto shape = ShapeFrom(Grey8(4, 4, Pattern));
     QImage *before = shape->sourceImage;
     EXPECT_FALSE(shape->LoadFrom(bytes, false, true, &error));
     EXPECT_EQ(shape->sourceImage, before);
+}
+
+// Tiny files declaring a side of millions of pixels once decoded and then
+// crashed (or took gigabytes in) the screen copies: the side is refused
+// before decoding, whichever reader would take the file.
+TEST_F(BitmapShapeLoadTest, ImagesWithAHugeSideAreRefused)
+{
+    auto badInput = [](const char *name) {
+        QFile file(QStringLiteral(OSTRANE_TEST_DATA_DIR "/bad-inputs/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        { "wide-16775431x5.bmp", badInput("wide-16775431x5.bmp") },
+        { "tall-2x16777211-topdown.bmp", badInput("tall-2x16777211-topdown.bmp") },
+        { "tall-7x16777221.bmp", badInput("tall-7x16777221.bmp") },
+        { "png-just-too-wide", PngHeaderOnly(BitmapShape::MaxImageSidePx + 1, 1) },
+        { "png-just-too-tall", PngHeaderOnly(2, BitmapShape::MaxImageSidePx + 1) },
+    };
+    int checked = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shape = ShapeFrom(Grey8(4, 4, Pattern));
+        QImage *before = shape->sourceImage;
+        QByteArray bytes = c.bytes;
+        ASSERT_FALSE(bytes.isEmpty());
+        QString error;
+        EXPECT_FALSE(shape->LoadFrom(bytes, true, false, &error));
+        EXPECT_TRUE(error.contains(QString::number(BitmapShape::MaxImageSidePx)))
+            << error.toStdString();
+        EXPECT_EQ(shape->sourceImage, before);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+
+    // The bound itself is allowed.
+    QByteArray edge = Encode(Grey8(BitmapShape::MaxImageSidePx, 1, Pattern), "PNG");
+    BitmapShape shape;
+    QString error;
+    EXPECT_TRUE(shape.LoadFrom(edge, true, false, &error)) << error.toStdString();
 }
 
 TEST_F(BitmapShapeLoadTest, UndecodableBytesKeepThePreviousImage)

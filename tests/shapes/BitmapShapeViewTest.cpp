@@ -8,6 +8,8 @@
 #include "ui/mainwindow/Layer.h"
 #include "ui/tools/UISnap.h"
 
+#include <QImageReader>
+
 #include <cfloat>
 #include <memory>
 
@@ -53,6 +55,39 @@ TEST_F(BitmapShapeViewTest, DrawMapsFollowTheScale)
     ASSERT_TRUE(narrow.SetupFrom(Grey8(3, 40, Pattern), false, false, false, false));
     EXPECT_EQ(narrow.getDrawMap(0.1f)->size(), QSize(3, 40));
     EXPECT_EQ(narrow.getDrawMap(0.2f)->cacheKey(), narrow.fullMap.cacheKey());
+}
+
+// An image just under the decoding limit once needed nearly four times its
+// decoded size for the screen pixmap and its reduced copies. The copies now
+// come from an image within a share of the limit: everything the shape holds
+// stays under twice the decoded size. (A 4000 × 4000 RGB image under a
+// 64 MB limit stands for 16000 × 16000 under the default 1024 MB.)
+TEST_F(BitmapShapeViewTest, ScreenCopiesOfALargeImageStayWithinBudget)
+{
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(64);
+    QImage rgb(4000, 4000, QImage::Format_RGB32);
+    rgb.fill(QColor(40, 120, 200));
+    QByteArray png = Encode(rgb, "PNG");
+    BitmapShape large;
+    QString error;
+    const bool loaded = large.LoadFrom(png, true, false, &error);
+    const qint64 budgetBytes = 64ll * 1024 * 1024 / BitmapShape::ScreenBudgetDivisor;
+    QImageReader::setAllocationLimit(savedLimit);
+    ASSERT_TRUE(loaded) << error.toStdString();
+
+    auto bytesOf = [](const QPixmap &map) { return qint64(map.width()) * map.height() * 4; };
+    const qint64 decodedBytes = 4000ll * 4000 * 4;
+    const qint64 mapBytes = bytesOf(large.fullMap) + bytesOf(large.quarterMap)
+        + bytesOf(large.eighthMap);
+    EXPECT_LE(bytesOf(large.fullMap), budgetBytes);
+    EXPECT_LE(mapBytes, budgetBytes * 3 / 2);
+    const qint64 held = large.sourceImage->sizeInBytes() + large.finalImage.sizeInBytes() + mapBytes;
+    EXPECT_LT(held, 2 * decodedBytes);
+    // The reduced copies keep the shape's proportions and their own scale.
+    EXPECT_EQ(large.fullMap.width(), large.fullMap.height());
+    EXPECT_NEAR(large.quarterMap.width(), large.fullMap.width() / 4, 1);
+    EXPECT_NEAR(large.eighthMap.width(), large.fullMap.width() / 8, 1);
 }
 
 TEST_F(BitmapShapeViewTest, ControlChangesMarkTheMapsForRegeneration)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPair>
 #include <QSet>
 
 #include <memory>

@@ -269,3 +269,38 @@ TEST(PathShapeTabsTest, LeadsTurnAwayFromTheInside)
         }
     }
 }
+
+// Many pieces appended at once (a bar code's modules) keep their own
+// numbering shifted past what came before; missing pieces are skipped.
+TEST(PathShapeTabsTest, AppendingManyPiecesRenumbersEach)
+{
+    QList<PathShape *> pieces;
+    for (int i = 0; i < 500; ++i) {
+        auto *square = new PathShape;
+        const float x = float(2 * i);
+        square->verts = { VERT(x, 0), VERT(x + 1, 0), VERT(x + 1, 1), VERT(x, 1) };
+        square->prims = { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_LINE, 1, 2), PRIM(PRIM_LINE, 2, 3),
+                          PRIM(PRIM_LINE, 3, 0) };
+        pieces.append(square);
+        if (i == 250)
+            pieces.append(nullptr);
+    }
+    PathShape whole;
+    whole.verts = { VERT(-5, -5), VERT(-4, -5) };
+    whole.prims = { PRIM(PRIM_LINE, 0, 1) };
+    whole.Append(pieces);
+
+    ASSERT_EQ(whole.verts.size(), 2 + 4 * 500);
+    ASSERT_EQ(whole.prims.size(), 1 + 4 * 500);
+    for (int i = 0; i < 500; ++i) {
+        SCOPED_TRACE(i);
+        const PRIM &closing = whole.prims[1 + 4 * i + 3];
+        EXPECT_EQ(closing.p0, 2 + 4 * i + 3);
+        EXPECT_EQ(closing.p1, 2 + 4 * i);
+        EXPECT_FLOAT_EQ(whole.verts[closing.p1].vx, float(2 * i));
+    }
+    const Rect2 box = *whole.GetBounds();
+    EXPECT_FLOAT_EQ(box.x, -5.0f);
+    EXPECT_FLOAT_EQ(box.x + box.w, 999.0f);
+    qDeleteAll(pieces);
+}
