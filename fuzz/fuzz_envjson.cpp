@@ -10,15 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     OstraneFuzz::Start();
     // A build with defaults takes variables from the file: read as that one.
-    const QMap<QString, QString> defaults {
+    static const QMap<QString, QString> defaults {
         { QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("1") },
-        { QStringLiteral("QT_SCALE_FACTOR_ROUNDING_POLICY"), QStringLiteral("PassThrough") },
+        { QStringLiteral("QT_SCALE_FACTOR_ROUNDING_POLICY"), QStringLiteral("Round") },
+        { QStringLiteral("QT_FONT_DPI"), QStringLiteral("96") },
     };
-    QString path;
-    {
-        SuperPreferences probe(defaults);
-        path = probe.filePath();
-    }
+    static const QString path = SuperPreferences(defaults).filePath();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;

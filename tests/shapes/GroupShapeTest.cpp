@@ -6,6 +6,7 @@
 #include "core/OperationsManager.h"
 #include "document/ShapeIterator.h"
 #include "ui/mainwindow/Layer.h"
+#include "ui/tools/UISnap.h"
 
 #include <gtest/gtest.h>
 
