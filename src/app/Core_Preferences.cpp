@@ -259,21 +259,21 @@ bool Load()
     // the backups folder (in the backup window) for the user to recover.
     const QString path = PrefsFilePath();
     if (QFileInfo::exists(path)) {
-        const QString kept
-            = QDir(CZ_GetBackupPrefsFolder())
-                  .filePath(corePrefsNow().toString(kCorePrefsBackupDateFormat)
-                            + kCorePrefsDamagedSuffix + QLatin1Char('.') + kCorePrefsBackupExtension);
+        const QString kept = QDir(CZ_GetBackupPrefsFolder())
+                                 .filePath(corePrefsNow().toString(kCorePrefsBackupDateFormat)
+                                           + kCorePrefsDamagedSuffix + QLatin1Char('.')
+                                           + kCorePrefsBackupExtension);
         // One too large to read is no document either: its bytes are kept as they are.
         const bool copied = QFileInfo::exists(kept)
             || (QFileInfo(path).size() > Preferences::MaxFileBytes
                     ? QFile::copy(path, kept)
                     : corePrefsCopyWithoutSecrets(path, kept));
-        if (!copied) {
-            qWarning().noquote() << QStringLiteral("Couldn't keep the damaged preferences file; "
-                                                   "the backup is not restored.");
-            return false;
-        }
-        qDebug().noquote() << QStringLiteral("Damaged preferences kept as \"%1\"").arg(kept);
+        if (copied)
+            qDebug().noquote() << QStringLiteral("Damaged preferences kept as \"%1\"").arg(kept);
+        else
+            qWarning().noquote() << QStringLiteral(
+                "Couldn't keep a copy of the damaged preferences "
+                "file; only \"prefs.ini.old\" holds it now.");
     }
 
     const QString newest = backups.last().absoluteFilePath();

@@ -47,8 +47,7 @@ void GraphicsViewZoom::zoomBy(double factor)
         return;
     view->scale(factor, factor);
     view->centerOn(m_targetScenePos);
-    const QPointF viewportCentre(view->viewport()->width() / 2.0,
-                                 view->viewport()->height() / 2.0);
+    const QPointF viewportCentre(view->viewport()->width() / 2.0, view->viewport()->height() / 2.0);
     const QPointF offset = viewportCentre - m_targetViewportPos;
     const QPointF centreInView = QPointF(view->mapFromScene(m_targetScenePos)) + offset;
     view->centerOn(view->mapToScene(zoomRoundedPixel(centreInView)));

@@ -46,8 +46,8 @@ QImage bitmapViewScaled(const QImage &image, int width, int height)
 // four bytes a pixel (the pixmaps are 32-bit).
 qint64 bitmapViewScreenBudgetPixels()
 {
-    const qint64 limitMb = QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit()
-                                                                : 1024;
+    const qint64 limitMb
+        = QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit() : 1024;
     return limitMb * 1024 * 1024 / BitmapShape::ScreenBudgetDivisor / 4;
 }
 
@@ -100,10 +100,10 @@ void BitmapShape::RegenDevMaps()
     const QImage screen = fullMap.toImage();
     const QSize quarterSize = bitmapViewWithinBudget(width / 4, height / 4, budget / 16);
     const QSize eighthSize = bitmapViewWithinBudget(width / 8, height / 8, budget / 64);
-    quarterMap = QPixmap::fromImage(
-        bitmapViewScaled(screen, quarterSize.width(), quarterSize.height()));
-    eighthMap = QPixmap::fromImage(
-        bitmapViewScaled(screen, eighthSize.width(), eighthSize.height()));
+    quarterMap
+        = QPixmap::fromImage(bitmapViewScaled(screen, quarterSize.width(), quarterSize.height()));
+    eighthMap
+        = QPixmap::fromImage(bitmapViewScaled(screen, eighthSize.width(), eighthSize.height()));
     if (quarterMap.isNull())
         quarterMap = fullMap;
     if (eighthMap.isNull())

@@ -198,8 +198,9 @@ TEST_F(CorePreferencesTest, SavesWorkWhenTheOldFileCannotBeRemoved)
         live().AutoSaveSeconds = seconds;
         s_corePrefsTestNow = s_corePrefsTestNow.addSecs(1);
         ASSERT_TRUE(Core_Preferences::Save());
-        EXPECT_EQ(jsonObject(readFile(prefsPath())).value(QStringLiteral("AutoSaveSeconds")).toInt(),
-                  seconds);
+        EXPECT_EQ(
+            jsonObject(readFile(prefsPath())).value(QStringLiteral("AutoSaveSeconds")).toInt(),
+            seconds);
     }
     EXPECT_EQ(readFile(prefsPath() + QStringLiteral(".old.1/blocker")), QByteArray("x"));
 }

@@ -80,8 +80,7 @@ TEST_F(SafeFileWriterTest, MissingFolderIsAnOpenFailure)
 // later save fail; now the save completes and says what it did.
 TEST_F(SafeFileWriterTest, StuckBackupDoesNotBlockSaves)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         bool asideNamesTaken; // "prefs.ini.old.1" ... ".1000" all exist
         SafeFileWriter::Status expected;

@@ -78,11 +78,12 @@ TEST_F(BitmapShapeViewTest, ScreenCopiesOfALargeImageStayWithinBudget)
 
     auto bytesOf = [](const QPixmap &map) { return qint64(map.width()) * map.height() * 4; };
     const qint64 decodedBytes = 4000ll * 4000 * 4;
-    const qint64 mapBytes = bytesOf(large.fullMap) + bytesOf(large.quarterMap)
-        + bytesOf(large.eighthMap);
+    const qint64 mapBytes
+        = bytesOf(large.fullMap) + bytesOf(large.quarterMap) + bytesOf(large.eighthMap);
     EXPECT_LE(bytesOf(large.fullMap), budgetBytes);
     EXPECT_LE(mapBytes, budgetBytes * 3 / 2);
-    const qint64 held = large.sourceImage->sizeInBytes() + large.finalImage.sizeInBytes() + mapBytes;
+    const qint64 held
+        = large.sourceImage->sizeInBytes() + large.finalImage.sizeInBytes() + mapBytes;
     EXPECT_LT(held, 2 * decodedBytes);
     // The reduced copies keep the shape's proportions and their own scale.
     EXPECT_EQ(large.fullMap.width(), large.fullMap.height());
