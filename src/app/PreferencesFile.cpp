@@ -781,7 +781,7 @@ Preferences::ReadStatus Preferences::ReadFrom(const QString &path)
 
     QByteArray bytes;
     if (!prefsReadWithRetries(source, bytes, MaxFileBytes)) {
-        qWarning() << "Couldn't read the preferences file";
+        qWarning() << "Couldn't open preferences file for reading";
         return ReadFailed;
     }
     return ReadFrom(bytes) ? ReadOk : ReadFailed;

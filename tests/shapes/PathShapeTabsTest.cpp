@@ -278,16 +278,18 @@ TEST(PathShapeTabsTest, AppendingManyPiecesRenumbersEach)
     for (int i = 0; i < 500; ++i) {
         auto *square = new PathShape;
         const float x = float(2 * i);
-        square->verts = { VERT(x, 0), VERT(x + 1, 0), VERT(x + 1, 1), VERT(x, 1) };
-        square->prims = { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_LINE, 1, 2), PRIM(PRIM_LINE, 2, 3),
-                          PRIM(PRIM_LINE, 3, 0) };
+        for (const VERT &v : { VERT(x, 0), VERT(x + 1, 0), VERT(x + 1, 1), VERT(x, 1) })
+            square->verts.append(v);
+        for (int k = 0; k < 4; ++k)
+            square->prims.append(PRIM(PRIM_LINE, k, (k + 1) % 4));
         pieces.append(square);
         if (i == 250)
             pieces.append(nullptr);
     }
     PathShape whole;
-    whole.verts = { VERT(-5, -5), VERT(-4, -5) };
-    whole.prims = { PRIM(PRIM_LINE, 0, 1) };
+    whole.verts.append(VERT(-5, -5));
+    whole.verts.append(VERT(-4, -5));
+    whole.prims.append(PRIM(PRIM_LINE, 0, 1));
     whole.Append(pieces);
 
     ASSERT_EQ(whole.verts.size(), 2 + 4 * 500);
