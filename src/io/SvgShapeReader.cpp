@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 // Text larger than this (document pixels, 96 per inch: about 26 m) is drawn at
 // this size.
 constexpr double SvgReaderMaxFontSizePx = 1.0e5;
+constexpr int SvgReaderOutlinePx = 1024;
 
 // Path data of a painter path in its own coordinates; subpaths whose last
 // point returns to their start are closed.
@@ -85,7 +87,9 @@ QPainterPath svgReaderTextOutline(const QXmlStreamAttributes &attributes, const 
     const double size = std::min(svgReaderNumber(attributes, "font-size"), SvgReaderMaxFontSizePx);
     if (!(size > 0.0))
         return {};
-    font.setPixelSize(qMax(1, qRound(size)));
+    // Outlines come from a moderate size and are scaled (the font engine
+    // does not outline very large sizes faithfully).
+    font.setPixelSize(std::clamp(int(std::lround(size)), 1, SvgReaderOutlinePx));
     font.setBold(attributes.value(QLatin1String("font-weight")) == QLatin1String("bold"));
     // Outlines are scaled from the whole pixel size to the exact one.
     const double fontScale = size / font.pixelSize();
