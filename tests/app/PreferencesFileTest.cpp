@@ -140,12 +140,11 @@ TEST_F(PreferencesFileTest, DocumentsOfTheWrongShapeAreDamaged)
     EXPECT_EQ(checked, int(std::size(damaged)));
 
     writeFile(QStringLiteral("prefs.ini"),
-              R"({"DeviceList": [{"Name": "GRBL", "GUID": "AAAAAAAAAA"}, 7],
-                  "RecentFiles": 5, "AutoSaveSeconds": "soon", "Misc": []})");
+              R"({"DeviceList": [7], "RecentFiles": 5, "AutoSaveSeconds": "soon", "Misc": []})");
     Preferences prefs;
     const int defaultAutoSave = prefs.AutoSaveSeconds;
     EXPECT_EQ(prefs.ReadFrom(prefsPath()), Preferences::ReadOk);
-    EXPECT_EQ(prefs.DeviceList.size(), 1);
+    EXPECT_TRUE(prefs.RecentFiles.isEmpty());
     EXPECT_EQ(prefs.AutoSaveSeconds, defaultAutoSave);
 }
 

@@ -1,5 +1,7 @@
 #include "app/StartUp.h"
 
+#include "app/DebugLog.h"
+
 #include "TestSupport.h"
 
 #include <QFile>
@@ -117,10 +119,12 @@ TEST_F(ProgramStartTest, DebugRunLogsEveryStepAndOpensTheLastArgument)
     for (const QString &line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         messages.append(line.mid(line.indexOf(QLatin1String(": ")) + 2));
 
-    // Both switches log the version line before the version is known.
+    // Both switches log the version line before start-up builds the full
+    // name; it still names the program and its version.
     ASSERT_GE(messages.size(), 2) << log.toStdString();
-    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("\"\"   \"")));
-    EXPECT_TRUE(messages.at(1).startsWith(QStringLiteral("\"\"   \"")));
+    const QString nameVersion = QLatin1Char('"') + NameString + QLatin1Char(' ') + VersionString;
+    EXPECT_TRUE(messages.at(0).startsWith(nameVersion)) << messages.at(0).toStdString();
+    EXPECT_TRUE(messages.at(1).startsWith(nameVersion)) << messages.at(1).toStdString();
 
     const QStringList steps{QStringLiteral("No 2nd instance detected"),
                             QStringLiteral("Mutex created"),
