@@ -4,7 +4,7 @@
 
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/UISnap.h"
 
 #include "core/GeometryTolerances.h"
 

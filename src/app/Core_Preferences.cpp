@@ -8,6 +8,7 @@
 #include "core/SafeFileWriter.h"
 #include "machine/protocol/Protocol.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/kit/Core_Message.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -17,9 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QKeySequence>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -49,25 +47,13 @@ QString corePrefsTr(const char *text)
 enum class CorePrefsBox { Error, Question };
 
 // The modal boxes of the preferences commands. The question defaults to
-// Yes, takes "Y" and "N", and Escape answers No.
+// Yes; Escape answers No. The texts hold paths: escaped.
 bool corePrefsShowBox(CorePrefsBox kind, const QString &title, const QString &text)
 {
-    QWidget *parent = Globs::MainWnd();
-    QMessageBox box(kind == CorePrefsBox::Error ? QMessageBox::Critical : QMessageBox::Warning,
-                    title, text, QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
-    if (kind == CorePrefsBox::Question) {
-        QPushButton *yes = box.addButton(QMessageBox::Yes);
-        QPushButton *no = box.addButton(QMessageBox::No);
-        yes->setShortcut(QKeySequence(Qt::Key_Y));
-        no->setShortcut(QKeySequence(Qt::Key_N));
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
-    } else {
-        box.addButton(QMessageBox::Ok);
-    }
-    box.exec();
-    return kind == CorePrefsBox::Question && box.clickedButton() == box.button(QMessageBox::Yes);
+    if (kind == CorePrefsBox::Question)
+        return Core_Message::ShowWarn(title, Core_Message::Escaped(text), true, true, nullptr);
+    Core_Message::ShowError(title, Core_Message::Escaped(text), false, false, nullptr);
+    return false;
 }
 
 // Removes the "secret" member of every object in the array under key.

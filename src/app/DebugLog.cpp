@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <mutex>
 
-std::atomic<bool> DoLogging{false};
-
 QString NameString = QStringLiteral("Ostrane");
 QString VersionString = QStringLiteral(OSTRANE_VERSION);
 QString NameVersionString;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Logging.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -7,10 +9,6 @@
 
 // File logging of every Qt message while it is switched on ("-d" or the
 // Help menu). Lines go to "/OstraneLog.txt" in the documents folder.
-
-// Process-wide: file logging is on. Code that produces extra diagnostics
-// checks it first.
-extern std::atomic<bool> DoLogging;
 
 // "Ostrane", the version, and both with the build suffix (built at start-up).
 extern QString NameString;

@@ -3,6 +3,7 @@
 #include "SleepInhibitor.h"
 #include "core/Globs.h"
 #include "services/BuildEnvUtil.h"
+#include "ui/kit/Core_Message.h"
 
 #include <QChar>
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -281,11 +281,9 @@ void CZ_ShowMessage(const char *title, const char *format, const char *value)
         text = QString::fromUtf8(format);
     }
 
-    QMessageBox box(QMessageBox::NoIcon, title ? QString::fromUtf8(title) : QString(), text,
-                    QMessageBox::Ok, nullptr);
     // The value may come from outside; never let it render as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    Core_Message::ShowMessage(title ? QString::fromUtf8(title) : QString(),
+                              Core_Message::Escaped(text), false, false, nullptr);
 }
 
 void CZ_InvalidateQtFontCache()

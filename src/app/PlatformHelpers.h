@@ -7,6 +7,8 @@
 // create these folders themselves. A folder that cannot be created is
 // returned anyway.
 
+#include "core/SettingsFolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,11 +24,6 @@ QT_END_NAMESPACE
 QString CZ_GetPrefsFolderOverride();
 // The same over an explicit argument list (program path first).
 QString CZ_GetPrefsFolderOverride(const QStringList &arguments);
-
-// Computes the settings folder (absolute and cleaned) without creating it.
-// noSuffix leaves out the pre-release suffix of the platform folder. Callers
-// use Globs::GetSettingsFolder(), which resolves this once per run.
-QString _GetSettingsFolder(bool noSuffix);
 
 // Folders and files ------------------------------------------------------------
 

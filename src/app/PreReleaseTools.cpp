@@ -4,37 +4,32 @@
 #include "PlatformHelpers.h"
 #include "core/Globs.h"
 #include "services/BuildEnvUtil.h"
+#include "ui/kit/Core_Message.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QObject>
-#include <QPushButton>
 
 namespace {
 
 enum class TransferBox { Question, Information, Warning };
 
-// The modal boxes of the transfer offer. Yes/No boxes default to No, take
-// "Y" and "N", and Escape answers No. Paths are shown as plain text.
+// The modal boxes of the transfer offer. Yes/No boxes default to No and
+// Escape answers No. The texts hold paths: escaped.
 bool showTransferBox(TransferBox kind, const QString &title, const QString &text)
 {
-    const bool yesNo = kind == TransferBox::Question;
-    QMessageBox box(kind == TransferBox::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                    title, text, QMessageBox::NoButton, nullptr);
-    box.setTextFormat(Qt::PlainText);
-    if (yesNo) {
-        QPushButton *yes = box.addButton(QMessageBox::Yes);
-        QPushButton *no = box.addButton(QMessageBox::No);
-        yes->setShortcut(QKeySequence(Qt::Key_Y));
-        no->setShortcut(QKeySequence(Qt::Key_N));
-        box.setDefaultButton(no);
-        box.setEscapeButton(no);
-    } else {
-        box.addButton(QMessageBox::Ok);
+    const QString safe = Core_Message::Escaped(text);
+    switch (kind) {
+    case TransferBox::Question:
+        return Core_Message::ShowInfo(title, safe, true, false, nullptr);
+    case TransferBox::Warning:
+        Core_Message::ShowWarn(title, safe, false, false, nullptr);
+        return false;
+    case TransferBox::Information:
+        Core_Message::ShowInfo(title, safe, false, false, nullptr);
+        return false;
     }
-    box.exec();
-    return yesNo && box.clickedButton() == box.button(QMessageBox::Yes);
+    return false;
 }
 
 } // namespace

@@ -7,13 +7,13 @@
 #include "core/Globs.h"
 #include "machine/protocol/Protocol.h"
 #include "machine/protocol/UserDeviceDef.h"
+#include "ui/kit/Core_Message.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -66,9 +66,7 @@ void prefsDevicesForgetIfCurrent(const UserDeviceDef *device)
 
 void prefsDevicesShowUnavailable(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    Core_Message::ShowWarn(title, Core_Message::Escaped(text), false, false, parent);
 }
 
 } // namespace

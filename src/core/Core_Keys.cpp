@@ -69,6 +69,39 @@ void SetKeyboardModifiersSource(Qt::KeyboardModifiers (*source)())
     s_coreKeysModifierSource = source ? source : coreKeysApplicationModifiers;
 }
 
+KeyMod getKeyModifiers()
+{
+    const Qt::KeyboardModifiers held = KeyboardModifiers();
+    if (held & Qt::ControlModifier)
+        return (held & Qt::ShiftModifier) ? KeyMod::CtrlShift : KeyMod::Ctrl;
+    if (held & Qt::ShiftModifier)
+        return KeyMod::Shift;
+    if (held & Qt::AltModifier)
+        return KeyMod::Alt;
+    return KeyMod::None;
+}
+
+float getKeyMultiplier(KeyMod mod)
+{
+    switch (mod) {
+    case KeyMod::Shift:
+        return 5.0f;
+    case KeyMod::Ctrl:
+        return 0.2f;
+    case KeyMod::CtrlShift:
+        return 0.1f;
+    case KeyMod::Alt:
+        return 0.02f;
+    default:
+        return 1.0f;
+    }
+}
+
+float KeyAdjustMoveDistance(float distance)
+{
+    return distance * getKeyMultiplier(getKeyModifiers());
+}
+
 Qt::Key KeypadKeyForMacCode(int macCode)
 {
     for (const CoreKeysKeypadKey &key : CoreKeysKeypad) {

@@ -20,6 +20,22 @@ Qt::KeyboardModifiers KeyboardModifiers();
 // Replaces the source of KeyboardModifiers; null restores the application's.
 void SetKeyboardModifiersSource(Qt::KeyboardModifiers (*source)());
 
+// Modifier combinations that scale jog and nudge steps.
+enum class KeyMod : int {
+    None = 0,
+    Shift = 1,
+    Ctrl = 2,
+    CtrlShift = 3,
+    Alt = 4,
+};
+// The combination held now: Control wins over Shift and Alt, Shift over
+// Alt; Meta is ignored.
+KeyMod getKeyModifiers();
+// Shift 5, Ctrl 0.2, CtrlShift 0.1, Alt 0.02; 1 for None and anything else.
+float getKeyMultiplier(KeyMod mod);
+// distance times the multiplier of the modifiers held now.
+float KeyAdjustMoveDistance(float distance);
+
 // macOS virtual key codes of the numeric keypad.
 enum MacKeypadCode : int {
     MacKeypadDecimal = 65,

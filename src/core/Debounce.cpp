@@ -1,6 +1,6 @@
 #include "Debounce.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include <QDebug>
 

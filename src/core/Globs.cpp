@@ -2,12 +2,10 @@
 
 #include "CoreGUI.h"
 #include "Engine.h"
-#include "app/PlatformHelpers.h"
-#include "app/Preferences.h"
+#include "SettingsFolder.h"
 #include "machine/protocol/UserDeviceDef.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 // Both records live here so that GUI is built before ENG and destroyed after
@@ -155,57 +153,6 @@ QString RepairSaveSuffix(const QString &path, const QStringList &filters, int fi
     if (!suffix.isEmpty())
         return globsWithExtension(info, wanted);
     return QFileInfo(path + QLatin1Char('.') + wanted).absoluteFilePath();
-}
-
-QStringList GetFilename(QWidget *parent, const QString &caption, const QStringList &filters,
-                        int &filterIndex, const QString &folder, CZOpenMode mode,
-                        const QString &fileName, const QString &defaultSuffix)
-{
-    QFileDialog dialog(parent, caption, QString(), QString());
-    dialog.setNameFilters(filters);
-
-    if (mode == CZOpenMode_Save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDirectory(folder);
-        if (!fileName.isEmpty())
-            dialog.selectFile(fileName);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(mode == CZOpenMode_OpenMany ? QFileDialog::ExistingFiles
-                                                       : QFileDialog::ExistingFile);
-        dialog.setDirectory(folder);
-    }
-
-    if (filterIndex >= 0 && filterIndex < filters.size())
-        dialog.selectNameFilter(filters.at(filterIndex));
-
-    if (const Preferences *prefs = ENG.prefs; prefs && prefs->BypassSystemDialogs)
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-
-    dialog.setModal(true);
-    if (parent)
-        parent->setEnabled(false);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    QStringList result;
-    if (accepted) {
-        filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
-        result = dialog.selectedFiles();
-    }
-    if (parent)
-        parent->setEnabled(true);
-
-    if (mode == CZOpenMode_Save && !result.isEmpty())
-        result[0] = RepairSaveSuffix(result.first(), filters, filterIndex, defaultSuffix);
-    return result;
-}
-
-QStringList GetFilename(QWidget *parent, const QString &caption, const QString &filter,
-                        const QString &folder, CZOpenMode mode, const QString &fileName,
-                        const QString &defaultSuffix)
-{
-    int filterIndex = 0;
-    return GetFilename(parent, caption, QStringList{filter}, filterIndex, folder, mode, fileName,
-                       defaultSuffix);
 }
 
 } // namespace Globs

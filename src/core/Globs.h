@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 class OperationsManager;
 class ToolModel;
@@ -60,6 +62,12 @@ QStringList GetFilename(QWidget *parent, const QString &caption, const QString &
                         const QString &folder, CZOpenMode mode,
                         const QString &fileName = QString(),
                         const QString &defaultSuffix = QString());
+
+// Test seam: answers GetFilename instead of a dialog (the caption and mode
+// of the request in, the chosen paths out; empty cancels). Null shows
+// dialogs again.
+using FilenameChooser = std::function<QStringList(const QString &caption, CZOpenMode mode)>;
+void SetFilenameChooser(FilenameChooser chooser);
 
 // The extensions a name filter lists: "CSV files (*.csv *.txt)" -> csv, txt.
 QStringList FilterExtensions(const QString &filter);

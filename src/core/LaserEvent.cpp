@@ -1,7 +1,7 @@
 #include "LaserEvent.h"
 
 #include "CoreGUI.h"
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -3,7 +3,7 @@
 #include "document/ShapeIterator.h"
 #include "operations/CutSetting.h"
 #include "shapes/Shape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/tools/NODESEL.h"
+#include "core/NODESEL.h"
 
 #include "core/Matrix2.h"
 #include "core/Rect2.h"

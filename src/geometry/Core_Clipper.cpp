@@ -1,9 +1,9 @@
 #include "Core_Clipper.h"
 
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QCoreApplication>
 #include <QDebug>

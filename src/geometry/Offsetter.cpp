@@ -3,7 +3,8 @@
 #include "geometry/Core_Clipper.h"
 #include "geometry/PathTree.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
+#include "core/ProgressReporter.h"
 #include "shapes/GroupShape.h"
 #include "shapes/OutputTolerance.h"
 #include "shapes/PathShape.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QThread>
 
 #include <thread>
@@ -300,18 +300,15 @@ void Offsetter::AddLayerIndex(Layer *layer)
 
 bool Offsetter::ReportProgress(double fraction)
 {
-    if (!progress)
-        return false;
-    progress->setValue(progressMin + int(fraction * double(progressMax - progressMin)));
-    return progress->wasCanceled();
+    return ProgressReporter::Report(progress, fraction, progressMin, progressMax);
 }
 
-bool Offsetter::ProgressCancelled() const { return progress && progress->wasCanceled(); }
+bool Offsetter::ProgressCancelled() const { return ProgressReporter::IsCancelled(progress); }
 
 void Offsetter::SetProgressValue(int value)
 {
     if (progress)
-        progress->setValue(value);
+        progress->SetValue(value);
 }
 
 void Offsetter::PrepareShape(int ordinal, Shape *shape)

@@ -12,7 +12,7 @@ class GroupShape;
 class Layer;
 class PathShape;
 class PathTree;
-class QProgressDialog;
+class ProgressReporter;
 class Shape;
 
 // Grows or shrinks a set of shapes by a signed distance and hands the
@@ -33,8 +33,8 @@ class Shape;
 // Vertex tags ((ordinal << 16) | (vertex index & 0xFFFF) of the source
 // vertex an output vertex was derived from) are recovered after each run
 // from the geometry: a join vertex takes its corner, a crossing the lower end
-// of the source edge it lies over. One thread at a time; the GUI thread only
-// when `progress` is set.
+// of the source edge it lies over. One thread at a time, any thread: progress
+// goes through the reporter.
 class Offsetter {
 public:
     // Corner style of joins, and of the ends of open paths.
@@ -70,9 +70,10 @@ public:
     bool noTree = false; // skip the containment analysis (no orientation fix)
     bool outerOnly = false; // offset only the paths no other path contains
     bool dropVanishing = false; // leave out leaf paths the offset shrinks away
-    // Optional progress; its cancel button stops the run. Not owned; used
-    // between engine calls and in our loops (Clipper has no hook).
-    QProgressDialog *progress = nullptr;
+    // Optional progress between progressMin and progressMax; a cancel stops
+    // the run. Not owned; asked between engine calls and in our loops
+    // (Clipper has no hook), from the thread that runs Compute.
+    ProgressReporter *progress = nullptr;
     int progressMin = 0;
     int progressMax = 0;
 

@@ -1,13 +1,13 @@
 #include "PathTree.h"
 
 #include "geometry/SpatialQuery.h"
-#include "io/ShapeWorldTransform.h"
+#include "core/Core_Clock.h"
+#include "core/ProgressReporter.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QSet>
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 namespace {
 
-// The progress dialog is updated at most this often (ms).
+// Progress is reported at most this often (ms).
 constexpr qint64 PathTreeProgressIntervalMs = 250;
 // Only paths of at least this many vertices enclose anything.
 constexpr int PathTreeMinContainerVertices = 3;
@@ -101,11 +101,9 @@ void PathTree::Release()
 }
 
 void PathTree::BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedContainers, bool,
-                         QProgressDialog *dialog, int progressMin, int progressMax)
+                         ProgressReporter *progress, int progressMin, int progressMax)
 {
     Release();
-    QElapsedTimer timer;
-    timer.start();
 
     entries.reserve(shapes.size());
     QList<INFO *> withPath;
@@ -149,18 +147,18 @@ void PathTree::BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedCon
     std::sort(withPath.begin(), withPath.end(),
               [](const INFO *a, const INFO *b) { return std::fabs(a->area) < std::fabs(b->area); });
 
-    qint64 lastProgress = timer.elapsed();
+    qint64 lastProgress = Core_Clock::MonotonicMs();
     const qsizetype count = withPath.size();
     QSet<Shape *> answered;
     QList<INFO *> candidates;
     for (qsizetype position = 0; shapes.size() >= 2 && position < count; ++position) {
-        if (dialog && timer.elapsed() - lastProgress > PathTreeProgressIntervalMs) {
-            lastProgress = timer.elapsed();
-            dialog->setValue(progressMin
-                             + int(double(position) / double(count) * (progressMax - progressMin)));
-            if (dialog->wasCanceled())
-                return;
+        if (progress && Core_Clock::MonotonicMs() - lastProgress > PathTreeProgressIntervalMs) {
+            lastProgress = Core_Clock::MonotonicMs();
+            ProgressReporter::Report(progress, double(position) / double(count), progressMin,
+                                     progressMax);
         }
+        if (ProgressReporter::IsCancelled(progress))
+            return;
         INFO *entry = withPath.at(position);
         const float area = std::fabs(entry->area);
         query.ShapesContaining(*entry->path->GetBounds(), answered);
@@ -203,8 +201,8 @@ void PathTree::BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedCon
                 &= uint8_t(~(PathTreeFlag::Hole | PathTreeFlag::HoleAmongClosed));
         SetDepths(entry);
     }
-    if (logTiming && timer.elapsed() > 0)
-        qDebug() << "PathTree build:" << timer.elapsed();
+    if (logTiming && Core_Clock::MonotonicMs() > 0)
+        qDebug() << "PathTree build:" << Core_Clock::MonotonicMs();
 }
 
 void PathTree::SetDepths(INFO *entry)

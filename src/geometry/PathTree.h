@@ -4,7 +4,7 @@
 #include <QList>
 
 class PathShape;
-class QProgressDialog;
+class ProgressReporter;
 class Shape;
 
 // Which closed path lies directly inside which, for a list of shapes: every
@@ -37,12 +37,12 @@ public:
 
     // Builds the tree over the paths (and images) of shapes, one entry per
     // element in list order. skipFlaggedContainers keeps paths whose
-    // treeFlags bit 0 is set from containing others. The dialog, when given,
-    // shows progress between progressMin and progressMax; cancelling it
+    // treeFlags bit 0 is set from containing others. The reporter, when
+    // given, shows progress between progressMin and progressMax; a cancel
     // stops the build with the depths unset. The first and third flags have
     // no effect.
     void BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedContainers, bool,
-                   QProgressDialog *dialog, int progressMin, int progressMax);
+                   ProgressReporter *progress, int progressMin, int progressMax);
     // Sets the depths (and hole marks) below entry from its own depth.
     void SetDepths(INFO *entry);
     // Moves the entry of oldShape to newShape; false when oldShape has none.

@@ -1,6 +1,6 @@
 #include "RasterFill.h"
 
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
 

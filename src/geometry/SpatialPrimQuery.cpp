@@ -1,7 +1,7 @@
 #include "SpatialPrimQuery.h"
 
-#include "app/DebugLog.h"
-#include "io/ShapeWorldTransform.h"
+#include "core/Logging.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "shapes/PathShape.h"
 
 #include <QDebug>

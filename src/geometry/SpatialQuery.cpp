@@ -1,8 +1,8 @@
 #include "SpatialQuery.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 #include "geometry/SpatialPrimQuery.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
 

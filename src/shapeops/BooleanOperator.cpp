@@ -2,17 +2,13 @@
 
 #include "geometry/Core_Clipper.h"
 
-#include "core/Globs.h"
 #include "shapes/GroupShape.h"
 #include "shapes/OutputTolerance.h"
 #include "shapes/PathShape.h"
-#include "ui/mainwindow/Layer.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "core/Layer.h"
+#include "core/ProgressReporter.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QProgressDialog>
-#include <QThread>
 
 #include <cmath>
 #include <memory>
@@ -26,8 +22,6 @@ constexpr double BooleanMergeDistanceMm = 0.0125;
 // Arcs refitted into results follow them within this share of the output
 // tolerance.
 constexpr float BooleanArcFitShareOfOutputTolerance = 0.25f;
-constexpr int BooleanProgressMinimumDurationMs = 300;
-constexpr int BooleanProgressMinimumWidthPx = 300;
 
 ClipperLib::ClipType booleanClipType(BoolOpType op)
 {
@@ -89,12 +83,6 @@ PathShape *booleanResultPath(const ClipperLib::Path &polygon, Layer *layer)
     return path;
 }
 
-bool booleanOnGuiThread()
-{
-    return qobject_cast<QApplication *>(QCoreApplication::instance())
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 } // namespace
 
 BooleanOperator::BooleanOperator() = default;
@@ -133,15 +121,15 @@ bool BooleanOperator::Compute(BoolOpType op, bool coarseRun, bool refitArcsRun)
     }
 
     const qsizetype total = subjectPaths.size() + clipPaths.size();
-    std::unique_ptr<QProgressDialog> dialog;
-    if (!quiet && total > 0 && booleanOnGuiThread()) {
-        dialog = std::make_unique<QProgressDialog>(Globs::MainWnd());
-        dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
-        dialog->setRange(0, int(total));
-        dialog->setMinimumWidth(BooleanProgressMinimumWidthPx);
-        dialog->setMinimumDuration(BooleanProgressMinimumDurationMs);
-        dialog->setModal(true);
-        dialog->setValue(0);
+    std::unique_ptr<ProgressReporter> modal;
+    ProgressReporter *reporter = progress;
+    if (!reporter && !quiet && total > 0) {
+        modal = ProgressReporter::CreateModal(QString(), 0, int(total));
+        reporter = modal.get();
+    }
+    if (reporter) {
+        reporter->SetRange(0, int(total));
+        reporter->SetValue(0);
     }
 
     // Every line run goes in as a closed polygon: an open operand counts as
@@ -156,9 +144,9 @@ bool BooleanOperator::Compute(BoolOpType op, bool coarseRun, bool refitArcsRun)
             return false;
         }
     }
-    if (dialog) {
-        dialog->setValue(int(subjectPaths.size()));
-        if (dialog->wasCanceled()) {
+    if (reporter) {
+        reporter->SetValue(int(subjectPaths.size()));
+        if (reporter->IsCancelled()) {
             m_errorString
                 = QCoreApplication::translate("BooleanOperator", "The operation was cancelled.");
             return false;
@@ -171,9 +159,9 @@ bool BooleanOperator::Compute(BoolOpType op, bool coarseRun, bool refitArcsRun)
             return false;
         }
     }
-    if (dialog) {
-        dialog->setValue(int(total));
-        if (dialog->wasCanceled()) {
+    if (reporter) {
+        reporter->SetValue(int(total));
+        if (reporter->IsCancelled()) {
             m_errorString
                 = QCoreApplication::translate("BooleanOperator", "The operation was cancelled.");
             return false;

@@ -4,6 +4,7 @@
 #include <QString>
 
 class PathShape;
+class ProgressReporter;
 class Shape;
 
 // The operation of BooleanOperator::Compute; other values act as subtract.
@@ -43,8 +44,10 @@ public:
     Shape *result = nullptr;
     bool coarse = false; // from Compute: flatten at 0.15 mm instead of 0.025 mm
     bool refitArcs = false; // from Compute
-    // No progress dialog. Without it a modal dialog shows on the GUI thread
-    // once the work lasts 300 ms.
+    // Progress between 0 and the number of operand paths; a cancel stops
+    // the run. Not owned. Without one, a run on the GUI thread shows a modal
+    // progress dialog once the work lasts a moment, unless quiet is set.
+    ProgressReporter *progress = nullptr;
     bool quiet = false;
     // The caller filled subjectPaths and clipPaths and keeps them: nothing is
     // flattened, cleared or deleted.

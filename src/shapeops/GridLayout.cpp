@@ -1,9 +1,8 @@
 #include "GridLayout.h"
 
 #include "core/Globs.h"
+#include "core/PrefsReader.h"
 #include "document/Project.h"
-
-#include "app/Preferences.h"
 #include "core/Globs.h"
 #include "shapes/Shape.h"
 
@@ -19,17 +18,9 @@ namespace {
 // 2π as the stored angle scale of the random rotation (float precision).
 constexpr double GridFullTurnRadians = 6.2831854820251465;
 
-bool gridWorkspaceMirrorX()
-{
-    const Preferences *prefs = Globs::Prefs();
-    return prefs && prefs->MirrorX;
-}
+bool gridWorkspaceMirrorX() { return PrefsReader::MirrorX(); }
 
-bool gridWorkspaceMirrorY()
-{
-    const Preferences *prefs = Globs::Prefs();
-    return prefs && prefs->MirrorY;
-}
+bool gridWorkspaceMirrorY() { return PrefsReader::MirrorY(); }
 
 void gridReadInt(const QXmlStreamAttributes &attributes, const char *name, int32_t &field)
 {

@@ -6,12 +6,12 @@
 #include <QtAlgorithms>
 #include <QDateTime>
 
-#include "app/DebugLog.h"
-#include "io/ShapeWorldTransform.h"
+#include "core/Logging.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "io/SvgShapeReader.h"
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "BitmapCache.h"
 
-#include "app/Preferences.h"
+#include "core/PrefsReader.h"
 #include "core/Globs.h"
 
 #include <QByteArrayView>
@@ -29,11 +29,7 @@ BitmapCache *BitmapCache::Current() { return s_currentBitmapCache; }
 
 void BitmapCache::SetCurrent(BitmapCache *cache) { s_currentBitmapCache = cache; }
 
-bool BitmapCache::CachingEnabled()
-{
-    const Preferences *prefs = Globs::Prefs();
-    return prefs && prefs->CacheBitmaps;
-}
+bool BitmapCache::CachingEnabled() { return PrefsReader::CacheBitmaps(); }
 
 QString BitmapCache::GenHash(const QImage *image)
 {

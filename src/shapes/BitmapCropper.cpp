@@ -1,9 +1,9 @@
 #include "BitmapCropper.h"
 
-#include "app/DebugLog.h"
-#include "app/Preferences.h"
+#include "core/PrefsReader.h"
+#include "core/Logging.h"
 #include "core/Globs.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
@@ -84,8 +84,7 @@ void BitmapCropper::BuildRenderMatrix()
     m.Translate(Point2(float(width) * 0.5f, float(height) * 0.5f));
     renderMatrix = QTransform(m);
     imageRect = Rect2(Point2(0.0f, 0.0f), Point2(float(width), float(height)));
-    const Preferences *prefs = Globs::Prefs();
-    const float tolerance = std::max(prefs ? prefs->DisplayTolerance : 1.0f, CropperMinTolerancePx);
+    const float tolerance = std::max(PrefsReader::DisplayTolerance(), CropperMinTolerancePx);
     // A NaN preference fails the comparison above and stays NaN: use the floor.
     tolerance2 = tolerance == tolerance ? tolerance * tolerance
                                         : CropperMinTolerancePx * CropperMinTolerancePx;

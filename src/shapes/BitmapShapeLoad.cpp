@@ -2,15 +2,15 @@
 
 #include "BitmapShape.h"
 
-#include "app/Preferences.h"
+#include "core/PrefsReader.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
 #include "io/BMPReader.h"
 #include "shapes/BitmapCache.h"
+#include "ui/kit/Core_Message.h"
 
 #include <libexif/exif-data.h>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMessageBox>
 #include <QRgba64>
 
 #include <algorithm>
@@ -39,16 +38,10 @@ constexpr int BitmapExifUnitCentimetre = 3;
 
 QString bitmapLoadTr(const char *text) { return QCoreApplication::translate("BitmapShape", text); }
 
-// The loader's one message box. Plain text: the path comes from outside.
+// The loader's one message box. The path comes from outside: escaped.
 void bitmapLoadShowError(const QString &title, const QString &text)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        qWarning("%s: %s", qPrintable(title), qPrintable(text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    Core_Message::ShowError(title, Core_Message::Escaped(text));
 }
 
 // Whether an image of this size may be loaded; the reason when not.
@@ -305,9 +298,8 @@ QImage BitmapShape::ReduceToGrey(const QImage &image, const QImage &alpha, bool 
     QImage alphaPlane = alpha;
     if (orient) {
         // File images are stored top row first; the workspace has y upward.
-        const Preferences *prefs = Globs::Prefs();
-        const bool horizontal = prefs && prefs->MirrorX;
-        const bool vertical = !(prefs && prefs->MirrorY);
+        const bool horizontal = PrefsReader::MirrorX();
+        const bool vertical = !PrefsReader::MirrorY();
         grey = grey.mirrored(horizontal, vertical);
         if (!alphaPlane.isNull())
             alphaPlane.mirror(horizontal, vertical);
@@ -349,8 +341,7 @@ bool BitmapShape::SetupFrom(const QImage &image, bool orient, bool keepFormat, b
     if (keepFormat || deferMaps || keepAsLoaded) {
         prepared = image;
         if (orient) {
-            const Preferences *prefs = Globs::Prefs();
-            prepared = prepared.mirrored(prefs && prefs->MirrorX, !(prefs && prefs->MirrorY));
+            prepared = prepared.mirrored(PrefsReader::MirrorX(), !PrefsReader::MirrorY());
         }
     } else {
         // The alpha plane is only needed to recombine it with the grey.

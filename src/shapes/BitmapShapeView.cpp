@@ -4,10 +4,10 @@
 #include "BitmapShape.h"
 
 #include "core/LineGeometry.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
 #include "shapes/PathShape.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/UISnap.h"
 
 #include <QCoreApplication>
 #include <QImageReader>

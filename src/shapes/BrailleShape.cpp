@@ -2,12 +2,12 @@
 
 #include "shapes/ParametricShape.h"
 
-#include "app/Preferences.h"
+#include "core/PrefsReader.h"
 #include "core/Globs.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
 #include "shapeops/BrailleTranslator.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QStringList>
 
@@ -71,9 +71,8 @@ void BrailleShape::BuildPath()
             brailleText.clear();
     }
 
-    const Preferences *prefs = Globs::Prefs();
-    const bool mirrorX = prefs && prefs->MirrorX;
-    const bool mirrorY = prefs && prefs->MirrorY;
+    const bool mirrorX = PrefsReader::MirrorX();
+    const bool mirrorY = PrefsReader::MirrorY();
 
     std::vector<Point2> dots;
     const QStringList lines = brailleText.split(QLatin1Char('\n'), Qt::KeepEmptyParts);

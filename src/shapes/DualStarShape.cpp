@@ -3,8 +3,8 @@
 #include "shapes/StarShape.h"
 
 #include "core/GeometryTolerances.h"
-#include "io/ShapeWorldTransform.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/ShapeWorldTransform.h"
+#include "shapes/UISnap.h"
 
 #include <QCoreApplication>
 

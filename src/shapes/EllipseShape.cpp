@@ -1,8 +1,8 @@
 #include "EllipseShape.h"
 
 #include "core/BezierGeometry.h"
-#include "io/ShapeWorldTransform.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/ShapeWorldTransform.h"
+#include "shapes/UISnap.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "GroupModelShape.h"
 
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QDebug>
 

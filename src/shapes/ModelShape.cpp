@@ -3,7 +3,7 @@
 #include "shapes/PathShape.h"
 
 #include "core/LaserEvent.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
 
 #include <QDebug>

@@ -4,11 +4,11 @@
 #include "shapes/Shape.h"
 
 #include "core/GeometryTolerances.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
 #include "core/LineGeometry.h"
-#include "ui/mainwindow/Layer.h"
-#include "ui/tools/UISnap.h"
+#include "core/Layer.h"
+#include "shapes/UISnap.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "PathShape.h"
 
 #include "shapes/OutputTolerance.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 
 #include "core/BezierGeometry.h"
 #include "operations/CutSetting.h"

@@ -5,7 +5,7 @@
 
 #include "PathShape.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 #include "shapes/PathAlgorithmTolerances.h"
 
 #include "core/BezierGeometry.h"

@@ -5,7 +5,7 @@
 
 #include "shapes/OutputTolerance.h"
 #include "shapes/PathTolerances.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/UISnap.h"
 
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"

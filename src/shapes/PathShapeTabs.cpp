@@ -6,7 +6,7 @@
 #include "PathShape.h"
 
 #include "geometry/SpatialPrimQuery.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "shapes/OutputTolerance.h"
 #include "shapes/PathAlgorithmTolerances.h"
 

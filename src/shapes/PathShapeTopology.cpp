@@ -4,7 +4,7 @@
 #include "PathShape.h"
 
 #include "shapes/PathTolerances.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "PolygonShape.h"
 
 #include "core/GeometryTolerances.h"
-#include "io/ShapeWorldTransform.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/ShapeWorldTransform.h"
+#include "shapes/UISnap.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"
-#include "io/ShapeWorldTransform.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/ShapeWorldTransform.h"
+#include "shapes/UISnap.h"
 
 #include <QCoreApplication>
 

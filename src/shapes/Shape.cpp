@@ -8,9 +8,9 @@
 #include "core/LineGeometry.h"
 #include "core/OperationsManager.h"
 #include "document/ShapeIterator.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -10,8 +10,8 @@
 
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"
-#include "io/ShapeWorldTransform.h"
-#include "ui/mainwindow/Layer.h"
+#include "shapes/ShapeWorldTransform.h"
+#include "core/Layer.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
 #include "StarShape.h"
 
 #include "core/GeometryTolerances.h"
-#include "io/ShapeWorldTransform.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/ShapeWorldTransform.h"
+#include "shapes/UISnap.h"
 
 #include <QCoreApplication>
 

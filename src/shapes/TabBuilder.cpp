@@ -6,7 +6,7 @@
 
 #include "geometry/PathTree.h"
 #include "geometry/PathWalker.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "TextShape.h"
 
 #include "document/Project.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "text/Core_VariableText.h"
 #include "text/TextRenderFlags.h"
 #include "text/VariableTextManager.h"

@@ -1,7 +1,7 @@
 #include "TextShape.h"
 
-#include "app/DebugLog.h"
-#include "app/Preferences.h"
+#include "core/PrefsReader.h"
+#include "core/Logging.h"
 #include "core/Globs.h"
 #include "geometry/PathWalker.h"
 #include "text/CZFontMetrics.h"
@@ -31,17 +31,9 @@ constexpr float BendHandleShare = 5.0f / 12.0f;
 // Segments narrower than this keep unstretched handles (mm).
 constexpr float BendStretchMinDxMm = 1e-6f;
 
-bool bendMirrorX()
-{
-    const Preferences *prefs = Globs::Prefs();
-    return prefs && prefs->MirrorX;
-}
+bool bendMirrorX() { return PrefsReader::MirrorX(); }
 
-bool bendMirrorY()
-{
-    const Preferences *prefs = Globs::Prefs();
-    return prefs && prefs->MirrorY;
-}
+bool bendMirrorY() { return PrefsReader::MirrorY(); }
 
 Point2 bendRotated(const Point2 &v, float radians)
 {

@@ -1,15 +1,15 @@
 #include "TextShape.h"
 
 #include "geometry/Offsetter.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "shapes/GroupShape.h"
 #include "text/CZFontMetrics.h"
 #include "text/CZFontMetricsF.h"
 #include "text/TextRenderFlags.h"
-#include "ui/mainwindow/Layer.h"
-#include "ui/tools/UISnap.h"
+#include "core/PrefsReader.h"
+#include "core/Layer.h"
+#include "shapes/UISnap.h"
 
-#include "app/Preferences.h"
 #include "core/Globs.h"
 #include "core/LineGeometry.h"
 
@@ -29,17 +29,9 @@ constexpr float TextBendMaxRadiusMm = 10000000.0f;
 // While bend is off, the handle rests at this share of the outline width.
 constexpr float TextBendHandleRestShare = 0.45f;
 
-bool textMirrorX()
-{
-    const Preferences *prefs = Globs::Prefs();
-    return prefs && prefs->MirrorX;
-}
+bool textMirrorX() { return PrefsReader::MirrorX(); }
 
-bool textMirrorY()
-{
-    const Preferences *prefs = Globs::Prefs();
-    return prefs && prefs->MirrorY;
-}
+bool textMirrorY() { return PrefsReader::MirrorY(); }
 
 bool textSameBits(float a, float b)
 {

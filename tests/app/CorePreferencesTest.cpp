@@ -15,7 +15,6 @@
 #include <QJsonArray>
 
 using OstraneTest::LivePreferencesTest;
-using OstraneTest::PrefsModalResponder;
 
 namespace {
 
@@ -349,16 +348,18 @@ TEST_F(CorePreferencesTest, ImportCommandRefusesWithAnOpenProject)
     Project open; // in use: it has unsaved changes
     open.modified = true;
     ENG.project = &open;
-    PrefsModalResponder responder({ QMessageBox::Ok }, {});
+    OstraneTest::MessageResponder responder;
+    responder.Answer(QStringLiteral("Import Preferences"), QStringLiteral("OK"));
+    OstraneTest::FileDialogResponder files;
     EXPECT_TRUE(Core_Preferences::DoImport(true).isEmpty());
     ENG.project = nullptr;
 
-    ASSERT_EQ(responder.boxes.size(), 1);
-    EXPECT_EQ(responder.boxes.first().title, QStringLiteral("Import Preferences"));
-    EXPECT_EQ(responder.boxes.first().icon, QMessageBox::Critical);
-    EXPECT_TRUE(responder.boxes.first().text.startsWith(
+    ASSERT_EQ(responder.Shown().size(), 1);
+    EXPECT_EQ(responder.Shown().first().kind, Core_Message::Kind::Error);
+    EXPECT_TRUE(responder.Shown().first().text.startsWith(
         QStringLiteral("You may not import preferences with an active project.")));
-    EXPECT_TRUE(responder.dialogTitles.isEmpty());
+    EXPECT_TRUE(responder.Unexpected().isEmpty());
+    EXPECT_TRUE(files.captions.isEmpty());
 }
 
 TEST_F(CorePreferencesTest, ImportCommandAsksBeforeOverwritingWithPreferences)
@@ -370,29 +371,31 @@ TEST_F(CorePreferencesTest, ImportCommandAsksBeforeOverwritingWithPreferences)
         const char *name;
         QString chosen;
         bool ask;
-        QMessageBox::StandardButton answer;
+        const char *answer;
         int questions;
         bool returned;
     };
     const Case cases[] = {
-        { "preferences, yes", prefsFile, true, QMessageBox::Yes, 1, true },
-        { "preferences, no", prefsFile, true, QMessageBox::No, 1, false },
-        { "preferences, not asked", prefsFile, false, QMessageBox::No, 0, true },
-        { "bundle", bundle, true, QMessageBox::No, 0, true },
-        { "cancelled", QString(), true, QMessageBox::Yes, 0, false },
+        { "preferences, yes", prefsFile, true, "Yes", 1, true },
+        { "preferences, no", prefsFile, true, "No", 1, false },
+        { "preferences, not asked", prefsFile, false, "No", 0, true },
+        { "bundle", bundle, true, "No", 0, true },
+        { "cancelled", QString(), true, "Yes", 0, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        PrefsModalResponder responder({ c.answer }, { c.chosen });
+        OstraneTest::MessageResponder responder;
+        responder.Answer(QStringLiteral("Import Preferences"), QString::fromLatin1(c.answer));
+        OstraneTest::FileDialogResponder files({ c.chosen });
         const QString result = Core_Preferences::DoImport(c.ask);
         EXPECT_EQ(result, c.returned ? c.chosen : QString());
-        ASSERT_EQ(responder.dialogTitles, QStringList { QStringLiteral("Import Prefences") });
-        ASSERT_EQ(responder.boxes.size(), c.questions);
+        ASSERT_EQ(files.captions, QStringList { QStringLiteral("Import Prefences") });
+        ASSERT_EQ(responder.Shown().size(), c.questions);
         if (c.questions) {
-            EXPECT_EQ(responder.boxes.first().text,
+            EXPECT_EQ(responder.Shown().first().text,
                       QStringLiteral("Current preferences will be overwritten. Continue?"));
-            EXPECT_EQ(responder.boxes.first().icon, QMessageBox::Warning);
-            EXPECT_EQ(responder.boxes.first().defaultButton, QMessageBox::Yes);
+            EXPECT_EQ(responder.Shown().first().kind, Core_Message::Kind::Warn);
+            EXPECT_EQ(responder.Shown().first().defaultButton, 0) << "Yes";
         }
     }
 }

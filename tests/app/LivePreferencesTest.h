@@ -8,17 +8,13 @@
 
 #include "app/MemorySecretStore.h"
 #include "app/Preferences.h"
+#include "FileDialogResponder.h"
+#include "MessageResponder.h"
 #include "core/Engine.h"
+#include "ui/kit/Core_Message.h"
 #include "machine/protocol/UserDeviceDef.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QFileDialog>
 #include <QJsonDocument>
-#include <QMessageBox>
-#include <QMetaObject>
-#include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -84,67 +80,6 @@ private:
     UNITS m_savedDesignUnits = UNITS_MM_SEC;
     Preferences::OpenRetryPolicy m_savedRetries;
     std::unique_ptr<SecretStore> m_savedStore;
-};
-
-// Answers, in order, the message boxes and file dialogs that open while it
-// lives, and records what the boxes showed. A file dialog is answered with
-// the next queued path (an empty one cancels it).
-class PrefsModalResponder {
-public:
-    PrefsModalResponder(QList<QMessageBox::StandardButton> boxAnswers, QStringList fileAnswers)
-        : m_boxAnswers(std::move(boxAnswers))
-        , m_fileAnswers(std::move(fileAnswers))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerVisible(); });
-        m_timer.start(5);
-    }
-
-    struct Box {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButton defaultButton;
-    };
-    QList<Box> boxes;
-    QStringList dialogTitles;
-
-private:
-    void answerVisible()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (!widget->isVisible())
-                continue;
-            if (auto *box = qobject_cast<QMessageBox *>(widget)) {
-                boxes.append({ box->windowTitle(), box->text(), box->icon(),
-                               box->defaultButton() ? box->standardButton(box->defaultButton())
-                                                    : QMessageBox::NoButton });
-                const QMessageBox::StandardButton answer
-                    = m_boxAnswers.isEmpty() ? QMessageBox::Ok : m_boxAnswers.takeFirst();
-                if (QAbstractButton *button = box->button(answer))
-                    button->click();
-                else
-                    box->reject();
-                return;
-            }
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
-                dialogTitles.append(dialog->windowTitle());
-                const QString answer
-                    = m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.takeFirst();
-                if (answer.isEmpty()) {
-                    dialog->reject();
-                } else {
-                    dialog->selectFile(answer);
-                    // accept() checks the chosen file like a click on Open.
-                    QMetaObject::invokeMethod(dialog, "accept");
-                }
-                return;
-            }
-        }
-    }
-
-    QList<QMessageBox::StandardButton> m_boxAnswers;
-    QStringList m_fileAnswers;
-    QTimer m_timer;
 };
 
 } // namespace OstraneTest

@@ -1,17 +1,16 @@
 #include "PlatformFolderTest.h"
 
 #include "app/PlatformHelpers.h"
+#include "MessageResponder.h"
 #include "core/Globs.h"
+#include "ui/kit/Core_Message.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -247,37 +246,6 @@ TEST_F(PlatformFolderTest, MoveFileToDirRenamesWithoutCopyFallback)
 
 // --- message box ---------------------------------------------------------------
 
-struct PlatformShownMessage {
-    bool shown = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::Warning;
-    int buttons = 0;
-};
-
-// Runs CZ_ShowMessage and closes its box from the event loop it runs.
-PlatformShownMessage platformShowAndCloseMessage(const char *title, const char *format,
-                                                 const char *value)
-{
-    PlatformShownMessage seen;
-    QTimer::singleShot(0, [&seen] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            seen.shown = true;
-            seen.title = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.buttons = int(box->buttons().size());
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-    });
-    CZ_ShowMessage(title, format, value);
-    return seen;
-}
-
 TEST(PlatformMessageTest, FormatsOnlyTheValueIntoPercentS)
 {
     struct Case {
@@ -299,15 +267,23 @@ TEST(PlatformMessageTest, FormatsOnlyTheValueIntoPercentS)
         { "MarkupValueIsPlainText", "T", "%s", "<b>x</b>", QStringLiteral("T"),
           QStringLiteral("<b>x</b>") },
     };
+    int checked = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const PlatformShownMessage seen = platformShowAndCloseMessage(c.title, c.format, c.value);
-        ASSERT_TRUE(seen.shown);
-        EXPECT_EQ(seen.title, c.expectedTitle);
-        EXPECT_EQ(seen.text, c.expectedText);
-        EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
-        EXPECT_EQ(seen.buttons, 1);
+        OstraneTest::MessageResponder responder;
+        responder.Answer(c.expectedTitle, QStringLiteral("OK"));
+        CZ_ShowMessage(c.title, c.format, c.value);
+        ASSERT_EQ(responder.Shown().size(), 1);
+        const Core_Message::Box box = responder.Shown().first();
+        EXPECT_EQ(box.title, c.expectedTitle);
+        EXPECT_EQ(box.body, c.expectedTitle + QStringLiteral("\n\n") + c.expectedText);
+        EXPECT_FALSE(box.richText);
+        EXPECT_EQ(box.kind, Core_Message::Kind::None);
+        EXPECT_EQ(box.buttons, QStringList { QStringLiteral("OK") });
+        EXPECT_TRUE(responder.Unexpected().isEmpty());
+        ++checked;
     }
+    EXPECT_EQ(checked, int(std::size(cases)));
 }
 
 // --- string orderings ---------------------------------------------------------------

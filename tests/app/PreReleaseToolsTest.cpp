@@ -1,59 +1,20 @@
 #include "PlatformFolderTest.h"
 
 #include "app/PreReleaseTools.h"
+#include "MessageResponder.h"
 #include "core/Globs.h"
+#include "ui/kit/Core_Message.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 
 using OstraneTest::PlatformFolderTest;
 
-// Answers the message boxes that open while it lives, in order, and
-// records what they showed.
-class PrefsTransferBoxResponder {
-public:
-    explicit PrefsTransferBoxResponder(QList<QMessageBox::StandardButton> answers)
-        : m_answers(std::move(answers))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerVisibleBox(); });
-        m_timer.start(5);
-    }
-
-    struct Seen {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButton defaultButton;
-    };
-    QList<Seen> seen;
-
-private:
-    void answerVisibleBox()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            seen.append({ box->windowTitle(), box->text(), box->icon(),
-                          box->defaultButton() ? box->standardButton(box->defaultButton())
-                                               : QMessageBox::NoButton });
-            const QMessageBox::StandardButton answer
-                = m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
-            if (QAbstractButton *button = box->button(answer))
-                button->click();
-            else
-                box->reject();
-            return;
-        }
-    }
-
-    QList<QMessageBox::StandardButton> m_answers;
-    QTimer m_timer;
-};
+// Answers the transfer boxes (all share one title) in order.
+void preReleaseAnswer(OstraneTest::MessageResponder &responder, const QStringList &buttons)
+{
+    for (const QString &button : buttons)
+        responder.Answer(QStringLiteral("Preferences Transfer"), button);
+}
 
 class PreReleaseToolsTest : public PlatformFolderTest {
 public:
@@ -81,19 +42,20 @@ public:
 
 TEST_F(PreReleaseToolsTest, YesCopiesReleaseSettingsAndSaysFromWhere)
 {
-    PrefsTransferBoxResponder responder({ QMessageBox::Yes, QMessageBox::Ok });
+    OstraneTest::MessageResponder responder;
+    preReleaseAnswer(responder, { QStringLiteral("Yes"), QStringLiteral("OK") });
     Core_PreReleaseTools::CheckForPrefsTransfer();
 
     EXPECT_EQ(readFile(m_current + QStringLiteral("/prefs.ini")),
               QByteArray("{\"release\": true}"));
     EXPECT_TRUE(QFileInfo::exists(m_current + QStringLiteral("/devices/A1.ozdev")));
-    ASSERT_EQ(responder.seen.size(), 2);
-    EXPECT_EQ(responder.seen[0].title, QStringLiteral("Preferences Transfer"));
-    EXPECT_TRUE(responder.seen[0].text.startsWith(
+    ASSERT_EQ(responder.Shown().size(), 2);
+    EXPECT_EQ(responder.Shown()[0].title, QStringLiteral("Preferences Transfer"));
+    EXPECT_TRUE(responder.Shown()[0].text.startsWith(
         QStringLiteral("You appear to be running a pre-release version of Ostrane without")));
-    EXPECT_EQ(responder.seen[0].icon, QMessageBox::Information);
-    EXPECT_EQ(responder.seen[0].defaultButton, QMessageBox::No);
-    EXPECT_EQ(responder.seen[1].text,
+    EXPECT_EQ(responder.Shown()[0].kind, Core_Message::Kind::Info);
+    EXPECT_EQ(responder.Shown()[0].defaultButton, 1) << "No";
+    EXPECT_EQ(responder.Shown()[1].text,
               QStringLiteral("Preferences have been transfered from: \n\n%1 \nto \n%2 \n\nOstrane "
                              "will now continue to launch with these preferences.")
                   .arg(m_release, m_current));
@@ -101,9 +63,10 @@ TEST_F(PreReleaseToolsTest, YesCopiesReleaseSettingsAndSaysFromWhere)
 
 TEST_F(PreReleaseToolsTest, NoCopiesNothing)
 {
-    PrefsTransferBoxResponder responder({ QMessageBox::No });
+    OstraneTest::MessageResponder responder;
+    preReleaseAnswer(responder, { QStringLiteral("No") });
     Core_PreReleaseTools::CheckForPrefsTransfer();
-    EXPECT_EQ(responder.seen.size(), 1);
+    EXPECT_EQ(responder.Shown().size(), 1);
     EXPECT_TRUE(QFileInfo(m_current).isDir()) << "the settings folder exists from here on";
     EXPECT_FALSE(QFileInfo::exists(m_current + QStringLiteral("/prefs.ini")));
     EXPECT_FALSE(QFileInfo::exists(m_current + QStringLiteral("/devices")));
@@ -144,9 +107,10 @@ TEST_F(PreReleaseToolsTest, NoOfferWhenItsConditionsFail)
         c.arrange(*this);
 
         const QByteArray before = readFile(m_current + QStringLiteral("/prefs.ini"));
-        PrefsTransferBoxResponder responder({ QMessageBox::Yes });
+        OstraneTest::MessageResponder responder;
+        preReleaseAnswer(responder, { QStringLiteral("Yes") });
         Core_PreReleaseTools::CheckForPrefsTransfer();
-        EXPECT_TRUE(responder.seen.isEmpty());
+        EXPECT_TRUE(responder.Shown().isEmpty());
         EXPECT_EQ(readFile(m_current + QStringLiteral("/prefs.ini")), before);
     }
 }
@@ -159,11 +123,13 @@ TEST_F(PreReleaseToolsTest, FailedCopyIsNotReportedAsTransferred)
     QFile::remove(m_release + QStringLiteral("/prefs.ini"));
     ASSERT_TRUE(QFile::link(linkTarget, m_release + QStringLiteral("/prefs.ini")));
 
-    PrefsTransferBoxResponder responder({ QMessageBox::Yes, QMessageBox::Ok });
+    OstraneTest::MessageResponder responder;
+    preReleaseAnswer(responder, { QStringLiteral("Yes"), QStringLiteral("OK") });
     Core_PreReleaseTools::CheckForPrefsTransfer();
-    ASSERT_EQ(responder.seen.size(), 2);
-    EXPECT_EQ(responder.seen[1].icon, QMessageBox::Warning);
-    EXPECT_TRUE(responder.seen[1].text.startsWith(QStringLiteral("The preferences could not be")));
+    ASSERT_EQ(responder.Shown().size(), 2);
+    EXPECT_EQ(responder.Shown()[1].kind, Core_Message::Kind::Warn);
+    EXPECT_TRUE(
+        responder.Shown()[1].text.startsWith(QStringLiteral("The preferences could not be")));
     EXPECT_FALSE(QFileInfo::exists(m_current + QStringLiteral("/prefs.ini")));
     EXPECT_TRUE(QFileInfo::exists(m_current + QStringLiteral("/devices/A1.ozdev")));
 }

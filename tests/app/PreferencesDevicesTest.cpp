@@ -13,7 +13,6 @@
 #include <QSet>
 
 using OstraneTest::LivePreferencesTest;
-using OstraneTest::PrefsModalResponder;
 
 namespace {
 
@@ -332,10 +331,12 @@ TEST_F(PreferencesDevicesTest, RemovedCurrentDeviceIsNoLongerCurrent)
 TEST_F(PreferencesDevicesTest, BundleImportSaysItIsNotAvailable)
 {
     const QString bundle = writeFile(QStringLiteral("home/shop.ozzip"), "zip");
-    PrefsModalResponder responder({ QMessageBox::Ok }, {});
+    OstraneTest::MessageResponder responder;
+    responder.Answer(QStringLiteral("Import Settings Bundle"), QStringLiteral("OK"));
     live().ImportBundleFile(bundle, nullptr, false, false);
-    ASSERT_EQ(responder.boxes.size(), 1);
-    EXPECT_TRUE(responder.boxes.first().text.contains(QStringLiteral("not available")));
-    EXPECT_TRUE(responder.boxes.first().text.contains(bundle));
+    ASSERT_EQ(responder.Shown().size(), 1);
+    EXPECT_TRUE(responder.Shown().first().body.contains(QStringLiteral("not available")));
+    EXPECT_TRUE(responder.Shown().first().body.contains(bundle));
+    EXPECT_TRUE(responder.Unexpected().isEmpty());
     EXPECT_TRUE(live().DeviceList.isEmpty());
 }

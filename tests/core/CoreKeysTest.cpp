@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 
+#include <iterator>
+
 TEST(CoreKeysTest, ModifierTexts)
 {
     EXPECT_EQ(Core_Keys::ModifierText(Qt::ControlModifier), QStringLiteral("Ctrl+"));
@@ -40,4 +42,44 @@ TEST(CoreKeysTest, KeypadCodesMapBothWays)
     const QKeyEvent arrow(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     EXPECT_EQ(Core_Keys::MacKeypadCode(&arrow), -1) << "the arrow block is not the keypad";
     EXPECT_EQ(Core_Keys::MacKeypadCode(nullptr), -1);
+}
+
+namespace {
+
+Qt::KeyboardModifiers s_coreKeysTestHeld;
+Qt::KeyboardModifiers coreKeysTestModifiers() { return s_coreKeysTestHeld; }
+
+} // namespace
+
+// Control wins over Shift and Alt, Shift over Alt, Meta counts for nothing;
+// the step is scaled by the combination's multiplier.
+TEST(CoreKeysTest, HeldModifiersScaleMoveSteps)
+{
+    struct Case {
+        Qt::KeyboardModifiers held;
+        Core_Keys::KeyMod mod;
+        float distanceOf10;
+    };
+    const Case cases[] = {
+        { Qt::NoModifier, Core_Keys::KeyMod::None, 10.0f },
+        { Qt::ShiftModifier, Core_Keys::KeyMod::Shift, 50.0f },
+        { Qt::ControlModifier, Core_Keys::KeyMod::Ctrl, 2.0f },
+        { Qt::ControlModifier | Qt::AltModifier, Core_Keys::KeyMod::Ctrl, 2.0f },
+        { Qt::ControlModifier | Qt::ShiftModifier, Core_Keys::KeyMod::CtrlShift, 1.0f },
+        { Qt::ShiftModifier | Qt::AltModifier, Core_Keys::KeyMod::Shift, 50.0f },
+        { Qt::AltModifier, Core_Keys::KeyMod::Alt, 0.2f },
+        { Qt::MetaModifier, Core_Keys::KeyMod::None, 10.0f },
+    };
+    Core_Keys::SetKeyboardModifiersSource(coreKeysTestModifiers);
+    int checked = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.held));
+        s_coreKeysTestHeld = c.held;
+        EXPECT_EQ(Core_Keys::getKeyModifiers(), c.mod);
+        EXPECT_FLOAT_EQ(Core_Keys::KeyAdjustMoveDistance(10.0f), c.distanceOf10);
+        ++checked;
+    }
+    Core_Keys::SetKeyboardModifiersSource(nullptr);
+    EXPECT_EQ(checked, int(std::size(cases)));
+    EXPECT_FLOAT_EQ(Core_Keys::getKeyMultiplier(Core_Keys::KeyMod(7)), 1.0f);
 }

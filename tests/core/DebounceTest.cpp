@@ -1,6 +1,6 @@
 #include "core/Debounce.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include "CapturedLog.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 #include "core/LaserEvent.h"
 
 #include "TestSupport.h"
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 #include "core/CoreGUI.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "core/OperationsManager.h"
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,17 +6,20 @@
 #include "geometry/PathTree.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
+#include "core/ProgressReporter.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainterPath>
-#include <QProgressDialog>
+#include <QSemaphore>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <future>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -337,13 +340,12 @@ TEST(OffsetterTest, CancelledProgressStopsTheRun)
 {
     OffsetInput input;
     input.add(PolygonKit::Rect(0, 0, 10, 10));
-    QProgressDialog dialog;
-    dialog.setRange(0, 100);
-    dialog.cancel();
+    ProgressState cancelled;
+    cancelled.Cancel();
     Offsetter offsetter;
     offsetter.offset = 1.0f;
     offsetter.shapes = input.shapes;
-    offsetter.progress = &dialog;
+    offsetter.progress = &cancelled;
     offsetter.progressMax = 50;
     EXPECT_FALSE(offsetter.Compute(false, false, nullptr));
     EXPECT_EQ(offsetter.result, nullptr);
@@ -720,4 +722,53 @@ TEST(OffsetterTest, SimplifyWithClipperSplitsAFigureEight)
     EXPECT_EQ(simple.fillRule(), Qt::WindingFill);
     EXPECT_EQ(simple.toSubpathPolygons().size(), 2);
     EXPECT_TRUE(SimplifyWithClipper(QPainterPath()).isEmpty());
+
+// Holds the worker at its first progress report until the test thread has
+// cancelled, so the cancel crosses threads at a known point of the run.
+class OffsetterCancelGate : public ProgressState {
+public:
+    void SetValue(int value) override
+    {
+        ProgressState::SetValue(value);
+        if (!m_reported.exchange(true)) {
+            m_firstReport.set_value();
+            m_release.acquire();
+        }
+    }
+
+    std::promise<void> m_firstReport;
+    QSemaphore m_release;
+
+private:
+    std::atomic<bool> m_reported { false };
+};
+
+} // namespace
+
+TEST(OffsetterTest, CancelFromAnotherThreadStopsAWorkerRun)
+{
+    OffsetInput input;
+    for (int i = 0; i < 20; ++i)
+        input.add(PolygonKit::Rect(i * 20.0, 0, 10, 10));
+    OffsetterCancelGate gate;
+    std::future<void> reported = gate.m_firstReport.get_future();
+    Offsetter offsetter;
+    offsetter.offset = 1.0f;
+    offsetter.shapes = input.shapes;
+    offsetter.progress = &gate;
+    offsetter.progressMin = 10;
+    offsetter.progressMax = 90;
+
+    bool computed = true;
+    std::thread worker([&]() { computed = offsetter.Compute(false, false, nullptr); });
+    ASSERT_EQ(reported.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    gate.Cancel();
+    gate.m_release.release();
+    worker.join();
+
+    EXPECT_FALSE(computed);
+    EXPECT_EQ(offsetter.result, nullptr);
+    EXPECT_TRUE(offsetter.errorString().contains(QStringLiteral("cancelled")));
+    EXPECT_GE(gate.Value(), 10);
+    EXPECT_LE(gate.Value(), 90);
 }

@@ -1,6 +1,8 @@
 #include "BitmapTestKit.h"
 
+#include "MessageResponder.h"
 #include "shapes/BitmapShape.h"
+#include "ui/kit/Core_Message.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -327,14 +329,18 @@ TEST_F(BitmapShapeLoadTest, MissingFilesAreLookedForBesideTheProject)
               QFileInfo(path(QStringLiteral("project/pic.png"))).canonicalFilePath());
     ASSERT_NE(found.sourceImage, nullptr);
 
-    BoxCloser closer;
+    OstraneTest::MessageResponder responder;
+    responder.Answer(QStringLiteral("Image not found"), QStringLiteral("OK"));
     BitmapShape missing;
     const QString nowhere = path(QStringLiteral("gone/other.png"));
     QString error;
     EXPECT_FALSE(missing.LoadFrom(nowhere, projectFile, &error));
-    ASSERT_EQ(closer.titles, QStringList { QStringLiteral("Image not found") });
-    EXPECT_EQ(closer.texts.value(0),
-              QStringLiteral("The image file '%1' could not be found").arg(nowhere));
+    ASSERT_EQ(responder.Shown().size(), 1);
+    EXPECT_EQ(responder.Shown().first().kind, Core_Message::Kind::Error);
+    EXPECT_EQ(
+        responder.Shown().first().body,
+        QStringLiteral("Image not found\n\nThe image file '%1' could not be found").arg(nowhere));
+    EXPECT_TRUE(responder.Unexpected().isEmpty());
     EXPECT_EQ(QFileInfo(missing.File).fileName(), QStringLiteral("other.png"));
     EXPECT_TRUE(missing.File.startsWith(path(QStringLiteral("project"))));
     EXPECT_EQ(missing.sourceImage, nullptr);

@@ -13,12 +13,9 @@
 
 #include <libexif/exif-data.h>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QMessageBox>
 #include <QRgba64>
-#include <QTimer>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -172,31 +169,5 @@ inline QByteArray PngHeaderOnly(quint32 width, quint32 height)
     png.append(chunk("IEND", QByteArray()));
     return png;
 }
-
-// Closes every message box that opens while it lives, recording the title
-// and text.
-class BoxCloser {
-public:
-    BoxCloser()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (!box || !box->isVisible())
-                    continue;
-                titles.append(box->windowTitle());
-                texts.append(box->text());
-                box->accept();
-            }
-        });
-        m_timer.start(5);
-    }
-
-    QStringList titles;
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace BitmapTestKit

@@ -7,7 +7,7 @@
 #include "core/Globs.h"
 #include "core/OperationsManager.h"
 #include "operations/CutSetting.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/UISnap.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "core/Globs.h"
 #include "core/OperationsManager.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "shapes/PathShape.h"
 
 #include "core/OperationsManager.h"
-#include "ui/mainwindow/Layer.h"
-#include "ui/tools/UISnap.h"
+#include "core/Layer.h"
+#include "shapes/UISnap.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "core/GeometryTolerances.h"
 #include "core/Globs.h"
 #include "core/OperationsManager.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
-#include "ui/tools/UISnap.h"
+#include "shapes/UISnap.h"
 
 #include <gtest/gtest.h>
 

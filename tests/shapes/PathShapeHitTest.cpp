@@ -1,8 +1,8 @@
 #include "PathShapeTestUtil.h"
 
 #include "shapes/PathShape.h"
-#include "ui/mainwindow/Layer.h"
-#include "ui/tools/UISnap.h"
+#include "core/Layer.h"
+#include "shapes/UISnap.h"
 
 #include "core/BezierGeometry.h"
 

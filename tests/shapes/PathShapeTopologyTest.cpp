@@ -2,7 +2,7 @@
 
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "core/BezierGeometry.h"
 #include "core/Globs.h"
 #include "core/OperationsManager.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <gtest/gtest.h>
 

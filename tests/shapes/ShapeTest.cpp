@@ -6,7 +6,7 @@
 
 #include "core/OperationsManager.h"
 #include "operations/CutSetting.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
 
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
 
 #include <QList>

@@ -7,7 +7,7 @@
 
 #include "core/Globs.h"
 #include "core/OperationsManager.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
 
 #include <gtest/gtest.h>

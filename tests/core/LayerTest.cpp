@@ -1,4 +1,4 @@
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ TEST(LayerTest, IndexNameAndProperties)
         int expectedIndex;
         const char *name;
     } cases[] = {
-        { 0, 0, 0, "C00" }, { 7, 0, 7, "C07" }, { 31, 0, 31, "C31" },
+        { 0, 0, 0, "C00" },  { 7, 0, 7, "C07" },  { 31, 0, 31, "C31" },
         { 32, 0, 0, "C00" }, { -1, 0, 0, "C00" }, { 30, Layer::ToolKind, 30, "T1" },
     };
     for (const auto &c : cases) {

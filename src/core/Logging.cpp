@@ -1,0 +1,3 @@
+#include "Logging.h"
+
+std::atomic<bool> DoLogging { false };
