@@ -13,7 +13,7 @@
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
 #include "shapes/TextShape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QRegularExpression>
 

@@ -18,7 +18,7 @@
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "shapes/Shape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QBuffer>
 #include <QDebug>

@@ -8,7 +8,7 @@
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 namespace {
 

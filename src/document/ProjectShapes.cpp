@@ -22,7 +22,7 @@
 #include "shapes/RectShape.h"
 #include "shapes/StarShape.h"
 #include "shapes/TextShape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -3,12 +3,12 @@
 #include "app/Preferences.h"
 #include "core/BezierGeometry.h"
 #include "core/Globs.h"
-#include "io/ShapeWorldTransform.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QPainter>
 #include <QPixmap>

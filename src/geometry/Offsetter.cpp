@@ -8,7 +8,7 @@
 #include "shapes/GroupShape.h"
 #include "shapes/OutputTolerance.h"
 #include "shapes/PathShape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QCoreApplication>
 #include <QDebug>

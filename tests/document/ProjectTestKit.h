@@ -13,7 +13,7 @@
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Connection_HTTP_Sync.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include <QDebug>
 #include <QFile>

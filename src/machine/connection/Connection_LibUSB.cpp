@@ -1,6 +1,6 @@
 #include "Connection_LibUSB.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include <QDebug>
 

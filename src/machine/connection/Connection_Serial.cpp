@@ -1,6 +1,6 @@
 #include "Connection_Serial.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 #include "app/Preferences.h"
 #include "core/Globs.h"
 

@@ -1,6 +1,6 @@
 #include "Connection_TCP.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

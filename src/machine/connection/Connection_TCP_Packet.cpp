@@ -1,6 +1,6 @@
 #include "Connection_TCP_Packet.h"
 
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include <QDebug>
 #include <QNetworkInterface>

@@ -1,7 +1,7 @@
 #include "Connection_TCP_Relay.h"
 
 #include "Connection_TCP.h"
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "Connection_UDP.h"
 
 #include "Connection_TCP_Packet.h"
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

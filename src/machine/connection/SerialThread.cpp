@@ -2,7 +2,7 @@
 
 #include "Connection_Serial_Async.h"
 #include "RingBuffer.h"
-#include "app/DebugLog.h"
+#include "core/Logging.h"
 
 #include <QDateTime>
 #include <QDebug>
