@@ -722,6 +722,9 @@ TEST(OffsetterTest, SimplifyWithClipperSplitsAFigureEight)
     EXPECT_EQ(simple.fillRule(), Qt::WindingFill);
     EXPECT_EQ(simple.toSubpathPolygons().size(), 2);
     EXPECT_TRUE(SimplifyWithClipper(QPainterPath()).isEmpty());
+}
+
+namespace {
 
 // Holds the worker at its first progress report until the test thread has
 // cancelled, so the cancel crosses threads at a known point of the run.
