@@ -19,6 +19,11 @@ if [ -z "$base" ]; then
   fi
 fi
 
+if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
+  echo "check-format: no base commit to compare with (shallow clone?); nothing checked"
+  exit 0
+fi
+
 # git clang-format prints a diff of what it would change, or a line saying
 # there is nothing to do.
 out=$(git clang-format --diff --extensions h,hpp,cpp,cc "$base" -- src tests bench fuzz 2>&1 || true)
