@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QProcess>
 
-#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -130,15 +129,14 @@ std::vector<double> parseAll(const std::vector<std::string> &numbers)
     return values;
 }
 
-TEST(AtofNoLocaleTest, MatchesCorrectRoundingOnRandomNumbers)
+TEST(AtofNoLocaleTest, MatchesStrtodOnRandomNumbers)
 {
     const NumericLocaleC locale;
     const std::vector<std::string> numbers = randomNumbers(1000000);
     const std::vector<double> values = parseAll(numbers);
     int failures = 0;
     for (size_t i = 0; i < numbers.size() && failures < 10; ++i) {
-        double expected = 0;
-        std::from_chars(numbers[i].data(), numbers[i].data() + numbers[i].size(), expected);
+        const double expected = std::strtod(numbers[i].c_str(), nullptr);
         if (!(std::fabs(values[i] - expected) <= std::fabs(expected) * 1e-14)) {
             ++failures;
             ADD_FAILURE() << numbers[i] << " gave " << values[i];

@@ -172,8 +172,10 @@ TEST(UserGCodeFlavorTest, UserBlocksOverrideUnlessDefaultsOnly)
     GCodeBlockManager engine;
     UserGCodeBlockManager flavours(&engine);
     flavours.SetFlavor(GCodeFlavor_Grbl);
-    flavours.userBlocks
-        = { { "tool_on", QStringLiteral("M4") }, { "not_a_block", QStringLiteral("M0") } };
+    // An empty user text is the user's choice too: nothing is written.
+    flavours.userBlocks = { { "tool_on", QStringLiteral("M4") },
+                            { "not_a_block", QStringLiteral("M0") },
+                            { "home", QString() } };
     flavours.LoadDefaultGCode();
     flavours.ReconcileGCodeBlocks(true);
     EXPECT_EQ(engine.GetBlockTemplate("tool_on"), "M3 S{spindlespeed}");
@@ -183,6 +185,11 @@ TEST(UserGCodeFlavorTest, UserBlocksOverrideUnlessDefaultsOnly)
     EXPECT_EQ(block.text, "M4");
     EXPECT_EQ(block.defaultText, "M3 S{spindlespeed}");
     EXPECT_FALSE(engine.blocks.contains("not_a_block"));
+    QByteArray out;
+    VarStates vars;
+    EXPECT_TRUE(engine.Emit(QStringLiteral("home"), out, &vars, false));
+    EXPECT_EQ(out, QByteArray());
+    EXPECT_EQ(engine.GetBlockTemplate("home"), QString());
 
     // A flavour without defaults runs no block at all, user texts included.
     flavours.SetFlavor(GCodeFlavor_WeCreat);
