@@ -66,7 +66,7 @@ public:
     QString GetDisplayName() const;
     // A V-bit's length follows the height of its cone.
     void RecomputeToolLength();
-    // Whether the specification URL may be opened: http or https only.
+    // Whether the tool's data-sheet link may be opened: http or https only.
     bool HasOpenableSpecUrl() const;
 
     // The "ToolDef" element, and the flat JSON object of tool libraries.
