@@ -47,6 +47,8 @@ void Cut_Cnc::Uncache()
     warnings.clear();
     errors.clear();
     messagesAdded = false;
+    troubleshoot = false;
+    description.clear();
 }
 
 void Cut_Cnc::UncacheLinked()

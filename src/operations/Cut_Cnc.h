@@ -58,6 +58,12 @@ public:
     void SetSpeedsAndFeedsFromTool();
 
     std::shared_ptr<OP_INFO> opCache;
+    // Set by toolpath generation: the operation's heading in message lists,
+    // its position in the operation list, and whether the troubleshooter has
+    // something to show for it. Uncache clears the heading and the mark.
+    QString description;
+    int32_t opIndex = -1;
+    bool troubleshoot = false;
 
 protected:
     // Whether generation steps down by "passDepth" (checked before generation).

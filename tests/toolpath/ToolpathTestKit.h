@@ -1,0 +1,160 @@
+#pragma once
+
+// A world for toolpath tests: preferences, the 32 palette layers, one open
+// project, the operations manager emptied, a message responder, and helpers
+// that read toolpaths back.
+
+#include "../support/MessageResponder.h"
+#include "../support/TestSupport.h"
+
+#include "app/Preferences.h"
+#include "cnc/tools/CNCProjectSetup.h"
+#include "core/Engine.h"
+#include "core/Layer.h"
+#include "core/OperationsManager.h"
+#include "document/Project.h"
+#include "operations/Cut_Kinds.h"
+#include "shapes/EllipseShape.h"
+#include "shapes/PathShape.h"
+#include "toolpath/CutBuilder.h"
+#include "toolpath/PathOutputHelper.h"
+
+#include <memory>
+#include <vector>
+
+namespace ToolpathTestKit {
+
+inline PathShape *Polygon(const QList<Point2> &points)
+{
+    auto *path = new PathShape;
+    for (const Point2 &p : points)
+        path->verts.append(VERT(p.x, p.y));
+    const int n = int(points.size());
+    for (int i = 0; i < n; ++i)
+        path->prims.append(PRIM(PRIM_LINE, i, (i + 1) % n));
+    return path;
+}
+
+inline PathShape *Rect(float x, float y, float w, float h)
+{
+    return Polygon({ Point2(x, y), Point2(x + w, y), Point2(x + w, y + h), Point2(x, y + h) });
+}
+
+// Every vertex of a record's toolpaths after the first safe move, in order.
+inline QList<VERT> Moves(const OP_INFO &record)
+{
+    QList<VERT> moves;
+    for (Shape *shape : record.paths) {
+        auto *path = static_cast<PathShape *>(shape);
+        if (path->verts.size() == 2 && path->verts.at(0).vx == ToolpathNoXY)
+            continue;
+        moves.append(path->verts);
+    }
+    return moves;
+}
+
+class ToolpathFixture : public OstraneTest::TempFolderTest {
+public:
+    void SetUp() override
+    {
+        OstraneTest::TempFolderTest::SetUp();
+        m_savedPrefs = ENG.prefs;
+        m_prefs = std::make_unique<Preferences>();
+        ENG.prefs = m_prefs.get();
+        m_savedLayers = ENG.layers;
+        ENG.layers.clear();
+        for (int i = 0; i < Layer::Count; ++i) {
+            m_layers.push_back(std::make_unique<Layer>(i, i >= 30 ? Layer::ToolKind : 0));
+            ENG.layers.append(m_layers.back().get());
+        }
+        m_savedProject = ENG.project;
+        project = std::make_unique<Project>();
+        ENG.project = project.get();
+        setup.maxDepth = 20.0f;
+        setup.safeZ = 10.0f;
+        setup.retractZ = 3.0f;
+        setup.useRetractZ = true;
+        setup.zZero = 0;
+    }
+
+    void TearDown() override
+    {
+        builder.reset();
+        ENG.operations.Reset();
+        project.reset();
+        ENG.project = m_savedProject;
+        ENG.layers = m_savedLayers;
+        m_layers.clear();
+        ENG.prefs = m_savedPrefs;
+        m_prefs.reset();
+        OstraneTest::TempFolderTest::TearDown();
+    }
+
+    Layer *layer(int i) { return m_layers.at(size_t(i)).get(); }
+
+    template<class Shape_> Shape_ *add(Shape_ *shape, int layerIndex = 0)
+    {
+        shape->SetLayer(layer(layerIndex));
+        project->AddShape(shape, true);
+        return shape;
+    }
+
+    EllipseShape *addCircle(float cx, float cy, float radius)
+    {
+        auto *circle = new EllipseShape;
+        circle->Rx = radius;
+        circle->Ry = radius;
+        circle->SetXForm(Matrix2(Point2(cx, cy)));
+        return add(circle);
+    }
+
+    // A ready operation of the kind: a 3 mm end mill, depths 0 to 6 by 2.
+    template<class K> K *addOp(const QList<Shape *> &shapes)
+    {
+        auto *op = new K;
+        op->name = QStringLiteral("Op %1").arg(ENG.operations.GetOperations().size() + 1);
+        op->tool.diameterMm = 3.0f;
+        op->tool.lengthMm = 20.0f;
+        op->startDepth = 0.0f;
+        op->finalDepth = 6.0f;
+        op->passDepth = 2.0f;
+        op->spindleSpeed = 10000.0f;
+        ENG.operations.AddOperation(op);
+        ENG.operations.Link(shapes, op);
+        return op;
+    }
+
+    // A new builder runs Generate; the records stay readable until the next run.
+    void generate(const Protocol *protocol = nullptr)
+    {
+        builder = std::make_unique<CutBuilder>();
+        if (reporter)
+            builder->SetProgressReporter(reporter);
+        Point2 start(0.0f, 0.0f);
+        builder->Generate(&ENG.operations, start, setup, protocol);
+    }
+
+    std::shared_ptr<OP_INFO> recordOf(const Cut_Cnc *op) const
+    {
+        for (const auto &record : builder->opInfos) {
+            if (record->op == op)
+                return record;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<Project> project;
+    CNCProjectSetup setup;
+    std::unique_ptr<CutBuilder> builder;
+    ProgressReporter *reporter = nullptr;
+    OstraneTest::MessageResponder messages;
+
+private:
+    std::unique_ptr<Preferences> m_prefs;
+    Preferences *m_savedPrefs = nullptr;
+    QList<Layer *> m_savedLayers;
+    std::vector<std::unique_ptr<Layer>> m_layers;
+    Project *m_savedProject = nullptr;
+};
+
+} // namespace ToolpathTestKit
