@@ -7,6 +7,10 @@
 
 namespace quorrin::geometry::d_transformation {
 
+// Single-precision pi/180 and 180/pi: external records and display text use degrees.
+constexpr float DegreesToRadians = 0.017453292f;
+constexpr float RadiansToDegrees = 57.29578f;
+
 // A placement in decomposed form: rotate by `rotation` (radians) about the
 // origin, then translate. Never holds a NaN.
 class DTransformation {

@@ -1,6 +1,7 @@
 #include "nesting/collision/util/Assertions.h"
 
 #include "nesting/collision/util/FatalError.h"
+#include "nesting/collision/util/FloatText.h"
 #include "nesting/collision/util/Log.h"
 
 #include <algorithm>
@@ -147,6 +148,25 @@ bool assert_caches_correct(const QTHazardVec &records)
     return true;
 }
 
+bool collision_hazards_sorted_correctly(std::span<const QTHazard> records)
+{
+    bool partialSeen = false;
+    for (const QTHazard &record : records) {
+        switch (record.presence) {
+        case QTHazPresence::None:
+            util::fatal("None hazard should never be collision hazard vec");
+        case QTHazPresence::Partial:
+            partialSeen = true;
+            break;
+        case QTHazPresence::Entire:
+            if (partialSeen)
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
 bool qt_contains_no_dangling_hazards(const QTNode &root)
 {
     return childrenHaveNoDanglingHazards(root);
@@ -216,6 +236,21 @@ bool snapshot_matches_layout(const entities::layout::Layout &layout,
             matches = found;
         });
     return matches;
+}
+
+void print_layout(const entities::layout::Layout &layout)
+{
+    std::printf("Layout layout(instance.container(%llu));\n\n",
+                static_cast<unsigned long long>(layout.container().id));
+    layout.placed_items().for_each(
+        [](entities::layout::PItemKey, const entities::PlacedItem &placed) {
+            const auto [x, y] = placed.transformation.translation();
+            std::printf("layout.place_item(instance.item(%llu), DTransformation::make(%s, { %s, %s "
+                        "}));\n",
+                        static_cast<unsigned long long>(placed.item_id),
+                        util::float_text(placed.transformation.rotation()).c_str(),
+                        util::float_text(x).c_str(), util::float_text(y).c_str());
+        });
 }
 
 } // namespace quorrin::util::assertions

@@ -194,4 +194,13 @@ TEST(QTHazardVecTest, OrderAndEdgeCount)
         = { record(QTHazPresence::Partial, 1, 0), record(QTHazPresence::Entire, 2, 0) };
     CollisionTest::expectFatal([&] { quorrin::util::assertions::assert_caches_correct(unsorted); },
                                "Hazards are not sorted correctly!");
+
+    using quorrin::util::assertions::collision_hazards_sorted_correctly;
+    EXPECT_FALSE(collision_hazards_sorted_correctly(unsorted.records()));
+    EXPECT_TRUE(collision_hazards_sorted_correctly(list.records()));
+    EXPECT_TRUE(collision_hazards_sorted_correctly({}));
+    const std::vector<QTHazard> withNone { record(QTHazPresence::Entire, 1, 0),
+                                           record(QTHazPresence::None, 2, 0) };
+    CollisionTest::expectFatal([&] { collision_hazards_sorted_correctly(withNone); },
+                               "None hazard should never be collision hazard vec");
 }
