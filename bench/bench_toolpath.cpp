@@ -1,0 +1,111 @@
+// Toolpath generation of whole jobs: 500 drilled holes, 200 dog-bone slots,
+// each computed afresh and then served from the operation cache.
+//   build/bench/bench_toolpath --benchmark_filter=Drill
+
+#include "cnc/tools/CNCProjectSetup.h"
+#include "core/Engine.h"
+#include "core/OperationsManager.h"
+#include "operations/Cut_Drill.h"
+#include "shapes/PathShape.h"
+#include "toolpath/CutBuilder.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+PathShape *benchToolpathRect(float x, float y, float w, float h)
+{
+    auto *path = new PathShape;
+    path->verts.append(VERT(x, y));
+    path->verts.append(VERT(x + w, y));
+    path->verts.append(VERT(x + w, y + h));
+    path->verts.append(VERT(x, y + h));
+    for (int i = 0; i < 4; ++i)
+        path->prims.append(PRIM(PRIM_LINE, i, (i + 1) % 4));
+    return path;
+}
+
+// One operation over `count` shapes laid on a grid; torn down with the job.
+struct BenchToolpathJob {
+    std::vector<std::unique_ptr<Shape>> shapes;
+    CNCProjectSetup setup;
+
+    template<class K> K *build(int count, float w, float h, float pitchX, float pitchY)
+    {
+        QList<Shape *> linked;
+        for (int i = 0; i < count; ++i) {
+            shapes.emplace_back(
+                benchToolpathRect(float(i % 25) * pitchX, float(i / 25) * pitchY, w, h));
+            linked.append(shapes.back().get());
+        }
+        auto *op = new K;
+        op->tool.diameterMm = 3.0f;
+        op->tool.lengthMm = 20.0f;
+        op->finalDepth = 6.0f;
+        op->passDepth = 2.0f;
+        op->spindleSpeed = 10000.0f;
+        ENG.operations.AddOperation(op);
+        ENG.operations.Link(linked, op);
+        return op;
+    }
+    ~BenchToolpathJob()
+    {
+        ENG.operations.Reset();
+        shapes.clear();
+    }
+};
+
+void benchToolpathRun(benchmark::State &state, BenchToolpathJob &job, Cut_Cnc *op, bool cached)
+{
+    size_t vertices = 0;
+    for (auto _ : state) {
+        if (!cached)
+            op->Uncache();
+        CutBuilder builder;
+        Point2 start;
+        builder.Generate(&ENG.operations, start, job.setup, nullptr);
+        vertices = 0;
+        for (const auto &record : builder.opInfos) {
+            for (Shape *path : record->paths)
+                vertices += size_t(static_cast<PathShape *>(path)->verts.size());
+        }
+        benchmark::DoNotOptimize(vertices);
+    }
+    state.counters["vertices"] = double(vertices);
+}
+
+void BM_ToolpathDrill500(benchmark::State &state)
+{
+    BenchToolpathJob job;
+    auto *op = job.build<Cut_Drill>(500, 2.0f, 2.0f, 10.0f, 10.0f);
+    op->drillEntryType = Cut_Drill::Peck;
+    benchToolpathRun(state, job, op, state.range(0) != 0);
+}
+BENCHMARK(BM_ToolpathDrill500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ToolpathDogbone200(benchmark::State &state)
+{
+    BenchToolpathJob job;
+    auto *op = job.build<Cut_DogBoneSlot>(200, 40.0f, 12.0f, 50.0f, 20.0f);
+    op->stepOver = 1.0f;
+    benchToolpathRun(state, job, op, state.range(0) != 0);
+}
+BENCHMARK(BM_ToolpathDogbone200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QApplication app(argc, argv); // the generation progress dialog is a widget
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
