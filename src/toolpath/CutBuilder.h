@@ -16,6 +16,10 @@
 #include <memory>
 
 class ArrayShape;
+class Cut_Profile;
+class PathOutputHelper;
+class PathWalker;
+struct PRIM;
 class CNCProjectSetup;
 class CutSetting;
 class Cut_Cnc;
@@ -25,6 +29,26 @@ class PathShape;
 class ProgressReporter;
 class Protocol;
 class Shape;
+
+// One cut path's tab state, reused for every pass over it. Distances are
+// along the path from its start; corners are (distance, Z).
+struct TabVars {
+    int state = 0; // -1 none left, 0 before, 1 rising, 2 on top, 3 falling, 4 past
+    float topStart = -1.0f;
+    float topEnd = -1.0f;
+    float rampStart = -1.0f;
+    float rampEnd = -1.0f;
+    int index = -1;
+    int preparedIndex = -1;
+    float topZ = 0.0f;
+    float baseZ = 0.0f;
+    float halfWidth = 0.0f;
+    Point2 upFoot;
+    Point2 upTop;
+    Point2 downTop;
+    Point2 downFoot;
+    float pathLength = 0.0f;
+};
 
 // The toolpath generator. Generate turns the enabled CNC operations of the
 // project, each with its shapes, into the cut list: one OP_INFO per
@@ -99,6 +123,42 @@ public:
     bool BuildDogboneSlotFor(const std::shared_ptr<OP_INFO> &record, Shape *shape);
     void GenerateDogBoneSlotOp(const std::shared_ptr<OP_INFO> &record);
     void GenerateThreadMillingOp(const std::shared_ptr<OP_INFO> &record);
+    void GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool isBore);
+
+    // --- Helpers of the profile family ----------------------------------------
+    static void RemoveDegenerates(QList<Shape *> &shapes, QList<QList<int>> *tags);
+    static void UpdateStartPoints(QList<Shape *> &sources, QList<Shape *> &offsets, float reach,
+                                  QList<QList<int>> *tags);
+    void CheckForOpenShapes(const std::shared_ptr<OP_INFO> &record, const QString &message);
+    static QList<Shape *> TakeOpenShapes(QList<Shape *> &shapes);
+    void OffsetOpenShapesToSide(const std::shared_ptr<OP_INFO> &record, Cut_Cnc *operation,
+                                double distance, bool inside, bool tabsEnabled,
+                                const QList<Shape *> &openShapes,
+                                QHash<Shape *, Point2> &startPoints);
+    static void RestoreOpenShapeDirection(Shape *shape, const QHash<Shape *, Point2> &startPoints);
+    void GeneratePassZigZagRampMove(PathShape *path, const std::shared_ptr<OP_INFO> &record,
+                                    Cut_Cnc *operation, int pass, PathOutputHelper &out,
+                                    float &currentZ, float targetZ, float topOffset,
+                                    bool fromMaterialTop);
+    // Moves the source paths' tab points onto the offset paths made from
+    // them (the nearest point within reach of the offset distance).
+    void RelocateTabsToOffsets(const std::shared_ptr<OP_INFO> &record,
+                               const QList<Shape *> &sources, QList<Shape *> &offsets,
+                               double distance);
+
+    // --- Tabs -----------------------------------------------------------------------
+    void FilterTabs(Cut_Profile *operation, QList<Shape *> &paths,
+                    QHash<Shape *, QList<float>> &table);
+    void InitTabVar(TabVars &vars, QList<float> &positions, const std::shared_ptr<OP_INFO> &record,
+                    Cut_Profile *operation, PathShape *path, float cutZ, float &startZ,
+                    bool &extended, float lapLength, float lapDescent, float lapStartZ);
+    void SetupTab(TabVars &vars, QList<float> &positions, Cut_Profile *operation, float cutZ,
+                  float lapLength, float lapDescent, float lapStartZ);
+    void GenerateTabPrims(TabVars &vars, QList<float> &positions, Cut_Profile *operation,
+                          Cut_Cnc *owner, float cutZ, float endDistance, double &walked,
+                          float &remaining, int &lastVertex, const PRIM &prim,
+                          PathOutputHelper &out, PathShape *path, PathWalker &walker,
+                          float lapLength, float lapDescent, float lapStartZ);
 
     // Whether the progress reporter says the user cancelled.
     bool WasCancelled() const;

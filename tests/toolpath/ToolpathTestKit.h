@@ -35,6 +35,15 @@ inline PathShape *Polygon(const QList<Point2> &points)
     return path;
 }
 
+inline PathShape *Line(const Point2 &a, const Point2 &b)
+{
+    auto *path = new PathShape;
+    path->verts.append(VERT(a.x, a.y));
+    path->verts.append(VERT(b.x, b.y));
+    path->prims.append(PRIM(PRIM_LINE, 0, 1));
+    return path;
+}
+
 inline PathShape *Rect(float x, float y, float w, float h)
 {
     return Polygon({ Point2(x, y), Point2(x + w, y), Point2(x + w, y + h), Point2(x, y + h) });

@@ -1,0 +1,325 @@
+// Tabs: positions along each cut path, the tab geometry of a pass, and the
+// moves that climb over a tab while a primitive is cut.
+#include "toolpath/CutBuilder.h"
+
+#include "core/LineGeometry.h"
+#include "geometry/PathWalker.h"
+#include "operations/Cut_Profile.h"
+#include "shapes/PathShape.h"
+#include "toolpath/PathOutputHelper.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+constexpr float TabFlankMm = 0.01f;
+constexpr int TabMaxRounds = 90000;
+
+QString TabText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
+
+// Z of the straight line through a and b (as (distance, Z)) at distance s.
+float TabLineZ(const Point2 &a, const Point2 &b, float s)
+{
+    if (b.x == a.x)
+        return b.y;
+    return a.y + (s - a.x) * (b.y - a.y) / (b.x - a.x);
+}
+
+// Distance where the line (p0, p1) meets the line (q0, q1); p0.x when parallel.
+float TabLinesMeet(const Point2 &p0, const Point2 &p1, const Point2 &q0, const Point2 &q1)
+{
+    const double rx = p1.x - p0.x;
+    const double ry = p1.y - p0.y;
+    const double sx = q1.x - q0.x;
+    const double sy = q1.y - q0.y;
+    const double denom = rx * sy - ry * sx;
+    if (std::fabs(denom) < 1e-12)
+        return p0.x;
+    const double t = ((q0.x - p0.x) * sy - (q0.y - p0.y) * sx) / denom;
+    return float(p0.x + t * rx);
+}
+
+float CutLineZ(float cutZ, float s, float lapLength, float lapDescent, float lapStartZ)
+{
+    if (lapDescent != 0.0f && lapLength > 0.0f)
+        return float(double(lapStartZ) + double(lapDescent) * double(s) / double(lapLength));
+    return cutZ;
+}
+
+} // namespace
+
+void CutBuilder::FilterTabs(Cut_Profile *operation, QList<Shape *> &paths,
+                            QHash<Shape *, QList<float>> &table)
+{
+    const float size = operation->Tabs.size;
+    const float hw = 0.5f * size + 0.5f * operation->tool.diameterMm;
+    for (Shape *shape : std::as_const(paths)) {
+        PathShape *path = shape->GetPath();
+        if (!path || shape->Tabs(false, false).isEmpty())
+            continue;
+        const QList<float> gaps = path->genTabOffsets(size);
+        if (gaps.isEmpty())
+            continue;
+        QList<float> kept;
+        float running = 0.0f;
+        for (float gap : gaps) {
+            running += gap;
+            if (kept.isEmpty() || running - hw > hw + kept.last())
+                kept.append(running);
+        }
+        const float length = float(path->Length());
+        if (path->IsClosed() && kept.size() >= 2 && hw + kept.last() >= length + kept.first() - hw)
+            kept.removeLast();
+        table.insert(shape, kept);
+    }
+}
+
+void CutBuilder::InitTabVar(TabVars &vars, QList<float> &positions,
+                            const std::shared_ptr<OP_INFO> &record, Cut_Profile *operation,
+                            PathShape *path, float cutZ, float &startZ, bool &extended,
+                            float lapLength, float lapDescent, float lapStartZ)
+{
+    vars.topStart = vars.topEnd = vars.rampStart = vars.rampEnd = -1.0f;
+    vars.index = vars.preparedIndex = -1;
+    vars.halfWidth = 0.5f * operation->Tabs.size + 0.5f * operation->tool.diameterMm;
+    vars.state = 0;
+    vars.topZ = record->stockTopZ - operation->startDepth;
+    vars.baseZ = record->stockTopZ - operation->finalDepth;
+    // A tab as high as the whole cut is a full retract. This changes the
+    // generation's own copy of the settings, never the user's operation.
+    if (operation->finalDepth > operation->startDepth
+        && operation->Tabs.thickness >= operation->finalDepth - operation->startDepth)
+        operation->Tabs.tabType = CNCTabs::FullRetract;
+    else if (operation->Tabs.tabType == CNCTabs::PartialRetract
+             || operation->Tabs.tabType == CNCTabs::Ramp)
+        vars.topZ = vars.baseZ + operation->Tabs.thickness;
+    if (positions.isEmpty())
+        return;
+    vars.index = 0;
+    vars.pathLength = float(path->Length());
+    // A tab crossing the seam of a closed path is cut at both ends of the
+    // walk; an open path has no seam, so no copy.
+    const bool closed = path->IsClosed();
+    if (closed && !extended && vars.halfWidth > vars.pathLength - positions.last()) {
+        positions.prepend(positions.last() - vars.pathLength);
+        extended = true;
+    }
+    SetupTab(vars, positions, operation, cutZ, lapLength, lapDescent, lapStartZ);
+    if (vars.state != -1) {
+        int atStart = 0;
+        if (vars.topEnd < 0.0f)
+            atStart = 3;
+        else if (vars.topStart < 0.0f)
+            atStart = 2;
+        else if (vars.rampStart < 0.0f)
+            atStart = 1;
+        if (atStart > 0) {
+            vars.state = atStart;
+            if (closed && !extended) {
+                positions.append(vars.pathLength + positions.at(vars.index));
+                extended = true;
+            }
+        }
+    }
+    if (vars.topZ >= startZ) {
+        if (vars.state == 1)
+            startZ = std::min(vars.topZ, TabLineZ(vars.upFoot, vars.upTop, 0.0f));
+        else if (vars.state == 2)
+            startZ = vars.topZ;
+        else if (vars.state == 3)
+            startZ = std::min(vars.topZ, TabLineZ(vars.downTop, vars.downFoot, 0.0f));
+    }
+}
+
+void CutBuilder::SetupTab(TabVars &vars, QList<float> &positions, Cut_Profile *operation,
+                          float cutZ, float lapLength, float lapDescent, float lapStartZ)
+{
+    if (positions.isEmpty() || vars.index < 0 || vars.index == vars.preparedIndex)
+        return;
+    vars.preparedIndex = vars.index;
+    if (vars.index >= positions.size()) {
+        vars.state = -1;
+        vars.index = -1;
+        vars.topStart = vars.topEnd = vars.rampStart = vars.rampEnd = -1.0f;
+        return;
+    }
+    vars.state = 0;
+    const float c = positions.at(vars.index);
+    const float zoneStart = c - vars.halfWidth;
+    const float zoneEnd = c + vars.halfWidth;
+    const float diameter = operation->tool.diameterMm;
+    if (operation->Tabs.tabType == CNCTabs::Ramp) {
+        if (diameter < operation->Tabs.size) {
+            vars.topStart = c - diameter * 0.5f;
+            vars.topEnd = c + diameter * 0.5f;
+        } else {
+            vars.topStart = vars.topEnd = c;
+        }
+    } else {
+        vars.topStart = zoneStart + TabFlankMm;
+        vars.topEnd = zoneEnd - TabFlankMm;
+    }
+    vars.upFoot = Point2(zoneStart, vars.baseZ);
+    vars.upTop = Point2(vars.topStart, vars.topZ);
+    vars.downTop = Point2(vars.topEnd, vars.topZ);
+    vars.downFoot = Point2(zoneEnd, vars.baseZ);
+    const float zA = CutLineZ(cutZ, zoneStart, lapLength, lapDescent, lapStartZ);
+    const float zB = CutLineZ(cutZ, zoneEnd, lapLength, lapDescent, lapStartZ);
+    vars.rampStart
+        = TabLinesMeet(Point2(zoneStart, zA), Point2(zoneEnd, zB), vars.upFoot, vars.upTop);
+    vars.rampEnd = TabLinesMeet(Point2(vars.rampStart, zA), Point2(zoneEnd, zB), vars.downTop,
+                                vars.downFoot);
+}
+
+void CutBuilder::GenerateTabPrims(TabVars &vars, QList<float> &positions, Cut_Profile *operation,
+                                  Cut_Cnc *owner, float cutZ, float endDistance, double &walked,
+                                  float &remaining, int &lastVertex, const PRIM &prim,
+                                  PathOutputHelper &out, PathShape *path, PathWalker &walker,
+                                  float lapLength, float lapDescent, float lapStartZ)
+{
+    const float feed = operation->feedRate;
+    if (vars.topZ <= cutZ && lapDescent == 0.0f) {
+        out.SetFeed(feed);
+        return;
+    }
+    const float descentFeed
+        = operation->Tabs.tabType == CNCTabs::Ramp ? operation->rampRate : operation->plungeRate;
+    auto lineZ = [&](float s) { return CutLineZ(cutZ, s, lapLength, lapDescent, lapStartZ); };
+    auto moveAlong = [&](float to, float z, float moveFeed) {
+        const float step = to - float(walked);
+        if (step > 0.0f)
+            walker.AdvanceBy_fast(step, false);
+        Point2 p;
+        walker.GetPoint(p);
+        out.SetXY(p.x, p.y);
+        out.SetZ(z);
+        out.SetFeed(moveFeed);
+        out.AppendMove(false);
+        remaining -= std::max(step, 0.0f);
+        walked = to;
+    };
+    auto finishPrimitive = [&](float z) {
+        const Point2 end = path->verts.at(prim.p1).Pos();
+        out.SetXY(end.x, end.y);
+        out.SetZ(z);
+        out.SetFeed(feed);
+        out.AppendMove(false);
+        lastVertex = prim.p1;
+        walked += remaining;
+        walker.AdvanceToNextPrim_fast();
+        remaining = 0.0f;
+    };
+    auto beyond = [&](float s) { return s > endDistance || s < float(walked); };
+
+    int rounds = 0;
+    for (; rounds < TabMaxRounds; ++rounds) {
+        SetupTab(vars, positions, operation, cutZ, lapLength, lapDescent, lapStartZ);
+        if (vars.index < 0 || vars.rampStart > endDistance)
+            break;
+        if (lapDescent != 0.0f && !(vars.topZ > lineZ(vars.topStart))
+            && !(vars.topZ > lineZ(vars.topEnd)))
+            vars.state = 4;
+        if (vars.state == 0) {
+            if (walked > vars.rampStart) {
+                AddOpWarning(owner, TabText("Unable to apply tabs, shape is likely too small"),
+                             true);
+                break;
+            }
+            moveAlong(vars.rampStart, lineZ(vars.rampStart), feed);
+            vars.state = 1;
+        } else if (vars.state == 1) {
+            if (beyond(vars.topStart)) {
+                finishPrimitive(
+                    std::min(vars.topZ, TabLineZ(vars.upFoot, vars.upTop, endDistance)));
+                break;
+            }
+            moveAlong(vars.topStart, vars.topZ, feed);
+            vars.state = 2;
+        } else if (vars.state == 2) {
+            if (vars.topStart == vars.topEnd) {
+                vars.state = 3;
+                continue;
+            }
+            if (beyond(vars.topEnd)) {
+                finishPrimitive(out.Z());
+                break;
+            }
+            moveAlong(vars.topEnd, vars.topZ, feed);
+            vars.state = 3;
+        } else if (vars.state == 3) {
+            if (beyond(vars.rampEnd)) {
+                finishPrimitive(std::max(lineZ(endDistance),
+                                         TabLineZ(vars.downTop, vars.downFoot, endDistance)));
+                break;
+            }
+            moveAlong(vars.rampEnd, lineZ(vars.rampEnd), descentFeed);
+            vars.state = 4;
+        } else {
+            ++vars.index;
+        }
+    }
+    // A part that breaks free silently is worse than a warning: say so and
+    // point the troubleshooter at it.
+    if (rounds >= TabMaxRounds - 1)
+        AddOpWarning(owner,
+                     TabText("Unable to generate Tabs, please check the dimensions of the shape"),
+                     true);
+    out.SetFeed(feed);
+}
+
+void CutBuilder::RelocateTabsToOffsets(const std::shared_ptr<OP_INFO> &record,
+                                       const QList<Shape *> &sources, QList<Shape *> &offsets,
+                                       double distance)
+{
+    // Each tab goes to the nearest point of the nearest offset path; an
+    // offset tab lies |distance| from its source point, so a little more
+    // than that is the reach.
+    const double reach = std::fabs(distance) * 1.5 + 0.5;
+    QHash<Shape *, QList<Point2>> placed;
+    bool lost = false;
+    for (Shape *source : sources) {
+        for (const Point2 &tab : source->Tabs(false, false)) {
+            double best = reach * reach;
+            Shape *bestShape = nullptr;
+            Point2 bestPoint;
+            for (Shape *offset : std::as_const(offsets)) {
+                PathShape *path = offset->GetPath();
+                if (!path)
+                    continue;
+                const Rect2 b = *offset->GetBounds();
+                if (tab.x < b.x - reach || tab.x > b.x + b.w + reach || tab.y < b.y - reach
+                    || tab.y > b.y + b.h + reach)
+                    continue;
+                for (const PRIM &prim : std::as_const(path->prims)) {
+                    const Point2 a = path->verts.at(prim.p0).Pos();
+                    const Point2 e = path->verts.at(prim.p1).Pos();
+                    const Point2 d = e - a;
+                    const float len2 = d.LengthSquared();
+                    float t = len2 > 0.0f ? (tab - a).Dot(d) / len2 : 0.0f;
+                    t = std::clamp(t, 0.0f, 1.0f);
+                    const Point2 q = a + d * t;
+                    const double dist2 = (q - tab).LengthSquared();
+                    if (dist2 < best) {
+                        best = dist2;
+                        bestShape = offset;
+                        bestPoint = q;
+                    }
+                }
+            }
+            if (bestShape)
+                placed[bestShape].append(bestPoint);
+            else
+                lost = true;
+        }
+    }
+    for (Shape *offset : std::as_const(offsets)) {
+        offset->SetTabs(placed.value(offset), true);
+        offset->SetTabsClean();
+    }
+    if (lost)
+        AddOpWarning(record->op,
+                     TabText("Unable to generate Tabs, please check the dimensions of the shape"),
+                     true);
+}

@@ -1,0 +1,289 @@
+#include "ToolpathTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace ToolpathTestKit;
+
+// Distance from p to the outline of a polygon.
+double DistanceToOutline(const QList<Point2> &polygon, const Point2 &p)
+{
+    double best = 1e30;
+    for (int i = 0; i < polygon.size(); ++i) {
+        const Point2 a = polygon.at(i);
+        const Point2 b = polygon.at((i + 1) % polygon.size());
+        const Point2 d = b - a;
+        double t = (p - a).Dot(d) / d.LengthSquared();
+        t = std::clamp(t, 0.0, 1.0);
+        const double dx = a.x + t * d.x - p.x;
+        const double dy = a.y + t * d.y - p.y;
+        best = std::min(best, std::hypot(dx, dy));
+    }
+    return best;
+}
+
+class CutBuilderProfileTest : public ToolpathFixture {
+protected:
+    Cut_Profile *profileOp(const QList<Shape *> &shapes, int side)
+    {
+        auto *op = addOp<Cut_Profile>(shapes);
+        op->whichSide = side;
+        op->cutEntryType = 0;
+        op->finalDepth = 6.0f;
+        op->passDepth = 2.0f;
+        return op;
+    }
+    // The cutting moves (feed > 0) at one Z.
+    static QList<VERT> AtZ(const QList<VERT> &moves, float z)
+    {
+        QList<VERT> at;
+        for (const VERT &v : moves) {
+            if (Toolpath::Feed(v) > 0.0f && std::fabs(Toolpath::Z(v) - z) < 1e-4f)
+                at.append(v);
+        }
+        return at;
+    }
+    static double SignedArea(const QList<VERT> &loop)
+    {
+        double area = 0.0;
+        for (int i = 0; i < loop.size(); ++i) {
+            const VERT &a = loop.at(i);
+            const VERT &b = loop.at((i + 1) % loop.size());
+            area += double(a.vx) * b.vy - double(b.vx) * a.vy;
+        }
+        return area * 0.5;
+    }
+    void ignoreWarnings()
+    {
+        messages.Answer(QStringLiteral("Troubleshooting"),
+                        QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue")
+                            + QString(8, u' '));
+    }
+};
+
+TEST_F(CutBuilderProfileTest, ClimbAndConventionalInsideAndOutside)
+{
+    struct Case {
+        const char *name;
+        int side;
+        int direction;
+        bool counterClockwise;
+    };
+    const Case cases[] = {
+        { "inside climb", CutSide_Inside, 0, true },
+        { "inside conventional", CutSide_Inside, 1, false },
+        { "outside climb", CutSide_Outside, 0, false },
+        { "outside conventional", CutSide_Outside, 1, true },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ENG.operations.Reset();
+        auto *op = profileOp({ add(Rect(0, 0, 20, 20)) }, c.side);
+        op->cutDirection = c.direction;
+        generate();
+        ASSERT_TRUE(op->warnings.isEmpty()) << op->warnings.join(QLatin1Char('|')).toStdString();
+        const QList<VERT> pass = AtZ(Moves(*recordOf(op)), -2.0f);
+        ASSERT_GT(pass.size(), 3);
+        EXPECT_EQ(SignedArea(pass) > 0.0, c.counterClockwise) << SignedArea(pass);
+        const double expected = c.side == CutSide_Inside ? 17.0 * 17.0 : 23.0 * 23.0;
+        EXPECT_NEAR(std::fabs(SignedArea(pass)), expected, c.side == CutSide_Inside ? 0.5 : 3.0);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
+}
+
+TEST_F(CutBuilderProfileTest, PassLevelsAndTheSpiralLap)
+{
+    struct Case {
+        const char *name;
+        int entry;
+        QList<float> levels;
+    };
+    const QList<Case> cases = {
+        { "plunge", 0, { -3.0f, -6.0f, -9.0f, -10.0f } },
+        { "zig-zag ramp", 1, { -3.0f, -6.0f, -9.0f, -10.0f } },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ENG.operations.Reset();
+        auto *op = profileOp({ add(Rect(0, 0, 20, 20)) }, CutSide_Outside);
+        op->cutEntryType = c.entry;
+        op->finalDepth = 10.0f;
+        op->passDepth = 3.0f;
+        generate();
+        const QList<VERT> moves = Moves(*recordOf(op));
+        for (float z : c.levels)
+            EXPECT_GT(AtZ(moves, z).size(), 4) << z;
+        float lowest = 0.0f;
+        for (const VERT &v : moves)
+            lowest = std::min(lowest, Toolpath::Z(v));
+        EXPECT_FLOAT_EQ(lowest, -10.0f);
+        ++ran;
+    }
+    EXPECT_EQ(ran, cases.size());
+
+    // Spiral: four descending laps, then a fifth flat at the final depth.
+    ENG.operations.Reset();
+    auto *op = profileOp({ add(Rect(0, 0, 20, 20)) }, CutSide_Outside);
+    op->cutEntryType = 2;
+    op->finalDepth = 10.0f;
+    op->passDepth = 3.0f;
+    generate();
+    const QList<VERT> moves = Moves(*recordOf(op));
+    const QList<VERT> flat = AtZ(moves, -10.0f);
+    ASSERT_GT(flat.size(), 4);
+    // The flat lap is one full loop: its length is the offset outline's.
+    double flatLength = 0.0;
+    for (int i = 1; i < flat.size(); ++i)
+        flatLength
+            += std::hypot(flat.at(i).vx - flat.at(i - 1).vx, flat.at(i).vy - flat.at(i - 1).vy);
+    EXPECT_NEAR(flatLength, 80.0 + 2.0 * M_PI * 1.5, 1.0);
+    // Z never rises while the laps descend.
+    float z = 0.0f;
+    for (const VERT &v : moves) {
+        if (Toolpath::Feed(v) > 0.0f && Toolpath::Z(v) < 0.0f) {
+            EXPECT_LE(Toolpath::Z(v), z + 1e-4f);
+            z = Toolpath::Z(v);
+        }
+    }
+}
+
+TEST_F(CutBuilderProfileTest, CutStaysAtToolRadiusAndRisesOverTabs)
+{
+    const QList<Point2> square = { Point2(0, 0), Point2(40, 0), Point2(40, 40), Point2(0, 40) };
+    PathShape *shape = add(Polygon(square));
+    shape->SetTabs({ Point2(20, 0), Point2(40, 20) }, true);
+    shape->SetTabsClean();
+    auto *op = profileOp({ shape }, CutSide_Outside);
+    op->Tabs.enabled = true;
+    op->Tabs.size = 4.0f;
+    op->Tabs.tabType = CNCTabs::PartialRetract;
+    op->Tabs.thickness = 2.0f;
+    generate();
+    ASSERT_TRUE(op->errors.isEmpty()) << op->errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(op->warnings.isEmpty()) << op->warnings.join(QLatin1Char('|')).toStdString();
+    const QList<VERT> moves = Moves(*recordOf(op));
+    int sampled = 0;
+    int onTabs = 0;
+    for (int i = 1; i < moves.size(); ++i) {
+        const VERT &a = moves.at(i - 1);
+        const VERT &b = moves.at(i);
+        if (Toolpath::Feed(b) <= 0.0f || Toolpath::Z(b) >= 0.0f)
+            continue;
+        // Sample along each cutting move, not only at its ends.
+        for (int k = 0; k <= 4; ++k) {
+            const float t = float(k) / 4.0f;
+            const Point2 p(a.vx + t * (b.vx - a.vx), a.vy + t * (b.vy - a.vy));
+            EXPECT_NEAR(DistanceToOutline(square, p), 1.5, 0.01) << p.x << "," << p.y;
+            ++sampled;
+        }
+        // Above the last pass's level only over a tab: within the tab zone
+        // (size + diameter) of a tab point, and no higher than the tab top.
+        if (Toolpath::Z(b) > -6.0f + 1e-4f && Toolpath::Z(a) <= -6.0f + 1e-4f) {
+            const Point2 p = b.Pos();
+            const bool nearTab = std::hypot(p.x - 20.0f, p.y + 1.5f) < 3.6f
+                || std::hypot(p.x - 41.5f, p.y - 20.0f) < 3.6f;
+            EXPECT_TRUE(nearTab) << p.x << "," << p.y;
+            ++onTabs;
+        }
+    }
+    EXPECT_GT(sampled, 100);
+    EXPECT_GE(onTabs, 2); // the last pass rises at both tabs
+    float highestOnLastPass = -6.0f;
+    for (const VERT &v : moves) {
+        if (Toolpath::Feed(v) > 0.0f && Toolpath::Z(v) < -4.0f + 1e-4f && Toolpath::Z(v) > -6.0f)
+            highestOnLastPass = std::max(highestOnLastPass, Toolpath::Z(v));
+    }
+    EXPECT_NEAR(highestOnLastPass, -4.0f, 1e-4f); // tab top: final depth + thickness
+}
+
+TEST_F(CutBuilderProfileTest, TabZonesMayNotTouch)
+{
+    struct Case {
+        const char *name;
+        float gap;
+        int kept;
+    };
+    const Case cases[] = { { "12 apart", 12.0f, 2 }, { "11 apart", 11.0f, 1 } };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *line = Line(Point2(0, 0), Point2(100, 0));
+        std::unique_ptr<PathShape> owned(line);
+        line->SetTabs({ Point2(30, 0), Point2(30 + c.gap, 0) }, true);
+        line->SetTabsClean();
+        Cut_Profile op;
+        op.Tabs.size = 5.0f;
+        op.tool.diameterMm = 6.0f;
+        CutBuilder builder;
+        QList<Shape *> paths { line };
+        QHash<Shape *, QList<float>> table;
+        builder.FilterTabs(&op, paths, table);
+        ASSERT_EQ(table.value(line).size(), c.kept);
+        EXPECT_NEAR(table.value(line).first(), 30.0f, 1e-3f);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 2);
+}
+
+TEST_F(CutBuilderProfileTest, GenerationKeepsTheUsersTabType)
+{
+    PathShape *shape = add(Rect(0, 0, 40, 40));
+    shape->SetTabs({ Point2(20, 0) }, true);
+    shape->SetTabsClean();
+    auto *op = profileOp({ shape }, CutSide_Outside);
+    op->Tabs.enabled = true;
+    op->Tabs.tabType = CNCTabs::PartialRetract;
+    op->Tabs.thickness = 10.0f; // as high as the cut: cut as a full retract
+    generate();
+    EXPECT_EQ(op->Tabs.tabType, CNCTabs::PartialRetract);
+    EXPECT_EQ(recordOf(op)->Settings()->GetCutType(), CutSetting::Profile);
+    float highest = -10.0f;
+    for (const VERT &v : Moves(*recordOf(op))) {
+        if (Toolpath::Feed(v) > 0.0f && Toolpath::Z(v) < 0.5f)
+            highest = std::max(highest, Toolpath::Z(v));
+    }
+    EXPECT_NEAR(highest, 0.0f, 1e-4f); // full retract: the tab rises to the cut's top
+}
+
+TEST_F(CutBuilderProfileTest, OpenCutWithATabNearItsEndStartsAtTheLevel)
+{
+    auto *line = add(Line(Point2(0, 0), Point2(50, 0)));
+    line->SetTabs({ Point2(48, 0) }, true);
+    line->SetTabsClean();
+    auto *op = profileOp({ line }, CutSide_On);
+    op->Tabs.enabled = true;
+    op->Tabs.tabType = CNCTabs::PartialRetract;
+    op->Tabs.thickness = 1.0f;
+    op->finalDepth = 2.0f;
+    generate();
+    const QList<VERT> moves = Moves(*recordOf(op));
+    // The first cutting move along the line runs at the cut level: no phantom tab at the start.
+    for (int i = 1; i < moves.size(); ++i) {
+        if (Toolpath::Feed(moves.at(i)) > 0.0f && moves.at(i).vx > moves.at(i - 1).vx) {
+            EXPECT_FLOAT_EQ(Toolpath::Z(moves.at(i)), -2.0f);
+            EXPECT_FLOAT_EQ(Toolpath::Z(moves.at(i - 1)), -2.0f);
+            break;
+        }
+    }
+}
+
+TEST_F(CutBuilderProfileTest, ProblemsBecomeOperationWarnings)
+{
+    auto *none = profileOp({ add(Rect(0, 0, 10, 10)) }, CutSide_None);
+    auto *line = Line(Point2(0, 50), Point2(30, 50));
+    auto *bore = addOp<Cut_Bore>({ add(line), addCircle(50, 50, 5.0f) });
+    ignoreWarnings();
+    generate();
+    EXPECT_TRUE(none->warnings.contains(
+        QStringLiteral("Has the 'side' option set to 'None' and will be skipped")));
+    EXPECT_TRUE(recordOf(none)->paths.isEmpty());
+    EXPECT_FALSE(recordOf(bore)->paths.isEmpty());
+}
+
+} // namespace
