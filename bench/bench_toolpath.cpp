@@ -1,11 +1,13 @@
-// Toolpath generation of whole jobs: 500 drilled holes, 200 dog-bone slots,
-// each computed afresh and then served from the operation cache.
+// Toolpath generation of whole jobs: 500 drilled holes, 200 dog-bone slots
+// and a sheet of 200 profiled parts with four tabs each (offset, ordered and
+// cut), each computed afresh and then served from the operation cache.
 //   build/bench/bench_toolpath --benchmark_filter=Drill
 
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
 #include "core/OperationsManager.h"
 #include "operations/Cut_Drill.h"
+#include "operations/Cut_Profile.h"
 #include "shapes/PathShape.h"
 #include "toolpath/CutBuilder.h"
 
@@ -96,6 +98,26 @@ void BM_ToolpathDogbone200(benchmark::State &state)
     benchToolpathRun(state, job, op, state.range(0) != 0);
 }
 BENCHMARK(BM_ToolpathDogbone200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ToolpathProfileSheet200(benchmark::State &state)
+{
+    BenchToolpathJob job;
+    auto *op = job.build<Cut_Profile>(200, 60.0f, 40.0f, 80.0f, 60.0f);
+    op->whichSide = CutSide_Outside;
+    op->cutEntryType = 1;
+    op->Tabs.enabled = true;
+    op->Tabs.tabType = CNCTabs::PartialRetract;
+    op->Tabs.thickness = 2.0f;
+    for (const auto &shape : job.shapes) {
+        const Rect2 b = *shape->GetBounds();
+        shape->SetTabs({ Point2(b.x + 30.0f, b.y), Point2(b.x + 60.0f, b.y + 20.0f),
+                         Point2(b.x + 30.0f, b.y + 40.0f), Point2(b.x, b.y + 20.0f) },
+                       true);
+        shape->SetTabsClean();
+    }
+    benchToolpathRun(state, job, op, state.range(0) != 0);
+}
+BENCHMARK(BM_ToolpathProfileSheet200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

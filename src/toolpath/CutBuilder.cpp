@@ -369,6 +369,14 @@ void CutBuilder::GenerateRecord(const std::shared_ptr<OP_INFO> &record)
         label("Computing Bore...");
         GenerateProfileOp(record, true);
         break;
+    case CutSetting::Chamfer:
+        label("Computing Chamfer Profile...");
+        GenerateChamferOp(record);
+        break;
+    case CutSetting::Flute:
+        label("Computing Flute op...");
+        GenerateFluteOp(record);
+        break;
     case CutSetting::FemalePocket:
     case CutSetting::MaleInlay:
     case CutSetting::Image:

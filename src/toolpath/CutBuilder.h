@@ -124,6 +124,8 @@ public:
     void GenerateDogBoneSlotOp(const std::shared_ptr<OP_INFO> &record);
     void GenerateThreadMillingOp(const std::shared_ptr<OP_INFO> &record);
     void GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool isBore);
+    void GenerateChamferOp(const std::shared_ptr<OP_INFO> &record);
+    void GenerateFluteOp(const std::shared_ptr<OP_INFO> &record);
 
     // --- Helpers of the profile family ----------------------------------------
     static void RemoveDegenerates(QList<Shape *> &shapes, QList<QList<int>> *tags);
@@ -145,6 +147,17 @@ public:
     void RelocateTabsToOffsets(const std::shared_ptr<OP_INFO> &record,
                                const QList<Shape *> &sources, QList<Shape *> &offsets,
                                double distance);
+
+    // Orders the record's flat paths inner first, nearest next.
+    void OrderInnerFirst(const std::shared_ptr<OP_INFO> &record);
+    // Cuts the record's flat paths in depth passes with the settings' entry.
+    // areaSign: 0 keeps each closed path's direction, 1 orients it by its
+    // signed area and the cut direction, -1 by the negated area (outside).
+    // tabSettings null: no tabs.
+    void CutOffsetPaths(const std::shared_ptr<OP_INFO> &record, Cut_Cnc *settings,
+                        Cut_Profile *tabSettings, float areaSign,
+                        const QHash<Shape *, Point2> &startPoints,
+                        const QHash<Shape *, QList<float>> &tabTable);
 
     // --- Tabs -----------------------------------------------------------------------
     void FilterTabs(Cut_Profile *operation, QList<Shape *> &paths,

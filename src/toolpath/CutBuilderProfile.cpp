@@ -349,6 +349,13 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
     if (tabsOn)
         FilterTabs(profile, record->flatShapes, tabTable);
 
+    OrderInnerFirst(record);
+    const float areaSign = side == CutSide_On ? 0.0f : (side == CutSide_Outside ? -1.0f : 1.0f);
+    CutOffsetPaths(record, profile, tabsOn ? profile : nullptr, areaSign, startPoints, tabTable);
+}
+
+void CutBuilder::OrderInnerFirst(const std::shared_ptr<OP_INFO> &record)
+{
     // Inner paths before the paths around them, nearest next.
     PathTree tree;
     tree.markHoles = true;
@@ -372,15 +379,21 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
     optimizer.orderPasses = { CutOptimizer::ByScore };
     optimizer.Optimize();
     record->flatShapes = optimizer.shapes;
+}
 
+void CutBuilder::CutOffsetPaths(const std::shared_ptr<OP_INFO> &record, Cut_Cnc *settings,
+                                Cut_Profile *tabSettings, float areaSign,
+                                const QHash<Shape *, Point2> &startPoints,
+                                const QHash<Shape *, QList<float>> &tabTable)
+{
     const float top = record->stockTopZ;
-    const bool spiral = profile->cutEntryType == 2;
+    const bool spiral = settings->cutEntryType == 2;
     const int passes
-        = int(std::ceil((profile->finalDepth - profile->startDepth) / profile->passDepth));
+        = int(std::ceil((settings->finalDepth - settings->startDepth) / settings->passDepth));
     const int count = passes + (spiral ? 1 : 0);
     auto level = [&](int k) {
-        return std::max(top - profile->finalDepth,
-                        top - profile->startDepth - k * profile->passDepth);
+        return std::max(top - settings->finalDepth,
+                        top - settings->startDepth - k * settings->passDepth);
     };
 
     PathOutputHelper out;
@@ -396,11 +409,9 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
         QList<float> tabs = tabTable.value(shape);
         RestoreOpenShapeDirection(shape, startPoints);
         const bool closed = path->IsClosed();
-        if (closed && side != CutSide_On) {
-            float area = path->ComputeArea(nullptr);
-            if (side == CutSide_Outside)
-                area = -area;
-            const bool conventional = profile->cutDirection == 1;
+        if (closed && areaSign != 0.0f) {
+            const float area = areaSign * path->ComputeArea(nullptr);
+            const bool conventional = settings->cutDirection == 1;
             if ((area > 0.0f && conventional) || (area < 0.0f && !conventional)) {
                 path->Reverse();
                 tabs = MirroredTabs(tabs, float(path->Length()));
@@ -408,17 +419,17 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
         }
         const Point2 first = path->verts.at(path->prims.at(0).p0).Pos();
         out.NewPath();
-        out.SetSpindle(profile->spindleSpeed);
+        out.SetSpindle(settings->spindleSpeed);
         out.SetXY(first.x, first.y);
         out.SetZ(i == 0 ? record->safeZ : record->retractZ);
         out.AppendRapid();
-        const float z0 = top - profile->startDepth;
+        const float z0 = top - settings->startDepth;
         if (z0 + record->plungeClearance < out.Z()) {
             out.SetZ(z0 + record->plungeClearance);
             out.AppendRapid();
         }
         out.SetZ(z0);
-        out.SetFeed(profile->plungeRate);
+        out.SetFeed(settings->plungeRate);
         out.AppendMove(false);
 
         const float pathLength = float(path->Length());
@@ -431,10 +442,10 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
                 float remaining = walker.NextPrimLength();
                 const float endDistance = float(walked) + remaining;
                 int lastVertex = prim.p0;
-                if (!positions.isEmpty())
-                    GenerateTabPrims(vars, positions, profile, owner, cutZ, endDistance, walked,
-                                     remaining, lastVertex, prim, out, walkPath, walker, lapLength,
-                                     lapDescent, lapStartZ);
+                if (tabSettings && !positions.isEmpty())
+                    GenerateTabPrims(vars, positions, tabSettings, record->op, cutZ, endDistance,
+                                     walked, remaining, lastVertex, prim, out, walkPath, walker,
+                                     lapLength, lapDescent, lapStartZ);
                 if (remaining > 0.0f) {
                     const Point2 end = walkPath->verts.at(prim.p1).Pos();
                     out.SetXY(end.x, end.y);
@@ -442,7 +453,7 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
                     out.SetZ(stayFlat || lapDescent == 0.0f
                                  ? cutZ
                                  : lapStartZ + (s / lapLength) * lapDescent);
-                    out.SetFeed(profile->feedRate);
+                    out.SetFeed(settings->feedRate);
                     out.AppendMove(false);
                     walked += remaining;
                     walker.AdvanceToNextPrim_fast();
@@ -468,8 +479,9 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
                 TabVars vars;
                 bool extended = false;
                 float startZ = zs;
-                InitTabVar(vars, positions, record, profile, lapPath, target, startZ, extended,
-                           pathLength, descent, zs);
+                if (tabSettings)
+                    InitTabVar(vars, positions, record, tabSettings, lapPath, target, startZ,
+                               extended, pathLength, descent, zs);
                 cutPrims(lapPath, positions, vars, target, pathLength, descent, zs, k == count);
                 zs = std::min(zs, target);
             }
@@ -479,23 +491,24 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
                 const float cutZ = level(k);
                 float startZ = cutZ;
                 TabVars vars;
-                InitTabVar(vars, tabs, record, profile, path, cutZ, startZ, extended, 0.0f, 0.0f,
-                           0.0f);
+                if (tabSettings)
+                    InitTabVar(vars, tabs, record, tabSettings, path, cutZ, startZ, extended, 0.0f,
+                               0.0f, 0.0f);
                 float currentZ = out.Z();
-                if (profile->cutEntryType == 1) {
-                    GeneratePassZigZagRampMove(path, record, profile, k, out, currentZ, startZ,
+                if (settings->cutEntryType == 1) {
+                    GeneratePassZigZagRampMove(path, record, settings, k, out, currentZ, startZ,
                                                0.0f, false);
                     // A start inside a tab stays on the tab's height.
                     if (out.Z() < startZ) {
                         out.SetZ(startZ);
-                        out.SetFeed(profile->plungeRate);
+                        out.SetFeed(settings->plungeRate);
                         out.AppendMove(false);
                     }
                 } else if (startZ != currentZ) {
                     // Plunge, and the entry types a profile has no ramp for:
                     // never cut the first stretch in the air.
                     out.SetXY(first.x, first.y);
-                    out.SetFeed(profile->plungeRate);
+                    out.SetFeed(settings->plungeRate);
                     out.AppendMove(false);
                     out.SetZ(startZ);
                     out.AppendMove(false);
