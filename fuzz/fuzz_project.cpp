@@ -6,7 +6,7 @@
 #include "core/Engine.h"
 #include "document/LoadingErrors.h"
 #include "document/Project.h"
-#include "ui/mainwindow/Layer.h"
+#include "core/Layer.h"
 
 #include <QBuffer>
 

@@ -21,10 +21,7 @@ std::function<Rect2()> Project::s_currentViewBounds;
 std::function<void(const Rect2 &)> Project::s_setViewBounds;
 std::function<void(Project *, CutSetting *, int, const QList<Shape *> &)>
     Project::s_deleteLayerUndo;
-std::function<bool(const CutSetting *)> Project::s_operationFills;
-std::function<void(CutSetting *, float)> Project::s_updateDepthsForStock;
-std::function<void(double)> Project::progressListener;
-int Project::outputIndex = 0;
+std::function<void()> Project::s_saveDeviceDockState;
 
 namespace {
 

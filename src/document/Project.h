@@ -23,6 +23,9 @@
 
 class ArrayShape;
 class BitmapShape;
+class CylinderCorrectionPrefs;
+class GalvoRotaryPrefs;
+class GantryRotaryPrefs;
 class GroupModelShape;
 class GroupShape;
 class ModelShape;
@@ -38,6 +41,7 @@ class CutSetting;
 class Layer;
 class MinList;
 class PathShape;
+class ProgressReporter;
 class Shape;
 
 // A pair of shapes linked in an older project file by "UsedByShape" and
@@ -158,7 +162,12 @@ public:
     void SetCNCProjectSetup(const CNCProjectSetup &s);
     void LoadCNCProjectSetupFromCurDevice();
     void ApplyActivePageSettings();
+    // Switches the application to the page's device (the project's base
+    // device) when another one is current.
     void ApplyActivePageDevice();
+    // Saves the current device's dock layout before such a switch; set by
+    // the cut palette, which keeps a layout per device.
+    static std::function<void()> s_saveDeviceDockState;
     void NormalizePageDeviceSettings();
     void GetProjectOrigin(Point2 &out) const;
     // Mirrors every page's design when the file was saved under other mirror
@@ -199,12 +208,6 @@ public:
     QList<Shape *> GetUngroupedShapes(bool includeGroups);
     void GetShapesOnCurrentPage(QSet<Shape *> &out) const;
     QList<Shape *> GetAllUngroupedShapesAcrossPages(bool includeGroups);
-    // Whether an operation fills the area of its closed shapes; answered by
-    // the operation model once it is wired up, until then no operation fills.
-    static std::function<bool(const CutSetting *)> s_operationFills;
-    // Lets an operation recompute depths given as a share of the stock
-    // thickness (mm); wired to the operation model.
-    static std::function<void(CutSetting *, float thicknessMm)> s_updateDepthsForStock;
 
     // --- Sharing of path lists ---------------------------------------------------
     void EnableVertPrimCache(bool enable);
@@ -232,25 +235,10 @@ public:
     static QString PrimListText(const QList<PRIM> &prims, int vertexCount);
 
     // --- Project file -----------------------------------------------------------------
-    // The operation model's part of the file: writing and reading "Operation"
-    // elements, the linked chains and the project tools. Unset, operations
-    // are neither written nor read.
-    struct OperationIO {
-        std::function<void(QXmlStreamWriter &, CutSetting *)> write;
-        // Creates the operation, adds it to the operations manager and
-        // returns it with the shape numbers ("OpIndex") it lists.
-        std::function<CutSetting *(QXmlStreamReader &, QList<int> &shapeNumbers)> read;
-        // For a chain primary, its linked operations (previous ones nearest
-        // first, then next ones nearest first); empty for any other.
-        std::function<QList<CutSetting *>(CutSetting *)> linkedChain;
-        std::function<void(CutSetting *)> markPrimary;
-        // Links before -> after in a chain.
-        std::function<void(CutSetting *before, CutSetting *after)> link;
-        std::function<void()> clearProjectTools;
-        std::function<void()> rebuildProjectToolGuids;
-        std::function<void(MinList &)> checkOldTabs;
-    };
-    static OperationIO s_operationIO;
+    // Forces tabs on for the operations of shapes (groups entered) whose
+    // tabs are off although the shape has automatic tabs or a tab list: files
+    // older than 0.9.17 kept that state on the shape only.
+    static void CheckForOldTabs(MinList &shapes);
 
     // Counts that size memory are capped at read.
     static constexpr int MaxMeshVertices = 16 * 1024 * 1024;
@@ -287,6 +275,11 @@ public:
     bool ReadShapesFrom(QIODevice *device, bool updateRefs);
     bool ReadImportPages(QIODevice *device);
 
+    // Adds the images of the current element's "Image" children (Base64 in
+    // "Value") to the bitmap cache; an image that does not decode is
+    // skipped. False once the list ended.
+    bool ReadImageCacheFrom(QXmlStreamReader &reader);
+
     // Mesh data of model shapes.
     static QByteArray MeshBlock(const QList<Point3> &vertices, const QList<Face> &faces);
     void WriteMeshDataTo(QXmlStreamWriter &writer, const ModelShape *shape);
@@ -306,10 +299,25 @@ public:
     void ClearThumbnail() { thumbnail.clear(); }
 
     // --- Progress --------------------------------------------------------------------
-    // Reports a fraction from 0 to 1 of a save or open; set by the commands
-    // for their duration.
-    static std::function<void(double)> progressListener;
+    // One modal progress box for long work on the GUI thread, made by the
+    // modal reporter the UI installs (nothing without one). A second start
+    // replaces the first.
+    static void StartProgress(int maximum, const QString &label);
+    // Sets the box's value, and reports value / the save's shape total to
+    // the listener while a save runs.
+    static void UpdateProgress(int value);
+    // Sets the box's value again, so it repaints during long work.
+    static void UpdateProgress();
+    static void UpdateProgressMessage(const QString &label);
+    static void EndProgress();
+    static int ProgressMax;
+    // Installed by the open and save commands for their duration: a save
+    // or a read reports its share done on it as 0 to 100. Not owned.
+    static ProgressReporter *progressListener;
+    // The shape being written, and the shapes of the save under way (0
+    // unless a listener is installed).
     static int outputIndex;
+    static int s_saveShapeTotal;
 
     // The image store of this project's image shapes. The open project makes
     // it the current cache (BitmapCache::Current) for the shapes.
@@ -398,8 +406,11 @@ private:
     void endRead();
     void readPageElement(QXmlStreamReader &reader, bool withOverrides);
     void readLayerElement(QXmlStreamReader &reader);
-    void linkReadOperations(const QList<QPair<CutSetting *, QList<int>>> &operations,
-                            const QStringList &chains);
+    // Hand the rotary records of older files to the current protocol.
+    void applyCylinderCorrection(const CylinderCorrectionPrefs &record);
+    void applyGantryRotary(const GantryRotaryPrefs &record);
+    void applyGalvoRotary(const GalvoRotaryPrefs &record);
+    void linkReadOperations(const QStringList &chains);
 
     mutable std::unique_ptr<ProjectFileState> m_fileState;
     BitmapCache *m_previousCache = nullptr;

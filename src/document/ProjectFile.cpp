@@ -8,12 +8,16 @@
 #include "ProjectFileState.h"
 
 #include "app/DebugLog.h"
+#include "cnc/tools/cncToolLibrary.h"
 #include "app/Preferences.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
 #include "core/MinList.h"
+#include "core/OperationsManager.h"
+#include "core/ProgressReporter.h"
 #include "core/SafeFileWriter.h"
+#include "machine/protocol/Protocol.h"
 #include "machine/protocol/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
@@ -30,8 +34,6 @@
 #include <QXmlStreamWriter>
 
 using namespace Core_ProjectXml;
-
-Project::OperationIO Project::s_operationIO;
 
 namespace {
 
@@ -53,8 +55,6 @@ int fileShapeTotal(const MinList *list)
     }
     return total;
 }
-
-int fileSaveTotal = 0; // shapes of the save under way, for the listener
 
 void fileWritePageOverrides(QXmlStreamWriter &w, const Project::PageSettings &s,
                             const QString &prefix)
@@ -122,17 +122,14 @@ ProjectFileState &Project::fileState() const
     return *m_fileState;
 }
 
-void Project::reportWriteProgress()
-{
-    if (progressListener && fileSaveTotal > 0)
-        progressListener(double(outputIndex) / double(fileSaveTotal));
-}
+void Project::reportWriteProgress() { UpdateProgress(outputIndex); }
 
 void Project::reportReadProgress(QXmlStreamReader &r)
 {
     const ProjectFileState &st = fileState();
     if (progressListener && st.readScale > 0.0 && r.device())
-        progressListener(double(r.device()->pos()) * st.readScale);
+        ProgressReporter::Report(progressListener, double(r.device()->pos()) * st.readScale, 0,
+                                 100);
 }
 
 // --- Writing ---------------------------------------------------------------------------
@@ -151,13 +148,13 @@ bool Project::WriteTo(QIODevice *device, int version, const QString &device_name
     BuildArrayIndexMap();
     formatVersion = uint32_t(version);
     deviceName = device_name;
-    fileSaveTotal = 0;
+    s_saveShapeTotal = 0;
     if (progressListener) {
         for (const czPage &page : std::as_const(pages))
-            fileSaveTotal += fileShapeTotal(page.shapes);
+            s_saveShapeTotal += fileShapeTotal(page.shapes);
     }
     const bool ok = WriteToXML(device);
-    fileSaveTotal = 0;
+    s_saveShapeTotal = 0;
     fileState().meshIds.clear();
     return ok;
 }
@@ -262,22 +259,21 @@ bool Project::WriteToXML(QIODevice *device)
     loadedShapeLinks.clear();
     ClearAssociationLists();
     const QList<CutSetting *> &ops = ENG.operations.GetOperations();
-    if (s_operationIO.write) {
-        for (CutSetting *op : ops)
-            s_operationIO.write(w, op);
+    for (const CutSetting *op : ops) {
+        w.writeStartElement(QStringLiteral("Operation"));
+        op->WriteTo(w);
+        w.writeEndElement();
     }
-    if (s_operationIO.linkedChain) {
-        for (CutSetting *op : ops) {
-            const QList<CutSetting *> chain = s_operationIO.linkedChain(op);
-            if (chain.isEmpty())
-                continue;
-            QStringList parts { QString::number(ops.indexOf(op)) };
-            for (CutSetting *linked : chain)
-                parts.append(QString::number(ops.indexOf(linked)));
-            w.writeStartElement(QStringLiteral("LinkedChain"));
-            w.writeAttribute(QStringLiteral("ops"), parts.join(QLatin1Char(' ')));
-            w.writeEndElement();
-        }
+    for (CutSetting *op : ops) {
+        if (!op->isPrimary || !op->IsLinked())
+            continue;
+        // Previous links nearest first, then next links nearest first.
+        QStringList parts { QString::number(ops.indexOf(op)) };
+        for (CutSetting *linked : op->GetAllLinked())
+            parts.append(QString::number(ops.indexOf(linked)));
+        w.writeStartElement(QStringLiteral("LinkedChain"));
+        w.writeAttribute(QStringLiteral("ops"), parts.join(QLatin1Char(' ')));
+        w.writeEndElement();
     }
     if (w.hasError())
         return false;
@@ -459,18 +455,18 @@ void Project::endRead()
     m_previousCache = nullptr;
 }
 
-void Project::linkReadOperations(const QList<QPair<CutSetting *, QList<int>>> &operations,
-                                 const QStringList &chains)
+void Project::linkReadOperations(const QStringList &chains)
 {
     ProjectFileState &st = fileState();
-    for (const auto &entry : operations) {
+    for (CutSetting *op : ENG.operations.GetOperations()) {
         QList<Shape *> shapes;
-        for (int number : entry.second) {
+        for (int number : std::as_const(op->shapeIds)) {
             if (Shape *s = st.readOpIndex.value(number, nullptr))
                 shapes.append(s);
         }
         if (!shapes.isEmpty())
-            ENG.operations.Link(shapes, entry.first);
+            ENG.operations.Link(shapes, op);
+        op->shapeIds.clear();
     }
     const QList<CutSetting *> &ops = ENG.operations.GetOperations();
     for (const QString &value : chains) {
@@ -482,8 +478,7 @@ void Project::linkReadOperations(const QList<QPair<CutSetting *, QList<int>>> &o
         if (!ok || primaryIndex < 0 || primaryIndex >= ops.size())
             continue;
         CutSetting *primary = ops.at(primaryIndex);
-        if (s_operationIO.markPrimary)
-            s_operationIO.markPrimary(primary);
+        primary->isPrimary = true;
         // Each side of the primary grows outward from it, and no operation
         // is linked twice, so no chain can close on itself.
         QSet<int> used { primaryIndex };
@@ -500,12 +495,10 @@ void Project::linkReadOperations(const QList<QPair<CutSetting *, QList<int>>> &o
                 side = thisSide;
             }
             CutSetting *op = ops.at(index);
-            if (s_operationIO.link) {
-                if (thisSide > 0)
-                    s_operationIO.link(cursor, op);
-                else
-                    s_operationIO.link(op, cursor);
-            }
+            CutSetting *before = thisSide > 0 ? cursor : op;
+            CutSetting *after = thisSide > 0 ? op : cursor;
+            before->SetNextLink(after);
+            after->SetPrevLink(before);
             cursor = op;
         }
     }
@@ -517,8 +510,7 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     timer.start();
     ProjectFileState &st = fileState();
     ENG.operations.Reset();
-    if (s_operationIO.clearProjectTools)
-        s_operationIO.clearProjectTools();
+    cncToolLibrary::Current().ClearProjectTools();
 
     const QXmlStreamAttributes a = r.attributes();
     appVersion = Present(a, "AppVersion") ? a.value(QLatin1StringView("AppVersion")).toString()
@@ -545,9 +537,13 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     }
     Q_UNUSED(savedCurrent);
     beginRead();
+    // Older files carry the rotary set-up; only a device that asks for it
+    // takes it from the project.
+    bool saveRotary = false;
+    if (const UserDeviceDef *device = Globs::UserDevice())
+        device->Get(QLatin1StringView("SaveRotaryConfig"), saveRotary);
     st.readScale = r.device() && r.device()->size() > 0 ? 1.0 / double(r.device()->size()) : 0.0;
 
-    QList<QPair<CutSetting *, QList<int>>> operations;
     QStringList chains;
     while (r.readNextStartElement()) {
         reportReadProgress(r);
@@ -559,12 +555,17 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
         } else if (name == u"CylinderCorrection") {
             CylinderCorrectionPrefs record;
             record.ReadFrom(r);
+            applyCylinderCorrection(record);
         } else if (name == u"GantryRotaryConfig") {
             GantryRotaryPrefs record;
             record.ReadFrom(r);
+            if (saveRotary)
+                applyGantryRotary(record);
         } else if (name == u"GalvoRotaryConfig") {
             GalvoRotaryPrefs record;
             record.ReadFrom(r);
+            if (saveRotary)
+                applyGalvoRotary(record);
         } else if (name == u"Layer") {
             readLayerElement(r);
         } else if (name == u"Shape" && r.attributes().value(QLatin1StringView("Type")) == u"Group"
@@ -574,12 +575,9 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
             if (Shape *shape = ReadShapeFrom(r, nullptr))
                 AddShape(shape, true);
         } else if (name == u"Operation") {
-            QList<int> numbers;
-            CutSetting *op = s_operationIO.read ? s_operationIO.read(r, numbers) : nullptr;
-            if (!s_operationIO.read)
-                r.skipCurrentElement();
-            if (op)
-                operations.append({ op, numbers });
+            // Registers the operation with the manager; its shape numbers
+            // are linked once every shape is read.
+            CutSetting::ReadFrom(r, nullptr);
         } else if (name == u"CNCProjectSetup") {
             cncSetup.ReadFrom(r);
         } else if (name == u"LinkedChain") {
@@ -602,7 +600,7 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
 
     FinalizeShapeAssociations();
     st.readScale = 0.0;
-    linkReadOperations(operations, chains);
+    linkReadOperations(chains);
     SendLaserEvent(LE_OPERATIONS_RELOAD);
     endRead();
     ReconcileTextBackupPaths();
@@ -612,15 +610,13 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     }
     ClearAssociationLists();
     FinalizeVArrays();
-    if (!IsVersionEqualOrNewer(appVersion, QStringLiteral("0.9.17"))
-        && s_operationIO.checkOldTabs) {
+    if (!IsVersionEqualOrNewer(appVersion, QStringLiteral("0.9.17"))) {
         for (const czPage &page : std::as_const(pages)) {
             if (page.shapes)
-                s_operationIO.checkOldTabs(*page.shapes);
+                CheckForOldTabs(*page.shapes);
         }
     }
-    if (s_operationIO.rebuildProjectToolGuids)
-        s_operationIO.rebuildProjectToolGuids();
+    cncToolLibrary::Current().RebuildProjectToolGuids();
 
     bool ok = false;
     const int wanted = a.value(QLatin1StringView("CurrentPage")).toInt(&ok, 10);
@@ -653,6 +649,42 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     ApplyActivePageSettings();
     qDebug() << "ReadProject:" << timer.elapsed() << "ms";
     return true;
+}
+
+void Project::applyCylinderCorrection(const CylinderCorrectionPrefs &record)
+{
+    Protocol *protocol = ENG.protocol;
+    if (protocol && protocol->SupportsCylinderCorrection())
+        protocol->EnableCylinderCorrectionMode(record.Enabled, record.Axis, record.Diameter,
+                                               record.Focus, record.Convex);
+}
+
+void Project::applyGantryRotary(const GantryRotaryPrefs &record)
+{
+    Protocol *protocol = ENG.protocol;
+    UserDeviceDef *device = Globs::UserDevice();
+    if (!protocol || protocol->IsGalvo() || !protocol->SupportsRotary() || !device)
+        return;
+    device->Set(QLatin1StringView("mirrorRotaryOutput"), record.MirrorOutput);
+    device->Set(QLatin1StringView("rotaryIsChuck"), record.IsChuck);
+    device->Set(QLatin1StringView("rotaryObjDiameter"), record.ObjectDiameter);
+    bool current = false;
+    if (protocol->GetRotaryEnabled(current))
+        rotaryMismatch = record.Enabled != current;
+    protocol->EnableRotaryMode(record.Enabled, record.Axis, record.StepsPerRotation,
+                               record.Diameter);
+}
+
+void Project::applyGalvoRotary(const GalvoRotaryPrefs &record)
+{
+    Protocol *protocol = ENG.protocol;
+    if (!protocol || !protocol->IsGalvo() || !protocol->SupportsRotary() || !Globs::UserDevice())
+        return;
+    bool current = false;
+    if (protocol->GetRotaryEnabled(current))
+        rotaryMismatch = record.enabled != current;
+    protocol->SetGalvoRotarySettings(record.settings);
+    protocol->SetRotaryEnabled(record.enabled);
 }
 
 void Project::readPageElement(QXmlStreamReader &r, bool withOverrides)
@@ -779,4 +811,24 @@ void Project::ReadNotesFrom(QXmlStreamReader &r)
     const QXmlStreamAttributes a = r.attributes();
     showNotesOnLoad = Int(a, "ShowOnLoad", 0);
     notes = a.value(QLatin1StringView("Notes")).toString();
+}
+
+void Project::CheckForOldTabs(MinList &shapes)
+{
+    OperationsManager *manager = Globs::Operations();
+    if (!manager)
+        return;
+    for (MinNode *n = shapes.head; n; n = n->next) {
+        auto *shape = static_cast<Shape *>(n);
+        if (shape->GetType() == ShapeType::Group) {
+            CheckForOldTabs(static_cast<GroupShape *>(shape)->children);
+            continue;
+        }
+        if (shape->HasFlag(ShapeFlag::customTabs) && shape->tabs.isEmpty())
+            continue;
+        for (CutSetting *op : manager->GetOperationsForShape(shape, false)) {
+            if (op->CanHaveTabs() && !op->tabsEnabled())
+                op->ForceTabState(true);
+        }
+    }
 }

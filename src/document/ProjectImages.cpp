@@ -259,3 +259,28 @@ void Project::finishReadModel(ModelShape *m, const QXmlStreamAttributes &a, QXml
     m->DepthBaseVisZMax = Float(a, "DepthBaseVisZMax", 0.0f, &r);
     m->DepthBaseDpmm = Float(a, "DepthBaseDpmm", m->DepthSettings().DepthDpmm, &r);
 }
+
+bool Project::ReadImageCacheFrom(QXmlStreamReader &r)
+{
+    bool more = false;
+    while ((more = r.readNextStartElement())) {
+        if (r.name() != u"Image") {
+            r.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes a = r.attributes();
+        QString key = a.value(QLatin1StringView("Key")).toString();
+        QByteArray data
+            = QByteArray::fromBase64(a.value(QLatin1StringView("Value")).toString().toLatin1());
+        r.skipCurrentElement();
+        QImage image;
+        if (data.isEmpty() || !BitmapShape::LoadImageData(data, image))
+            continue; // an image that does not load is skipped, not the rest of the list
+        auto *copy = new QImage(image);
+        QImage *held = bitmapCache.AddImage(copy, key, false);
+        // The cache keeps the copy only when it took it in.
+        if (held != copy || bitmapCache.ReverseLookup(copy).isEmpty())
+            delete copy;
+    }
+    return more;
+}

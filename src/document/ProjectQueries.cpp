@@ -23,7 +23,7 @@ bool queryQualifiesAsFilled(Shape *shape, const Point2 &pt, int topLayer, bool i
     if (!bounds || !bounds->Contains(pt))
         return false;
     const CutSetting *cut = shape->GetCut();
-    if (!cut || !Project::s_operationFills || !Project::s_operationFills(cut))
+    if (!cut || !cut->IsFilled())
         return false;
     if (queryLayerIndex(shape) <= topLayer || !shape->IsClosed())
         return false;

@@ -122,8 +122,8 @@ void Project::ApplyActivePageSettings()
     cncSetup.useRetractZ = s.useRetract;
     cncSetup.UpdateComputedValues();
     for (CutSetting *op : ENG.operations.GetOperations()) {
-        if (op && s_updateDepthsForStock)
-            s_updateDepthsForStock(op, s.thickness);
+        if (op)
+            op->UpdateStartAndFinalDepthsForStock(s.thickness);
     }
     const Point2 size(s.stockWidth, s.stockHeight);
     const Point2 current = ENG.workspace.WorkpieceSize();
@@ -142,6 +142,8 @@ void Project::ApplyActivePageDevice()
         return;
     for (UserDeviceDef *device : std::as_const(prefs->DeviceList)) {
         if (device && device->DisplayName == wanted && device != current) {
+            if (s_saveDeviceDockState)
+                s_saveDeviceDockState();
             SendLaserEvent(LE_PREFERENCES_CHANGED);
             SendLaserEvent(LE_ACTIVE_DEVICE_CHANGED, static_cast<void *>(device));
             return;

@@ -2,8 +2,13 @@
 
 #include "ProjectTestKit.h"
 
+#include "../support/PureProtocol.h"
+
 #include "../shapes/ModelTestMeshes.h"
 
+#include "cnc/tools/cncToolLibrary.h"
+#include "machine/protocol/UserDeviceDef.h"
+#include "operations/Cut_Kinds.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BarCodeShape.h"
 #include "shapes/BitmapShape.h"
@@ -323,43 +328,299 @@ TEST_F(ProjectFileTest, LegacyAndHostileFormsTable)
 
 TEST_F(ProjectFileTest, LinkedChainsLinkBothSidesWithoutLoops)
 {
-    // Operations stand in as plain settings; links are recorded as pairs.
-    QList<QPair<CutSetting *, CutSetting *>> links;
-    Project::s_operationIO.read = [](QXmlStreamReader &r, QList<int> &) {
-        auto *op = new CutSetting;
-        ENG.operations.AddOperation(op);
-        r.skipCurrentElement();
-        return op;
-    };
-    Project::s_operationIO.link
-        = [&](CutSetting *a, CutSetting *b) { links.append(qMakePair(a, b)); };
     struct Case {
         const char *ops;
-        QList<QPair<int, int>> expected;
+        int primary; // -1: none
+        QList<QPair<int, int>> expected; // (before, after), sorted
     };
     const Case cases[] = {
-        { "2 1 0 3 4", { { 1, 2 }, { 0, 1 }, { 2, 3 }, { 3, 4 } } },
-        { "0 1 2", { { 0, 1 }, { 1, 2 } } },
-        { "0 x 2", { { 0, 2 } } },
-        { "0 9 1", { { 0, 1 } } },
-        { "1 1 2 2 0", { { 1, 2 }, { 0, 1 } } },
-        { "0", {} },
+        { "2 1 0 3 4", 2, { { 0, 1 }, { 1, 2 }, { 2, 3 }, { 3, 4 } } },
+        { "0 1 2", 0, { { 0, 1 }, { 1, 2 } } },
+        { "0 x 2", 0, { { 0, 2 } } },
+        { "0 9 1", 0, { { 0, 1 } } },
+        { "1 1 2 2 0", 1, { { 0, 1 }, { 1, 2 } } },
+        { "0", -1, {} },
+        { "7 1", -1, {} },
     };
+    int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ops);
-        links.clear();
         QString operations;
         for (int i = 0; i < 5; ++i)
-            operations += QStringLiteral("<Operation/>");
+            operations += QStringLiteral("<Operation type=\"Profile\"/>");
         std::unique_ptr<Project> p = openProject(fileTestDocument(
             operations + QStringLiteral("<LinkedChain ops=\"%1\"/>").arg(QLatin1String(c.ops))));
         const QList<CutSetting *> &ops = ENG.operations.GetOperations();
+        ASSERT_EQ(ops.size(), 5);
         QList<QPair<int, int>> got;
-        for (const auto &l : links)
-            got.append(qMakePair(int(ops.indexOf(l.first)), int(ops.indexOf(l.second))));
+        for (CutSetting *op : ops) {
+            EXPECT_EQ(op->isPrimary, ops.indexOf(op) == c.primary);
+            if (!op->GetNextLink())
+                continue;
+            EXPECT_EQ(op->GetNextLink()->GetPrevLink(), op);
+            got.append(qMakePair(int(ops.indexOf(op)), int(ops.indexOf(op->GetNextLink()))));
+        }
         EXPECT_EQ(got, c.expected);
+        ++ran;
     }
-    Project::s_operationIO = Project::OperationIO();
+    EXPECT_EQ(ran, int(std::size(cases)));
+}
+
+TEST_F(ProjectFileTest, EveryOperationKindRoundTripsWithLinksTabsAndTools)
+{
+    buildEveryKind();
+    QList<Shape *> shapes;
+    for (MinNode *n = project->PageShapes(0)->head; n; n = n->next)
+        shapes.append(static_cast<Shape *>(n));
+    ASSERT_GE(shapes.size(), 3);
+
+    // One operation of every kind, each linked to its own pair of shapes
+    // and carrying values that differ from its kind's defaults.
+    QList<CutSetting *> made;
+    for (int code = 0; code < CutSetting::NoKind; ++code) {
+        CutSetting *op = CutSetting::fromType(CutSetting::TypeToText(code));
+        if (!op)
+            continue;
+        op->name = QStringLiteral("operation %1").arg(code);
+        op->paintColor = QColor(code * 10, 20, 30);
+        op->doOutput = code % 3 != 0;
+        op->tool.diameterMm = 1.5f + float(code);
+        op->tool.name = QStringLiteral("tool %1").arg(code % 4);
+        if (auto *cnc = dynamic_cast<Cut_Cnc *>(op))
+            cnc->finalDepth = 0.25f * float(code + 1);
+        if (op->CanHaveTabs())
+            op->ForceTabState(code % 2 == 0);
+        ENG.operations.AddOperation(op);
+        const int first = made.size() % shapes.size();
+        ENG.operations.Link({ shapes.at(first), shapes.at((first + 1) % shapes.size()) }, op);
+        made.append(op);
+    }
+    ASSERT_GE(made.size(), 19) << "every kind but the laser image";
+    // A chain with links on both sides of its primary: 1 <- 2 <- [4] -> 6.
+    auto chain = [](CutSetting *before, CutSetting *after) {
+        before->SetNextLink(after);
+        after->SetPrevLink(before);
+    };
+    made[4]->isPrimary = true;
+    chain(made[2], made[4]);
+    chain(made[1], made[2]);
+    chain(made[4], made[6]);
+
+    const QByteArray first = saveProject(*project);
+    EXPECT_EQ(saveProject(*project), first) << "two saves differ";
+    const QString firstText = QString::fromUtf8(first);
+    EXPECT_EQ(firstText.count(QStringLiteral("<Operation ")), made.size());
+    EXPECT_TRUE(firstText.contains(QStringLiteral("<LinkedChain ops=\"4 2 1 6\"/>")));
+
+    // What the operations were before the read replaces them.
+    struct Expected {
+        QString type, name;
+        QColor color;
+        bool output, tabs;
+        float diameter;
+        int shapeCount;
+    };
+    QList<Expected> expected;
+    for (CutSetting *op : made)
+        expected.append({ op->GetTypeAsText(), op->name, op->paintColor, op->doOutput,
+                          op->tabsEnabled(), op->tool.diameterMm,
+                          int(ENG.operations.GetShapesForOperation(op).size()) });
+
+    g_LoadingErrors.clear();
+    std::unique_ptr<Project> back = openProject(first);
+    EXPECT_TRUE(g_LoadingErrors.isEmpty()) << g_LoadingErrors.join(QLatin1Char('\n')).toStdString();
+    const QList<CutSetting *> &ops = ENG.operations.GetOperations();
+    ASSERT_EQ(ops.size(), expected.size());
+    for (int i = 0; i < ops.size(); ++i) {
+        SCOPED_TRACE(expected.at(i).type.toStdString());
+        CutSetting *op = ops.at(i);
+        EXPECT_EQ(op->GetTypeAsText(), expected.at(i).type);
+        EXPECT_EQ(op->name, expected.at(i).name);
+        EXPECT_EQ(op->paintColor, expected.at(i).color);
+        EXPECT_EQ(op->doOutput, expected.at(i).output);
+        EXPECT_EQ(op->tabsEnabled(), expected.at(i).tabs);
+        EXPECT_EQ(op->tool.diameterMm, expected.at(i).diameter);
+        EXPECT_TRUE(op->shapeIds.isEmpty()) << "numbers are dropped once linked";
+        const QList<Shape *> linked = ENG.operations.GetShapesForOperation(op);
+        EXPECT_EQ(linked.size(), expected.at(i).shapeCount);
+        for (Shape *s : linked)
+            EXPECT_TRUE(back->ContainsShape(s) || s->parent);
+    }
+    EXPECT_TRUE(ops[4]->isPrimary);
+    EXPECT_EQ(ops[4]->GetPrevLink(), ops[2]);
+    EXPECT_EQ(ops[2]->GetPrevLink(), ops[1]);
+    EXPECT_EQ(ops[1]->GetPrevLink(), nullptr);
+    EXPECT_EQ(ops[4]->GetNextLink(), ops[6]);
+    EXPECT_EQ(ops[6]->GetNextLink(), nullptr);
+    EXPECT_EQ(ops[1]->GetPrimaryLink(), ops[4]);
+    // Four distinct tools (by name) became the project's tools.
+    EXPECT_EQ(cncToolLibrary::Current().projectToolCount(), int(ENG.operations.GetTools().size()));
+
+    back->thumbnail = project->thumbnail;
+    EXPECT_EQ(QString::fromUtf8(saveProject(*back)), firstText);
+}
+
+TEST_F(ProjectFileTest, OldFilesForceTabsOnForShapesThatHadThem)
+{
+    struct Case {
+        const char *version;
+        const char *tabs; // the shape's "Tabs" child, or empty
+        bool forced;
+        bool grouped = false;
+    };
+    const Case cases[] = {
+        { "0.9.16", "<Tabs>1,2</Tabs>", true },
+        { "0.9.16", "", false }, // a new shape: user tabs, none placed
+        { "0.9.16", "<Tabs></Tabs>", false },
+        { "0.9.17", "<Tabs>1,2</Tabs>", false },
+        { "1.0.00", "<Tabs>1,2</Tabs>", false },
+        { "1.0", "<Tabs>1,2</Tabs>", true },
+        { "0.9.16", "<Tabs>1,2</Tabs>", true, true },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.tabs + (c.grouped ? " grouped" : ""));
+        QString shape = QStringLiteral("<Shape Type=\"Path\" OpIndex=\"0\" LayerIndex=\"1\">"
+                                       "<XForm>1 0 0 1 0 0</XForm>%1"
+                                       "<VertList>V0 0c0x1V10 0c0x1V10 10c0x1</VertList>"
+                                       "<PrimList>LineClosed</PrimList></Shape>")
+                            .arg(QLatin1String(c.tabs));
+        if (c.grouped)
+            shape = QStringLiteral("<Shape Type=\"Group\" OpIndex=\"1\" LayerIndex=\"1\">"
+                                   "<XForm>1 0 0 1 0 0</XForm><Children>%1</Children></Shape>")
+                        .arg(shape);
+        const QString ops = QStringLiteral("<Operation type=\"Profile\" Shapes=\"0\"/>"
+                                           "<Operation type=\"Pocket\" Shapes=\"0\"/>");
+        const QByteArray doc
+            = QStringLiteral("<?xml version=\"1.0\"?><OstraneProject AppVersion=\"%1\" "
+                             "FormatVersion=\"1\">%2%3<Notes/></OstraneProject>")
+                  .arg(QLatin1String(c.version), shape, ops)
+                  .toUtf8();
+        std::unique_ptr<Project> p = openProject(doc);
+        const QList<CutSetting *> &read = ENG.operations.GetOperations();
+        ASSERT_EQ(read.size(), 2);
+        ASSERT_EQ(ENG.operations.GetShapesForOperation(read.at(0)).size(), 1);
+        EXPECT_EQ(read.at(0)->tabsEnabled(), c.forced);
+        EXPECT_FALSE(read.at(1)->tabsEnabled()) << "a pocket has no tabs to force";
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
+}
+
+TEST_F(ProjectFileTest, ImageListAddsWhatDecodesAndSkipsTheRest)
+{
+    QImage other = fileTestImage();
+    other.setPixel(0, 0, qRgb(255, 255, 255));
+    const auto png = [](const QImage &image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return QString::fromLatin1(bytes.toBase64());
+    };
+    const QString xml
+        = QStringLiteral("<Images><Image Key=\"a\" Value=\"%1\"/><Image Key=\"b\" Value=\"\"/>"
+                         "<Other><Image Key=\"inner\" Value=\"%1\"/></Other>"
+                         "<Image Key=\"c\" Value=\"bm90IGFuIGltYWdl\"/>"
+                         "<Image Key=\"d\" Value=\"%2\"><Extra/></Image>"
+                         "<Image Key=\"e\" Value=\"%1\"/></Images>")
+              .arg(png(fileTestImage()), png(other));
+    QXmlStreamReader r(xml);
+    ASSERT_TRUE(r.readNextStartElement());
+    EXPECT_FALSE(project->ReadImageCacheFrom(r)) << "the list ended normally";
+    EXPECT_TRUE(r.isEndElement());
+    EXPECT_EQ(r.name(), u"Images");
+    // Two distinct pictures; the repeat shares the first one's entry.
+    EXPECT_EQ(project->GetBitmapCache().ImageCount(), 2);
+}
+
+namespace {
+
+// A machine that takes rotary and cylinder set-ups and remembers them.
+class RotaryProtocol : public OstraneTest::PureProtocol {
+public:
+    bool IsGalvo() override { return galvo; }
+    bool SupportsCylinderCorrection() override { return true; }
+    bool EnableCylinderCorrectionMode(bool enabled, int axis, float diameter, float, bool) override
+    {
+        calls.append(QStringLiteral("cylinder %1 %2 %3").arg(enabled).arg(axis).arg(diameter));
+        return true;
+    }
+    bool GetRotaryEnabled(bool &on) override
+    {
+        on = rotaryOn;
+        return true;
+    }
+    bool EnableRotaryMode(bool enabled, int axis, float steps, float diameter) override
+    {
+        calls.append(
+            QStringLiteral("rotary %1 %2 %3 %4").arg(enabled).arg(axis).arg(steps).arg(diameter));
+        return true;
+    }
+    bool SetGalvoRotarySettings(const QJsonObject &) override
+    {
+        calls.append(QStringLiteral("galvo settings"));
+        return true;
+    }
+    bool SetRotaryEnabled(bool on) override
+    {
+        calls.append(QStringLiteral("galvo %1").arg(on));
+        return true;
+    }
+    bool galvo = false;
+    bool rotaryOn = false;
+    QStringList calls;
+};
+
+} // namespace
+
+TEST_F(ProjectFileTest, RotaryRecordsGoToTheMachineWhenTheDeviceKeepsThem)
+{
+    const QString records = QStringLiteral(
+        "<CylinderCorrection><Enabled Value=\"1\"/><Axis Value=\"2\"/></CylinderCorrection>"
+        "<GantryRotaryConfig><Enabled Value=\"1\"/><Axis Value=\"3\"/>"
+        "<StepsPerRotation Value=\"720\"/><IsChuck Value=\"0\"/>"
+        "<ObjectDiameter Value=\"80\"/></GantryRotaryConfig>"
+        "<GalvoRotaryConfig><Enabled Value=\"1\"/></GalvoRotaryConfig>");
+    struct Case {
+        const char *name;
+        bool keepsRotary;
+        bool galvo;
+        QStringList calls;
+        bool mismatch;
+    };
+    const Case cases[] = {
+        { "gantry", true, false, { "cylinder 1 2 50", "rotary 1 3 720 50" }, true },
+        { "galvo", true, true, { "cylinder 1 2 50", "galvo settings", "galvo 1" }, true },
+        { "device does not keep it", false, false, { "cylinder 1 2 50" }, false },
+    };
+    UserDeviceDef *savedDevice = ENG.userDevice;
+    Protocol *savedProtocol = ENG.protocol;
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDeviceDef device;
+        device.Set(QLatin1StringView("SaveRotaryConfig"), c.keepsRotary);
+        RotaryProtocol machine;
+        machine.galvo = c.galvo;
+        ENG.userDevice = &device;
+        ENG.protocol = &machine;
+        std::unique_ptr<Project> p = openProject(fileTestDocument(records));
+        EXPECT_EQ(machine.calls, c.calls);
+        EXPECT_EQ(p->rotaryMismatch, c.mismatch);
+        if (c.keepsRotary && !c.galvo) {
+            bool chuck = true;
+            float diameter = 0;
+            EXPECT_TRUE(device.Get(QLatin1StringView("rotaryIsChuck"), chuck));
+            EXPECT_FALSE(chuck);
+            EXPECT_TRUE(device.Get(QLatin1StringView("rotaryObjDiameter"), diameter));
+            EXPECT_EQ(diameter, 80.0f);
+        }
+        ENG.protocol = savedProtocol;
+        ENG.userDevice = savedDevice;
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
 }
 
 TEST_F(ProjectFileTest, ThumbnailComesFirstAndDecodes)

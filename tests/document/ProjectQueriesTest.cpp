@@ -3,6 +3,7 @@
 #include "ProjectTestKit.h"
 
 #include "core/Engine.h"
+#include "operations/Cut_Kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,14 @@ using ProjectTestKit::RectPath;
 
 namespace {
 
-// Operations whose kind fills: marked by their name.
-bool queryTestFills(const CutSetting *op) { return op->name == QStringLiteral("fill"); }
-
 class ProjectQueriesTest : public ProjectFixture {
 public:
     void SetUp() override
     {
         ProjectFixture::SetUp();
-        Project::s_operationFills = queryTestFills;
-        m_fill = addOperation({});
-        m_fill->name = QStringLiteral("fill");
-        m_outline = addOperation({});
-    }
-    void TearDown() override
-    {
-        Project::s_operationFills = nullptr;
-        ProjectFixture::TearDown();
+        // A pocket fills its shapes' area; a profile only follows the outline.
+        m_fill = addOperation({}, new Cut_Pocket);
+        m_outline = addOperation({}, new Cut_Profile);
     }
 
     PathShape *filledRect(float x, float y, float w, float h, int layerIndex)

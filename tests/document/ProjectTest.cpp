@@ -2,7 +2,12 @@
 
 #include "ProjectTestKit.h"
 
+#include "operations/Cut_Kinds.h"
+
+#include "core/CoreGUI.h"
 #include "core/Engine.h"
+#include "core/LaserEvent.h"
+#include "machine/protocol/UserDeviceDef.h"
 #include "shapes/TextShape.h"
 
 #include <gtest/gtest.h>
@@ -297,14 +302,17 @@ TEST_F(ProjectSettingsTest, LaterPagesInheritTheNearestOverride)
 
 TEST_F(ProjectSettingsTest, PageSwitchAppliesDepthsAndWorkpieceSize)
 {
-    QList<float> thicknesses;
-    Project::s_updateDepthsForStock = [&](CutSetting *, float t) { thicknesses.append(t); };
-    addOperation({});
-    addOperation({});
+    // Depths given as a share of the stock follow the page's thickness;
+    // absolute depths stay.
+    auto *share = static_cast<Cut_Profile *>(addOperation({}, new Cut_Profile));
+    share->finalDepth_pcnt = 50.0f;
+    auto *absolute = static_cast<Cut_Profile *>(addOperation({}, new Cut_Profile));
+    absolute->finalDepth = 3.0f;
     ENG.workspace.SetWorkpieceSize(Point2(1, 1));
 
     project->SetCurrentPage(2);
-    EXPECT_EQ(thicknesses, (QList<float> { 18, 18 }));
+    EXPECT_FLOAT_EQ(share->finalDepth, 9.0f);
+    EXPECT_FLOAT_EQ(absolute->finalDepth, 3.0f);
     EXPECT_EQ(project->cncSetup.stockWidth, 400.0f);
     EXPECT_EQ(project->cncSetup.maxDepth, 18.0f);
     EXPECT_EQ(project->cncSetup.projUnits, 1);
@@ -312,9 +320,8 @@ TEST_F(ProjectSettingsTest, PageSwitchAppliesDepthsAndWorkpieceSize)
     EXPECT_EQ(ENG.workspace.WorkpieceSize().y, 300.0f);
 
     project->SetCurrentPage(0);
-    EXPECT_EQ(thicknesses.last(), 10.0f);
+    EXPECT_FLOAT_EQ(share->finalDepth, 5.0f);
     EXPECT_EQ(ENG.workspace.WorkpieceSize().x, 100.0f);
-    Project::s_updateDepthsForStock = nullptr;
 }
 
 TEST_F(ProjectSettingsTest, ClearOverridesResetsTheStoredRecord)
@@ -388,4 +395,74 @@ TEST_F(ProjectSettingsTest, DeleteLayerMovesItsOperationToTheLastIndex)
     EXPECT_EQ(palette.at(4)->priority, Layer::Count - 1);
     ENG.cutSettingLists[0] = saved;
     qDeleteAll(palette);
+}
+
+namespace {
+
+// Stands in for the main window: the notification codes it receives, with
+// their pointer argument.
+class ProjectEventLog : public QObject {
+public:
+    bool event(QEvent *event) override
+    {
+        if (!IsLaserEventType(int(event->type())))
+            return QObject::event(event);
+        auto *withArg = dynamic_cast<LaserEvent_Arg *>(event);
+        received.append({ int(event->type()), withArg ? withArg->pointerArg() : nullptr });
+        return true;
+    }
+    QList<QPair<int, void *>> received;
+};
+
+} // namespace
+
+TEST_F(ProjectSettingsTest, PageDeviceSwitchSavesTheDocksFirst)
+{
+    ProjectEventLog log;
+    QObject *savedTarget = GUI.notifyTarget;
+    GUI.notifyTarget = &log;
+    UserDeviceDef *savedDevice = ENG.userDevice;
+    auto *first = new UserDeviceDef;
+    first->DisplayName = QStringLiteral("First");
+    auto *second = new UserDeviceDef;
+    second->DisplayName = QStringLiteral("Second");
+    prefs().DeviceList = { first, second };
+    ENG.userDevice = first;
+    int docksSaved = 0;
+    Project::s_saveDeviceDockState = [&] {
+        ++docksSaved;
+        EXPECT_TRUE(log.received.isEmpty()) << "the docks are saved before the switch";
+    };
+
+    struct Case {
+        const char *device;
+        bool switches;
+    };
+    const Case cases[]
+        = { { "First", false }, { "Missing", false }, { "", false }, { "Second", true } };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device);
+        log.received.clear();
+        docksSaved = 0;
+        project->baseSettings.device = QString::fromLatin1(c.device);
+        project->ApplyActivePageDevice();
+        EXPECT_EQ(docksSaved, c.switches ? 1 : 0);
+        if (c.switches) {
+            const QList<QPair<int, void *>> expected { { LE_PREFERENCES_CHANGED, nullptr },
+                                                       { LE_ACTIVE_DEVICE_CHANGED, second } };
+            EXPECT_EQ(log.received, expected);
+        } else {
+            EXPECT_TRUE(log.received.isEmpty());
+        }
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
+
+    Project::s_saveDeviceDockState = nullptr;
+    ENG.userDevice = savedDevice;
+    prefs().DeviceList.clear();
+    delete first;
+    delete second;
+    GUI.notifyTarget = savedTarget;
 }

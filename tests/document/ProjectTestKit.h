@@ -78,10 +78,12 @@ public:
         return path;
     }
 
-    // A fresh operation in the manager, linked to the shapes.
-    CutSetting *addOperation(const QList<Shape *> &shapes)
+    // A fresh operation (a plain setting unless one is given) in the
+    // manager, linked to the shapes.
+    CutSetting *addOperation(const QList<Shape *> &shapes, CutSetting *op = nullptr)
     {
-        auto *op = new CutSetting;
+        if (!op)
+            op = new CutSetting;
         ENG.operations.AddOperation(op);
         if (!shapes.isEmpty())
             ENG.operations.Link(shapes, op);
