@@ -21,6 +21,7 @@
 #include "machine/protocol/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
+#include "text/VariableTextManager.h"
 #include "shapes/Shape.h"
 #include "core/Layer.h"
 
@@ -203,6 +204,7 @@ bool Project::WriteToXML(QIODevice *device)
     setup.WriteTo(w);
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("VariableText"));
+    TextMgr.WriteTo(w);
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("UIPrefs"));
     uiPrefs.WriteTo(w);
@@ -548,7 +550,15 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     while (r.readNextStartElement()) {
         reportReadProgress(r);
         const QStringView name = r.name();
-        if (name == u"UIPrefs") {
+        if (name == u"VariableText") {
+            // A CSV file that moved with its project is found beside it.
+            TextMgr.projectFolder = !st.readFolder.isEmpty() ? st.readFolder
+                : filePath.isEmpty()                         ? QString()
+                                                             : QFileInfo(filePath).absolutePath();
+            if (!TextMgr.ReadFrom(r))
+                Core_LoadingErrors::Add(
+                    QStringLiteral("Could not load CSV file %1").arg(TextMgr.fileName));
+        } else if (name == u"UIPrefs") {
             uiPrefs.ReadFrom(r);
         } else if (name == u"AutoFeedPrefs") {
             autoFeedPrefs.ReadFrom(r);

@@ -20,6 +20,7 @@
 #include "shapes/RectShape.h"
 #include "shapes/StarShape.h"
 #include "shapes/TextShape.h"
+#include "text/VariableTextManager.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -621,6 +622,38 @@ TEST_F(ProjectFileTest, RotaryRecordsGoToTheMachineWhenTheDeviceKeepsThem)
         ++ran;
     }
     EXPECT_EQ(ran, int(std::size(cases)));
+}
+
+TEST_F(ProjectFileTest, VariableTextTravelsWithTheProject)
+{
+    const VariableTextManager saved = TextMgr;
+    TextMgr.Reset();
+    TextMgr.start = 3;
+    TextMgr.end = 40;
+    TextMgr.fileName = writeFile(QStringLiteral("moved/names.csv"), "Ann\nBob\n");
+    const QByteArray bytes = saveProject(*project);
+    EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("<Start Value=\"3\"/>")));
+
+    // The file moved away with its project: found beside the opened file.
+    const QString file = writeFile(QStringLiteral("elsewhere/p.rane"), bytes);
+    writeFile(QStringLiteral("elsewhere/names.csv"), "Cy\nDee\nEve\n");
+    QFile::remove(TextMgr.fileName);
+    TextMgr.Reset();
+    g_LoadingErrors.clear();
+    Project back;
+    ASSERT_TRUE(back.OpenFile(file));
+    EXPECT_TRUE(g_LoadingErrors.isEmpty()) << g_LoadingErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TextMgr.Rows().size(), 3);
+    EXPECT_EQ(TextMgr.start, 2) << "brought into the records' range";
+
+    // Gone everywhere: a warning names it.
+    QFile::remove(path(QStringLiteral("elsewhere/names.csv")));
+    g_LoadingErrors.clear();
+    Project again;
+    ASSERT_TRUE(again.OpenFile(file));
+    EXPECT_EQ(g_LoadingErrors.size(), 1);
+    EXPECT_TRUE(g_LoadingErrors.value(0).startsWith(QStringLiteral("Could not load CSV file ")));
+    TextMgr = saved;
 }
 
 TEST_F(ProjectFileTest, ThumbnailComesFirstAndDecodes)
