@@ -17,6 +17,7 @@ class Core_MachineControl;
 class Preferences;
 class Project;
 class UserDeviceDef;
+class UndoSystem;
 
 // How Globs::GetFilename opens its dialog. Other values act as OpenOne.
 enum CZOpenMode : int {
@@ -35,6 +36,8 @@ UserDeviceDef *UserDevice();
 MainWindow *MainWnd();
 Core_MachineControl *MachineControl();
 OperationsManager *Operations();
+// The one edit history of the run (defined with the undo system).
+UndoSystem *Undo();
 ToolModel *Tool();
 UnitConv *DevUnits();
 UnitConv *ContUnits();

@@ -3,6 +3,7 @@
 #include "app/DebugLog.h"
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
+#include "core/Core_MainSelection.h"
 #include "core/LaserEvent.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(nullptr)
 
     GUI.mainWindow = this;
     GUI.notifyTarget = this;
+    Core_MainSelection::Publish(&m_mainSelection);
 
     setWindowTitle(NameString);
     setObjectName(QStringLiteral("MainWindow"));
@@ -40,6 +42,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(nullptr)
 
 MainWindow::~MainWindow()
 {
+    Core_MainSelection::Withdraw(&m_mainSelection);
     // Start-up clears these before destroying the window; a window destroyed
     // any other way must not leave them dangling.
     if (GUI.mainWindow == this) {
@@ -48,6 +51,11 @@ MainWindow::~MainWindow()
     }
     if (GUI.notifyTarget == this)
         GUI.notifyTarget = nullptr;
+}
+
+void MainWindow::ReplaceSelection(const QList<Shape *> &shapes)
+{
+    Core_MainSelection::Replace(shapes);
 }
 
 bool MainWindow::OpenProject(const QString &path, OpenProjectOptions options)

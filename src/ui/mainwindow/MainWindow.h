@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/Selection.h"
+
 #include <QFlags>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
 class LaserEvent;
+class Shape;
 
 // The application's main window: the shell that later issues fill with the
 // design view, docks and panels. It publishes itself in GUI as the main
@@ -40,6 +44,10 @@ public:
 
     bool event(QEvent *event) override;
 
+    // Makes the shapes the main selection and notifies the views.
+    void ReplaceSelection(const QList<Shape *> &shapes);
+    Selection &MainSelection() { return m_mainSelection; }
+
 private slots:
     // Queued 10 ms after construction, so it runs once the event loop (and so
     // the shown window) is up.
@@ -48,6 +56,9 @@ private slots:
 private:
     bool handleLaserEvent(LaserEvent *event);
 
+    // What the user selected in the design view; published for the engine
+    // folders through Core_MainSelection.
+    Selection m_mainSelection{Selection::Main};
     QString m_lastOpenRequest;
     bool m_openRequested = false; // an open ran since construction
 };
