@@ -104,3 +104,25 @@ void ShapeCopier::SetAssociations()
     for (const auto &pair : std::as_const(m_pairs))
         m_project->SetAssociation(pair.first, pair.second);
 }
+
+void ShapeCopier::ClearAssociations()
+{
+    if (!m_project)
+        return;
+    for (const auto &pair : std::as_const(m_pairs))
+        m_project->ClearAssociation(pair.first);
+}
+
+void ShapeCopier::DeleteCopies(bool removeFromProject)
+{
+    ClearAssociations();
+    for (Shape *copy : std::as_const(m_output)) {
+        if (removeFromProject && m_project)
+            m_project->RemoveShape(copy, true);
+        delete copy;
+    }
+    m_output.clear();
+    m_copies.clear();
+    m_sources.clear();
+    m_pairs.clear();
+}

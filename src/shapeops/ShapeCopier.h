@@ -42,6 +42,11 @@ public:
     void FixArrays();
     // Registers the copied pairs in the project's association registry.
     void SetAssociations();
+    // Removes the copied pairs from the project's registry.
+    void ClearAssociations();
+    // Clears the copies' pairs and deletes every copy, first taking it out of
+    // the project when asked. The copier lists nothing afterwards.
+    void DeleteCopies(bool removeFromProject);
 
 private:
     class Recorder;

@@ -1,0 +1,106 @@
+#include "UndoShapeLinks.h"
+
+#include "core/Core_MainSelection.h"
+#include "core/Selection.h"
+#include "document/Project.h"
+#include "shapes/BitmapShape.h"
+#include "shapes/Shape.h"
+#include "shapes/TextShape.h"
+
+namespace UndoShapeLinks {
+
+void PathRefresh(Shape *shape)
+{
+    if (!shape)
+        return;
+    shape->SetFlags(ShapeFlag::closedDirty | ShapeFlag::sealedDirty | ShapeFlag::pathDirty);
+    shape->SetTabsDirty();
+    shape->MarkShapeDirty();
+}
+
+void ShapeRefresh(Shape *shape)
+{
+    if (!shape)
+        return;
+    shape->SetFlags(ShapeFlag::closedDirty | ShapeFlag::sealedDirty | ShapeFlag::boundsDirty
+                    | ShapeFlag::controlBoundsDirty | ShapeFlag::toolpathDirty);
+    shape->SetTabsDirty();
+    shape->SetChildrenDirty();
+    shape->MarkShapeDirty();
+}
+
+Shape *OwnerOf(const Shape *shape)
+{
+    if (shape && shape->HasFlag(ShapeFlag::isUsed))
+        return shape->usedBy;
+    return nullptr;
+}
+
+Shape *AttachmentOf(const Shape *shape)
+{
+    if (!shape || !shape->HasFlag(ShapeFlag::usesOther))
+        return nullptr;
+    if (shape->GetType() == ShapeType::Text)
+        return static_cast<const TextShape *>(shape)->pathShape;
+    if (shape->GetType() == ShapeType::Bitmap)
+        return static_cast<const BitmapShape *>(shape)->cropShape;
+    return nullptr;
+}
+
+void Attach(Project *project, Shape *owner, Shape *attachment)
+{
+    if (!owner || !attachment)
+        return;
+    if (owner->GetType() == ShapeType::Text) {
+        static_cast<TextShape *>(owner)->pathShape = attachment;
+    } else if (owner->GetType() == ShapeType::Bitmap) {
+        auto *bitmap = static_cast<BitmapShape *>(owner);
+        bitmap->cropShape = attachment;
+        bitmap->cropDirty = true;
+        bitmap->mapsDirty = true;
+    }
+    owner->SetFlags(ShapeFlag::usesOther);
+    attachment->usedBy = owner;
+    attachment->SetFlags(ShapeFlag::isUsed);
+    if (project)
+        project->SetAssociation(owner, attachment);
+    owner->SetFlags(ShapeFlag::ContentChangedMask);
+    owner->MarkShapeDirty();
+}
+
+void Detach(Project *project, Shape *owner, Shape *attachment)
+{
+    if (!owner)
+        return;
+    if (owner->GetType() == ShapeType::Text)
+        static_cast<TextShape *>(owner)->pathShape = nullptr;
+    else if (owner->GetType() == ShapeType::Bitmap)
+        static_cast<BitmapShape *>(owner)->RemoveCropShape();
+    owner->ClearFlags(ShapeFlag::usesOther);
+    if (attachment) {
+        attachment->usedBy = nullptr;
+        attachment->ClearFlags(ShapeFlag::isUsed);
+    }
+    if (project)
+        project->ClearAssociation(owner);
+    owner->SetFlags(ShapeFlag::ContentChangedMask);
+    owner->MarkShapeDirty();
+}
+
+void DropFromSelection(const QList<Shape *> &shapes)
+{
+    Selection *selection = Core_MainSelection::Get();
+    if (!selection)
+        return;
+    for (Shape *shape : shapes) {
+        if (selection->Contains(shape))
+            selection->Remove(shape);
+    }
+}
+
+Shape *Predecessor(const Shape *shape)
+{
+    return shape ? static_cast<Shape *>(shape->prev) : nullptr;
+}
+
+} // namespace UndoShapeLinks

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+
+class Project;
+class Shape;
+
+// Steps many records share: the refreshes after an edit, the owner and
+// attachment links (a text on its path, an image and its crop shape) kept in
+// both shapes and in the project's registry, and small list helpers.
+namespace UndoShapeLinks {
+
+// Stale marks for the outline (closed, sealed, derived outline), then tabs
+// and the shape itself marked dirty.
+void PathRefresh(Shape *shape);
+// Stale marks for closed, sealed, bounds and the toolpath cache, then tabs,
+// children and the shape marked dirty.
+void ShapeRefresh(Shape *shape);
+
+// The text or image that uses the shape as its path or crop shape; null for none.
+Shape *OwnerOf(const Shape *shape);
+// The path of a text on a path, the crop shape of a cropped image; null otherwise.
+Shape *AttachmentOf(const Shape *shape);
+// Joins owner and attachment in both shapes and the project.
+void Attach(Project *project, Shape *owner, Shape *attachment);
+// Breaks the join in both shapes and removes it from the project.
+void Detach(Project *project, Shape *owner, Shape *attachment);
+
+// Takes shapes that leave the document out of the main selection (without a
+// notification: the record sends its own), so it never holds a shape the
+// record may free.
+void DropFromSelection(const QList<Shape *> &shapes);
+
+// The shape before this one in its list (page or group); null when first.
+Shape *Predecessor(const Shape *shape);
+
+} // namespace UndoShapeLinks
