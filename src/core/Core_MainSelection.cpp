@@ -11,10 +11,7 @@ Selection *g_mainSelection = nullptr;
 
 namespace Core_MainSelection {
 
-void Publish(Selection *selection)
-{
-    g_mainSelection = selection;
-}
+void Publish(Selection *selection) { g_mainSelection = selection; }
 
 void Withdraw(Selection *selection)
 {
@@ -22,15 +19,9 @@ void Withdraw(Selection *selection)
         g_mainSelection = nullptr;
 }
 
-Selection *Get()
-{
-    return g_mainSelection;
-}
+Selection *Get() { return g_mainSelection; }
 
-QList<Shape *> Shapes()
-{
-    return g_mainSelection ? g_mainSelection->Shapes() : QList<Shape *>();
-}
+QList<Shape *> Shapes() { return g_mainSelection ? g_mainSelection->Shapes() : QList<Shape *>(); }
 
 void Replace(const QList<Shape *> &shapes)
 {

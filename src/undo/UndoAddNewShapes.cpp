@@ -11,14 +11,16 @@
 
 UndoAddNewShapes::UndoAddNewShapes(const QList<Shape *> &shapes, ArrayShape *array,
                                    bool layerNotice)
-    : m_layerNotice(layerNotice), m_shapes(shapes), m_array(array)
+    : m_layerNotice(layerNotice)
+    , m_shapes(shapes)
+    , m_array(array)
 {
     m_shapes.removeAll(nullptr);
     Redo();
 }
 
 UndoAddNewShapes::UndoAddNewShapes(Shape *shape, ArrayShape *array, bool layerNotice)
-    : UndoAddNewShapes(QList<Shape *>{shape}, array, layerNotice)
+    : UndoAddNewShapes(QList<Shape *> { shape }, array, layerNotice)
 {
 }
 

@@ -10,8 +10,7 @@ class Shape;
 // Adds shapes an action has just built (not yet in the document), appended to
 // the current page; with a target array they also become its sources.
 // Owns the shapes while undone.
-class UndoAddNewShapes : public UndoNode
-{
+class UndoAddNewShapes : public UndoNode {
 public:
     UndoAddNewShapes(const QList<Shape *> &shapes, ArrayShape *array, bool layerNotice);
     UndoAddNewShapes(Shape *shape, ArrayShape *array, bool layerNotice);

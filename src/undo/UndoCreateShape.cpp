@@ -13,7 +13,10 @@
 
 void (*UndoCreateText::s_addRecentFont)(const CZFont &font) = nullptr;
 
-UndoCreateShape::UndoCreateShape(Shape *shape) : m_shape(shape) { }
+UndoCreateShape::UndoCreateShape(Shape *shape)
+    : m_shape(shape)
+{
+}
 
 UndoCreateShape::~UndoCreateShape()
 {
@@ -34,7 +37,7 @@ void UndoCreateShape::Undo()
 {
     if (Project *project = Globs::Proj())
         project->RemoveShape(m_shape, true);
-    UndoShapeLinks::DropFromSelection({m_shape});
+    UndoShapeLinks::DropFromSelection({ m_shape });
     m_held = true;
     SendLaserEvent(LE_DOCUMENT_CHANGED);
     SendLaserEvent(LE_LAYERS_CHANGED);
@@ -93,10 +96,10 @@ UndoCreateRect::UndoCreateRect(const Point2 &centre, const Point2 &size, Layer *
 UndoCreatePolygon::UndoCreatePolygon(const Point2 &centre, const Point2 &size, Layer *layer,
                                      int sides)
     : UndoCreateShape([&] {
-          auto *polygon = NewCreated<PolygonShape>(centre, size, layer, true);
-          polygon->N = sides;
-          return polygon;
-      }())
+        auto *polygon = NewCreated<PolygonShape>(centre, size, layer, true);
+        polygon->N = sides;
+        return polygon;
+    }())
 {
     Redo();
 }
@@ -104,12 +107,12 @@ UndoCreatePolygon::UndoCreatePolygon(const Point2 &centre, const Point2 &size, L
 UndoCreateStar::UndoCreateStar(const Point2 &centre, const Point2 &size, Layer *layer, int points,
                                float ratio, float bulge)
     : UndoCreateShape([&] {
-          auto *star = NewCreated<StarShape>(centre, size, layer, true);
-          star->N = points;
-          star->Ra = ratio;
-          star->Bu = bulge;
-          return star;
-      }())
+        auto *star = NewCreated<StarShape>(centre, size, layer, true);
+        star->N = points;
+        star->Ra = ratio;
+        star->Bu = bulge;
+        return star;
+    }())
 {
     Redo();
 }
@@ -117,13 +120,13 @@ UndoCreateStar::UndoCreateStar(const Point2 &centre, const Point2 &size, Layer *
 UndoCreateDualStar::UndoCreateDualStar(const Point2 &centre, const Point2 &size, Layer *layer,
                                        int points, float ratio, float secondRatio, float bulge)
     : UndoCreateShape([&] {
-          auto *star = NewCreated<DualStarShape>(centre, size, layer, true);
-          star->N = points;
-          star->Ra = ratio;
-          star->Ra2 = secondRatio;
-          star->Bu = bulge;
-          return star;
-      }())
+        auto *star = NewCreated<DualStarShape>(centre, size, layer, true);
+        star->N = points;
+        star->Ra = ratio;
+        star->Ra2 = secondRatio;
+        star->Bu = bulge;
+        return star;
+    }())
 {
     Redo();
 }
@@ -131,32 +134,29 @@ UndoCreateDualStar::UndoCreateDualStar(const Point2 &centre, const Point2 &size,
 UndoCreateText::UndoCreateText(const Point2 &position, const CZFont &font, const Options &options,
                                const QString &text)
     : UndoCreateShape([&] {
-          auto *shape = new TextShape;
-          shape->SetLayer(options.layer);
-          shape->font = font;
-          shape->height = options.H;
-          shape->letterSpacing = options.LS;
-          shape->lineSpacing = options.LnS;
-          shape->alignH = options.Ah;
-          shape->alignV = options.Av;
-          shape->bold = options.Bold;
-          shape->italic = options.Italic;
-          shape->weld = options.Weld;
-          shape->bendDistort = options.BendDistort;
-          shape->forceCase = options.ForceCase;
-          shape->evalType = options.Eval;
-          shape->variableOffset = options.VariableOffset;
-          shape->SetString(text);
-          shape->Translate(position);
-          return shape;
-      }())
+        auto *shape = new TextShape;
+        shape->SetLayer(options.layer);
+        shape->font = font;
+        shape->height = options.H;
+        shape->letterSpacing = options.LS;
+        shape->lineSpacing = options.LnS;
+        shape->alignH = options.Ah;
+        shape->alignV = options.Av;
+        shape->bold = options.Bold;
+        shape->italic = options.Italic;
+        shape->weld = options.Weld;
+        shape->bendDistort = options.BendDistort;
+        shape->forceCase = options.ForceCase;
+        shape->evalType = options.Eval;
+        shape->variableOffset = options.VariableOffset;
+        shape->SetString(text);
+        shape->Translate(position);
+        return shape;
+    }())
 {
     Redo();
     if (s_addRecentFont)
         s_addRecentFont(font);
 }
 
-TextShape *UndoCreateText::Text() const
-{
-    return static_cast<TextShape *>(GetShape());
-}
+TextShape *UndoCreateText::Text() const { return static_cast<TextShape *>(GetShape()); }

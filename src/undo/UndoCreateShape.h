@@ -13,8 +13,7 @@ class TextShape;
 
 // Adds one shape that a drawing tool built from its drag, appended to the
 // current page. Owns the shape while undone.
-class UndoCreateShape : public UndoNode
-{
+class UndoCreateShape : public UndoNode {
 public:
     ~UndoCreateShape() override;
 
@@ -36,37 +35,32 @@ private:
 // follows the device's mirror flags.
 Point2 UndoCreateMirrorScale();
 
-class UndoCreateEllipse : public UndoCreateShape
-{
+class UndoCreateEllipse : public UndoCreateShape {
 public:
     UndoCreateEllipse(const Point2 &centre, const Point2 &size, Layer *layer);
     QString GetName() const override { return QStringLiteral("Create Ellipse"); }
 };
 
-class UndoCreateRect : public UndoCreateShape
-{
+class UndoCreateRect : public UndoCreateShape {
 public:
     UndoCreateRect(const Point2 &centre, const Point2 &size, Layer *layer, float cornerRadius);
     QString GetName() const override { return QStringLiteral("Create Rect"); }
 };
 
-class UndoCreatePolygon : public UndoCreateShape
-{
+class UndoCreatePolygon : public UndoCreateShape {
 public:
     UndoCreatePolygon(const Point2 &centre, const Point2 &size, Layer *layer, int sides);
     QString GetName() const override { return QStringLiteral("Create Polygon"); }
 };
 
-class UndoCreateStar : public UndoCreateShape
-{
+class UndoCreateStar : public UndoCreateShape {
 public:
     UndoCreateStar(const Point2 &centre, const Point2 &size, Layer *layer, int points, float ratio,
                    float bulge);
     QString GetName() const override { return QStringLiteral("Create Star"); }
 };
 
-class UndoCreateDualStar : public UndoCreateShape
-{
+class UndoCreateDualStar : public UndoCreateShape {
 public:
     UndoCreateDualStar(const Point2 &centre, const Point2 &size, Layer *layer, int points,
                        float ratio, float secondRatio, float bulge);
@@ -74,11 +68,9 @@ public:
 };
 
 // A new text; an empty one cancels out against its deletion.
-class UndoCreateText : public UndoCreateShape
-{
+class UndoCreateText : public UndoCreateShape {
 public:
-    struct Options
-    {
+    struct Options {
         Layer *layer = nullptr;
         float H = 10.0f;
         float LS = 0.0f;

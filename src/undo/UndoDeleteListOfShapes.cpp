@@ -37,7 +37,8 @@ UndoDeleteListOfShapes::~UndoDeleteListOfShapes()
     for (Shape *group : std::as_const(groups)) {
         bool inner = false;
         for (Shape *other : std::as_const(groups))
-            inner = inner || (other != group && static_cast<GroupShape *>(other)->HasChildShape(group));
+            inner = inner
+                || (other != group && static_cast<GroupShape *>(other)->HasChildShape(group));
         if (!inner)
             outermost.append(group);
     }
@@ -50,9 +51,8 @@ int UndoDeleteListOfShapes::PageOf(Shape *shape) const
     if (!project)
         return -1;
     if (m_page >= 0)
-        return project->PageShapes(m_page) && project->PageShapes(m_page)->IsInList(shape)
-                   ? m_page
-                   : -1;
+        return project->PageShapes(m_page) && project->PageShapes(m_page)->IsInList(shape) ? m_page
+                                                                                           : -1;
     return project->FindPageOf(shape);
 }
 
@@ -61,8 +61,8 @@ void UndoDeleteListOfShapes::RemoveEmptyGroup(GroupShape *group)
     while (group->parent && group->parent->GetChildCount() == 1)
         group = group->parent;
     Project *project = Globs::Proj();
-    RemovedGroup removed{group, UndoShapeLinks::Predecessor(group), group->parent, -1,
-                         group->HasFlag(ShapeFlag::selected)};
+    RemovedGroup removed { group, UndoShapeLinks::Predecessor(group), group->parent, -1,
+                           group->HasFlag(ShapeFlag::selected) };
     if (group->parent) {
         group->parent->RemoveShape(group, false);
         group->UpdateRefCounts(-1);
@@ -72,7 +72,7 @@ void UndoDeleteListOfShapes::RemoveEmptyGroup(GroupShape *group)
             project->RemoveShapeFromPage(group, true, removed.page);
     }
     if (removed.selected)
-        UndoShapeLinks::DropFromSelection({group});
+        UndoShapeLinks::DropFromSelection({ group });
     m_removedGroups.append(removed);
 }
 
@@ -94,7 +94,7 @@ void UndoDeleteListOfShapes::Redo()
             if (project && entry.page >= 0)
                 project->RemoveShapeFromPage(entry.shape, true, entry.page);
         }
-        UndoShapeLinks::DropFromSelection({entry.shape});
+        UndoShapeLinks::DropFromSelection({ entry.shape });
         // Deleted shapes keep no operation links, so no operation cuts them.
         Globs::Operations()->Unlink(entry.shape, nullptr);
     }

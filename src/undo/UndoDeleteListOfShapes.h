@@ -12,8 +12,7 @@ class Shape;
 // removes the groups the deletion leaves empty, and can be bound to one page.
 // The shapes lose their operation links while deleted, so they are never
 // cut. Owns the shapes and removed groups while applied.
-class UndoDeleteListOfShapes : public UndoNode
-{
+class UndoDeleteListOfShapes : public UndoNode {
 public:
     UndoDeleteListOfShapes(const QList<Shape *> &shapes, bool currentPageOnly);
     ~UndoDeleteListOfShapes() override;
@@ -23,8 +22,7 @@ public:
     void Redo() override;
 
 private:
-    struct RemovedGroup
-    {
+    struct RemovedGroup {
         GroupShape *group;
         Shape *predecessor;
         GroupShape *parent;

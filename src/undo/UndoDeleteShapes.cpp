@@ -40,7 +40,7 @@ UndoDeleteShapes::UndoDeleteShapes(const QList<Shape *> &shapes, bool cut, bool 
 UndoDeleteShapes::UndoDeleteShapes(Shape *shape, bool unused)
 {
     Q_UNUSED(unused);
-    Init({shape});
+    Init({ shape });
     Redo();
 }
 

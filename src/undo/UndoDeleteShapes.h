@@ -13,8 +13,7 @@ class Shape;
 // its place with its links, associations, array and selection; operations
 // that lose their last shape get their priority back on undo. Owns the
 // shapes while applied.
-class UndoDeleteShapes : public UndoNode
-{
+class UndoDeleteShapes : public UndoNode {
 public:
     UndoDeleteShapes(const QList<Shape *> &shapes, bool cut, bool unused = false);
     UndoDeleteShapes(Shape *shape, bool unused = false);

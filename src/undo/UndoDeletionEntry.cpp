@@ -69,7 +69,7 @@ void UndoDeletionEntry::BreakLinks(Project *project, int pageForArray)
             arrayPredecessor = UndoShapeLinks::Predecessor(array);
             arrayPage = holding;
             project->RemoveShapeFromPage(array, true, holding);
-            UndoShapeLinks::DropFromSelection({array});
+            UndoShapeLinks::DropFromSelection({ array });
         }
     }
     if (!sources.isEmpty()) {

@@ -12,8 +12,7 @@ class Shape;
 // What a deletion must remember of one shape to put it back exactly: its
 // place, its operation links, its owner or attachment, its virtual array (and
 // whether the array left with its last source) and its selection.
-struct UndoDeletionEntry
-{
+struct UndoDeletionEntry {
     Shape *shape = nullptr;
     Shape *predecessor = nullptr;
     int page = -1;

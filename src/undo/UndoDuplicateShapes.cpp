@@ -69,10 +69,7 @@ UndoDuplicateShapes::UndoDuplicateShapes(const QList<Shape *> &shapes,
     Redo();
 }
 
-void UndoDuplicateShapes::AfterRedo()
-{
-    SendLaserEvent(LE_SHAPES_EDITED);
-}
+void UndoDuplicateShapes::AfterRedo() { SendLaserEvent(LE_SHAPES_EDITED); }
 
 void UndoDuplicateShapes::AfterUndo()
 {
@@ -81,8 +78,8 @@ void UndoDuplicateShapes::AfterUndo()
 }
 
 UndoPasteShapes::UndoPasteShapes(const QList<Shape *> &shapes, const Point2 &offset)
-    : UndoCopyShapesBase(ShapeCopier::NoOperations),
-      m_selectionBefore(Core_MainSelection::Shapes())
+    : UndoCopyShapesBase(ShapeCopier::NoOperations)
+    , m_selectionBefore(Core_MainSelection::Shapes())
 {
     MakeCopies(shapes, &offset);
     Redo();

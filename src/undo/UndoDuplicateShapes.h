@@ -12,8 +12,7 @@ class Shape;
 // Adds copies of shapes (duplicate, paste) with the associations and array
 // links among the copies, and selects them. The copier lists the copies; the
 // record deletes them through it while they are out of the document.
-class UndoCopyShapesBase : public UndoNode
-{
+class UndoCopyShapesBase : public UndoNode {
 public:
     ~UndoCopyShapesBase() override;
 
@@ -36,8 +35,7 @@ private:
     bool m_held = false;
 };
 
-class UndoDuplicateShapes : public UndoCopyShapesBase
-{
+class UndoDuplicateShapes : public UndoCopyShapesBase {
 public:
     explicit UndoDuplicateShapes(const QList<Shape *> &shapes,
                                  ShapeCopier::OperationLinks links = ShapeCopier::CopyOperations);
@@ -50,8 +48,7 @@ private:
     QList<Shape *> m_duplicated;
 };
 
-class UndoPasteShapes : public UndoCopyShapesBase
-{
+class UndoPasteShapes : public UndoCopyShapesBase {
 public:
     UndoPasteShapes(const QList<Shape *> &shapes, const Point2 &offset);
     QString GetName() const override { return QStringLiteral("Paste selection"); }

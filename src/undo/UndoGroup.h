@@ -6,8 +6,7 @@
 
 // Several records undone and redone as one step. Its children list owns them;
 // the head is the newest child.
-class UndoGroup : public UndoNode
-{
+class UndoGroup : public UndoNode {
 public:
     UndoGroup() = default;
     ~UndoGroup() override = default;

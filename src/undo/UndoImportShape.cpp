@@ -9,15 +9,17 @@
 #include "shapes/Shape.h"
 #include "undo/UndoShapeLinks.h"
 
-UndoImportShape::UndoImportShape(Shape *shape, const QString &name, bool select,
-                                 ArrayShape *array)
-    : UndoImportShape(QList<Shape *>{shape}, name, select, array)
+UndoImportShape::UndoImportShape(Shape *shape, const QString &name, bool select, ArrayShape *array)
+    : UndoImportShape(QList<Shape *> { shape }, name, select, array)
 {
 }
 
 UndoImportShape::UndoImportShape(const QList<Shape *> &shapes, const QString &name, bool select,
                                  ArrayShape *array)
-    : m_select(select), m_shapes(shapes), m_name(name), m_array(array)
+    : m_select(select)
+    , m_shapes(shapes)
+    , m_name(name)
+    , m_array(array)
 {
     m_shapes.removeAll(nullptr);
     if (m_select)

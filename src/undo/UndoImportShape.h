@@ -11,8 +11,7 @@ class Shape;
 // Brings shapes into the document under the caller's name (imports, the
 // drawing tools, booleans, tracing...), with the text/path and image/crop
 // pairs among them registered in the project. Owns the shapes while undone.
-class UndoImportShape : public UndoNode
-{
+class UndoImportShape : public UndoNode {
 public:
     UndoImportShape(Shape *shape, const QString &name, bool select, ArrayShape *array);
     UndoImportShape(const QList<Shape *> &shapes, const QString &name, bool select,

@@ -16,15 +16,9 @@ void UndoGenerateTangentCircle::Redo()
         s_setEditMode(TangentCircleTool);
 }
 
-UndoShapeLEEvents::UndoShapeLEEvents()
-{
-    Redo();
-}
+UndoShapeLEEvents::UndoShapeLEEvents() { Redo(); }
 
-void UndoShapeLEEvents::Undo()
-{
-    Redo();
-}
+void UndoShapeLEEvents::Undo() { Redo(); }
 
 void UndoShapeLEEvents::Redo()
 {

@@ -6,8 +6,7 @@
 
 // The tangent-circle tool's marker while it is active: undoing it goes back
 // to the selection tool, redoing returns to the tangent-circle tool.
-class UndoGenerateTangentCircle : public UndoNode
-{
+class UndoGenerateTangentCircle : public UndoNode {
 public:
     UndoGenerateTangentCircle() = default;
     QString GetName() const override { return QStringLiteral("Generate Tangent Circles"); }
@@ -23,8 +22,7 @@ public:
 
 // Repeats the notifications of a panel's property changes whichever way its
 // group is stepped: 1014, then 1010, also once at construction.
-class UndoShapeLEEvents : public UndoNode
-{
+class UndoShapeLEEvents : public UndoNode {
 public:
     UndoShapeLEEvents();
     QString GetName() const override { return QString(); }

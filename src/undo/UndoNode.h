@@ -40,8 +40,7 @@ enum UndoNodeType : int32_t {
 // Undo and Redo. Steps cannot fail. A record that takes objects out of the
 // document owns them only while they are out, and frees them in its
 // destructor only then.
-class UndoNode : public MinNode
-{
+class UndoNode : public MinNode {
 public:
     UndoNode() = default;
     ~UndoNode() override = default;

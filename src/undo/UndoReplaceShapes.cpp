@@ -11,10 +11,12 @@
 
 #include <QtGlobal>
 
-UndoReplaceShapes::UndoReplaceShapes(const QList<Shape *> &outgoing,
-                                     const QList<Shape *> &incoming, const QString &name)
-    : m_outgoing(outgoing), m_incoming(incoming), m_name(name),
-      m_valid(outgoing.size() == incoming.size())
+UndoReplaceShapes::UndoReplaceShapes(const QList<Shape *> &outgoing, const QList<Shape *> &incoming,
+                                     const QString &name)
+    : m_outgoing(outgoing)
+    , m_incoming(incoming)
+    , m_name(name)
+    , m_valid(outgoing.size() == incoming.size())
 {
     if (!m_valid) {
         // Pairs are taken by index; a shorter list would be read past its end.

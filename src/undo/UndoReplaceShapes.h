@@ -10,8 +10,7 @@ class Shape;
 // operation links, selection entry and array membership of the outgoing
 // shape of the same index. Owns whichever list is out of the document.
 // Sends nothing; its callers notify.
-class UndoReplaceShapes : public UndoNode
-{
+class UndoReplaceShapes : public UndoNode {
 public:
     // Lists of unequal length are refused: the record then changes nothing
     // and owns nothing.

@@ -11,13 +11,14 @@
 #include <algorithm>
 
 UndoChangeSelection::UndoChangeSelection(const QList<Shape *> &shapes)
-    : m_new(shapes), m_old(Core_MainSelection::Shapes())
+    : m_new(shapes)
+    , m_old(Core_MainSelection::Shapes())
 {
     Redo();
 }
 
 UndoChangeSelection::UndoChangeSelection(Shape *shape)
-    : UndoChangeSelection(QList<Shape *>{shape})
+    : UndoChangeSelection(QList<Shape *> { shape })
 {
 }
 
@@ -28,17 +29,12 @@ QString UndoChangeSelection::GetName() const
     return m_new.size() == 1 ? QStringLiteral("Select object") : QStringLiteral("Select objects");
 }
 
-void UndoChangeSelection::Undo()
-{
-    Core_MainSelection::Replace(m_old);
-}
+void UndoChangeSelection::Undo() { Core_MainSelection::Replace(m_old); }
 
-void UndoChangeSelection::Redo()
-{
-    Core_MainSelection::Replace(m_new);
-}
+void UndoChangeSelection::Redo() { Core_MainSelection::Replace(m_new); }
 
-UndoChangeShapeLocks::UndoChangeShapeLocks(const QList<Shape *> &shapes, bool lock) : m_lock(lock)
+UndoChangeShapeLocks::UndoChangeShapeLocks(const QList<Shape *> &shapes, bool lock)
+    : m_lock(lock)
 {
     for (Shape *shape : shapes) {
         if (shape && shape->HasFlag(ShapeFlag::locked) != lock) {
@@ -49,7 +45,8 @@ UndoChangeShapeLocks::UndoChangeShapeLocks(const QList<Shape *> &shapes, bool lo
     Redo();
 }
 
-UndoChangeShapeLocks::UndoChangeShapeLocks(Shape *shape, bool lock) : m_lock(lock)
+UndoChangeShapeLocks::UndoChangeShapeLocks(Shape *shape, bool lock)
+    : m_lock(lock)
 {
     if (shape) {
         m_shapes.append(shape);
@@ -93,7 +90,8 @@ int PositionInList(const Shape *shape)
 } // namespace
 
 UndoChangeDrawOrder::UndoChangeDrawOrder(const QList<Shape *> &shapes, bool forward, bool toEnd)
-    : m_forward(forward), m_toEnd(toEnd)
+    : m_forward(forward)
+    , m_toEnd(toEnd)
 {
     Project *project = Globs::Proj();
     QList<QPair<QPair<int, int>, Shape *>> ordered;
@@ -161,7 +159,7 @@ void UndoChangeDrawOrder::Redo()
             after = UndoShapeLinks::Predecessor(predecessor);
             atFront = after == nullptr;
         }
-        m_places.append({shape, predecessor, page});
+        m_places.append({ shape, predecessor, page });
         project->RemoveShapeFromPage(shape, false, page);
         project->AddShapeToPage(shape, false, page, atFront, after);
     }

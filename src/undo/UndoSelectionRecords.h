@@ -7,8 +7,7 @@
 class Shape;
 
 // Replaces the main selection; the selection change notifies.
-class UndoChangeSelection : public UndoNode
-{
+class UndoChangeSelection : public UndoNode {
 public:
     explicit UndoChangeSelection(const QList<Shape *> &shapes);
     explicit UndoChangeSelection(Shape *shape);
@@ -23,8 +22,7 @@ private:
 
 // Sets the locked flag; shapes that already have it are left out, so undo
 // unlocks nothing that was locked before.
-class UndoChangeShapeLocks : public UndoNode
-{
+class UndoChangeShapeLocks : public UndoNode {
 public:
     UndoChangeShapeLocks(const QList<Shape *> &shapes, bool lock);
     UndoChangeShapeLocks(Shape *shape, bool lock);
@@ -41,8 +39,7 @@ private:
 // Moves shapes in the drawing order of their page: one step or to the end,
 // forward (towards the top) or back. Shapes keep their order among
 // themselves, whatever the order they are given in.
-class UndoChangeDrawOrder : public UndoNode
-{
+class UndoChangeDrawOrder : public UndoNode {
 public:
     UndoChangeDrawOrder(const QList<Shape *> &shapes, bool forward, bool toEnd);
     QString GetName() const override;
@@ -52,15 +49,14 @@ public:
     int MovedCount() const { return int(m_shapes.size()); }
 
 private:
-    struct Place
-    {
+    struct Place {
         Shape *shape;
         Shape *predecessor; // before the move; null when first
         int page;
     };
 
     QList<Shape *> m_shapes; // in drawing order
-    QList<Place> m_places;   // filled by Redo
+    QList<Place> m_places; // filled by Redo
     bool m_forward;
     bool m_toEnd;
 };

@@ -69,10 +69,7 @@ void UndoSystem::AddUndo(UndoNode *record)
     }
 }
 
-void UndoSystem::BeginGroup()
-{
-    m_openGroups.AddNode(nullptr, new UndoGroup);
-}
+void UndoSystem::BeginGroup() { m_openGroups.AddNode(nullptr, new UndoGroup); }
 
 void UndoSystem::SetGroupName(const QString &name)
 {
@@ -186,7 +183,7 @@ QString UndoSystem::GetRedoName() const
 
 bool UndoSystem::RemoveHeadOfType(UndoNodeType type)
 {
-    for (MinList *list : {&m_undoList, &m_redoList}) {
+    for (MinList *list : { &m_undoList, &m_redoList }) {
         auto *step = static_cast<UndoNode *>(list->head);
         if (step && step->GetType() == type) {
             list->RemNode(step);
@@ -203,10 +200,7 @@ void UndoSystem::Purge()
     DeleteAll(m_redoList);
 }
 
-void UndoSystem::PurgeRedo()
-{
-    DeleteAll(m_redoList);
-}
+void UndoSystem::PurgeRedo() { DeleteAll(m_redoList); }
 
 void UndoSystem::SetMaxUndo(int depth)
 {

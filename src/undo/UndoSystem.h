@@ -15,8 +15,7 @@ class UndoGroup;
 //
 // Notifications: 1001 and 1007 after an AddUndo that adds or cancels; 1001
 // and 1008 after every Undo and Redo. Purging and RemoveHeadOfType are silent.
-class UndoSystem
-{
+class UndoSystem {
 public:
     UndoSystem();
     ~UndoSystem();

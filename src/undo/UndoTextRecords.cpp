@@ -34,7 +34,9 @@ void SendHandleEvents()
 } // namespace
 
 UndoChangeTextString::UndoChangeTextString(TextShape *text, const QString &newString)
-    : m_text(text), m_old(text->text), m_new(newString)
+    : m_text(text)
+    , m_old(text->text)
+    , m_new(newString)
 {
     Redo();
 }
@@ -46,19 +48,16 @@ void UndoChangeTextString::Apply(const QString &string)
     SendLaserEvent(LE_SHAPES_EDITED);
 }
 
-void UndoChangeTextString::Undo()
-{
-    Apply(m_old);
-}
+void UndoChangeTextString::Undo() { Apply(m_old); }
 
-void UndoChangeTextString::Redo()
-{
-    Apply(m_new);
-}
+void UndoChangeTextString::Redo() { Apply(m_new); }
 
 UndoChangeTextBend::UndoChangeTextBend(TextShape *text, bool bend, const Point2 &point)
-    : m_text(text), m_oldBend(text->bend), m_newBend(bend), m_oldPoint(text->bendHandle),
-      m_newPoint(point)
+    : m_text(text)
+    , m_oldBend(text->bend)
+    , m_newBend(bend)
+    , m_oldPoint(text->bendHandle)
+    , m_newPoint(point)
 {
     Redo();
 }
@@ -77,15 +76,9 @@ void UndoChangeTextBend::Apply(bool bend, const Point2 &point)
     SendEditedAndTool();
 }
 
-void UndoChangeTextBend::Undo()
-{
-    Apply(m_oldBend, m_oldPoint);
-}
+void UndoChangeTextBend::Undo() { Apply(m_oldBend, m_oldPoint); }
 
-void UndoChangeTextBend::Redo()
-{
-    Apply(m_newBend, m_newPoint);
-}
+void UndoChangeTextBend::Redo() { Apply(m_newBend, m_newPoint); }
 
 bool UndoChangeTextBend::MergeWith(UndoNode *previous)
 {
@@ -100,7 +93,9 @@ bool UndoChangeTextBend::MergeWith(UndoNode *previous)
 }
 
 UndoChangePolygonSides::UndoChangePolygonSides(PolygonShape *polygon, int sides)
-    : m_polygon(polygon), m_old(polygon->N), m_new(sides)
+    : m_polygon(polygon)
+    , m_old(polygon->N)
+    , m_new(sides)
 {
     Redo();
 }
@@ -112,15 +107,9 @@ void UndoChangePolygonSides::Apply(int sides)
     SendHandleEvents();
 }
 
-void UndoChangePolygonSides::Undo()
-{
-    Apply(m_old);
-}
+void UndoChangePolygonSides::Undo() { Apply(m_old); }
 
-void UndoChangePolygonSides::Redo()
-{
-    Apply(m_new);
-}
+void UndoChangePolygonSides::Redo() { Apply(m_new); }
 
 bool UndoChangePolygonSides::MergeWith(UndoNode *previous)
 {
@@ -134,7 +123,9 @@ bool UndoChangePolygonSides::MergeWith(UndoNode *previous)
 }
 
 UndoChangeRectCornerRadius::UndoChangeRectCornerRadius(RectShape *rect, float radius)
-    : m_rect(rect), m_old(rect->Cr), m_new(radius)
+    : m_rect(rect)
+    , m_old(rect->Cr)
+    , m_new(radius)
 {
     Redo();
 }
@@ -153,15 +144,9 @@ void UndoChangeRectCornerRadius::Apply(float radius)
     SendHandleEvents();
 }
 
-void UndoChangeRectCornerRadius::Undo()
-{
-    Apply(m_old);
-}
+void UndoChangeRectCornerRadius::Undo() { Apply(m_old); }
 
-void UndoChangeRectCornerRadius::Redo()
-{
-    Apply(m_new);
-}
+void UndoChangeRectCornerRadius::Redo() { Apply(m_new); }
 
 bool UndoChangeRectCornerRadius::MergeWith(UndoNode *previous)
 {
@@ -175,7 +160,9 @@ bool UndoChangeRectCornerRadius::MergeWith(UndoNode *previous)
 }
 
 UndoApplyPathToText::UndoApplyPathToText(TextShape *text, Shape *path)
-    : m_text(text), m_xform(text->XForm), m_path(path)
+    : m_text(text)
+    , m_xform(text->XForm)
+    , m_path(path)
 {
     Redo();
 }
@@ -207,7 +194,8 @@ void UndoApplyPathToText::Undo()
 }
 
 UndoRemovePathFromText::UndoRemovePathFromText(TextShape *text)
-    : m_text(text), m_path(text->HasFlag(ShapeFlag::usesOther) ? text->pathShape : nullptr)
+    : m_text(text)
+    , m_path(text->HasFlag(ShapeFlag::usesOther) ? text->pathShape : nullptr)
 {
     Redo();
 }

@@ -13,8 +13,7 @@ class Shape;
 class TextShape;
 
 // A text's string.
-class UndoChangeTextString : public UndoNode
-{
+class UndoChangeTextString : public UndoNode {
 public:
     UndoChangeTextString(TextShape *text, const QString &newString);
     QString GetName() const override { return QStringLiteral("Edit Text"); }
@@ -34,8 +33,7 @@ private:
 };
 
 // A text's bend flag and bend point; one drag of the handle is one step.
-class UndoChangeTextBend : public UndoNode
-{
+class UndoChangeTextBend : public UndoNode {
 public:
     UndoChangeTextBend(TextShape *text, bool bend, const Point2 &point);
     QString GetName() const override;
@@ -55,8 +53,7 @@ private:
 };
 
 // A polygon's side count; one drag of the handle is one step.
-class UndoChangePolygonSides : public UndoNode
-{
+class UndoChangePolygonSides : public UndoNode {
 public:
     UndoChangePolygonSides(PolygonShape *polygon, int sides);
     QString GetName() const override { return QStringLiteral("Set polygon sides"); }
@@ -74,8 +71,7 @@ private:
 };
 
 // A rectangle's corner radius; one drag of the handle is one step.
-class UndoChangeRectCornerRadius : public UndoNode
-{
+class UndoChangeRectCornerRadius : public UndoNode {
 public:
     UndoChangeRectCornerRadius(RectShape *rect, float radius);
     QString GetName() const override;
@@ -93,8 +89,7 @@ private:
 };
 
 // Puts a text on a path; the text keeps only the position of its transform.
-class UndoApplyPathToText : public UndoNode
-{
+class UndoApplyPathToText : public UndoNode {
 public:
     UndoApplyPathToText(TextShape *text, Shape *path);
     QString GetName() const override;
@@ -108,8 +103,7 @@ private:
 };
 
 // Takes a text off its path; does nothing for a text on no path.
-class UndoRemovePathFromText : public UndoNode
-{
+class UndoRemovePathFromText : public UndoNode {
 public:
     explicit UndoRemovePathFromText(TextShape *text);
     QString GetName() const override;

@@ -46,13 +46,15 @@ Matrix2 AboutCentre(Matrix2 m, const Point2 &centre, const Matrix2 &step)
 } // namespace
 
 UndoMoveShapes::UndoMoveShapes(const QList<Shape *> &shapes, const Point2 &offset)
-    : m_shapes(shapes), m_offset(offset), m_stampMs(Core_Clock::MonotonicMs())
+    : m_shapes(shapes)
+    , m_offset(offset)
+    , m_stampMs(Core_Clock::MonotonicMs())
 {
     Redo();
 }
 
 UndoMoveShapes::UndoMoveShapes(Shape *shape, const Point2 &offset)
-    : UndoMoveShapes(QList<Shape *>{shape}, offset)
+    : UndoMoveShapes(QList<Shape *> { shape }, offset)
 {
 }
 
@@ -65,15 +67,9 @@ void UndoMoveShapes::DoMove(const Point2 &d)
     SendToolAndEdited();
 }
 
-void UndoMoveShapes::Undo()
-{
-    DoMove(Point2(-m_offset.x, -m_offset.y));
-}
+void UndoMoveShapes::Undo() { DoMove(Point2(-m_offset.x, -m_offset.y)); }
 
-void UndoMoveShapes::Redo()
-{
-    DoMove(m_offset);
-}
+void UndoMoveShapes::Redo() { DoMove(m_offset); }
 
 bool UndoMoveShapes::MergeWith(UndoNode *previous)
 {
@@ -137,7 +133,9 @@ void UndoMirrorShapes::Undo()
 }
 
 UndoRotateShapes::UndoRotateShapes(const QList<Shape *> &shapes, float angle, const Point2 &centre)
-    : m_centre(centre), m_angle(angle), m_shapes(shapes)
+    : m_centre(centre)
+    , m_angle(angle)
+    , m_shapes(shapes)
 {
     Redo();
 }
@@ -172,13 +170,17 @@ void UndoRotateShapes::Undo()
 
 UndoShearShapes::UndoShearShapes(const QList<Shape *> &shapes, const Point2 &shear,
                                  const Point2 &centre)
-    : m_shear(shear), m_centre(centre), m_shapes(shapes)
+    : m_shear(shear)
+    , m_centre(centre)
+    , m_shapes(shapes)
 {
     Redo();
 }
 
 UndoShearShapes::UndoShearShapes(Shape *shape, const Point2 &shear)
-    : m_shear(shear), m_centre(shape->GetBounds()->GetCenter()), m_shapes({shape})
+    : m_shear(shear)
+    , m_centre(shape->GetBounds()->GetCenter())
+    , m_shapes({ shape })
 {
     Redo();
 }
@@ -219,7 +221,8 @@ void UndoShearShapes::Undo()
 
 UndoSetShapePositions::UndoSetShapePositions(const QList<Shape *> &shapes,
                                              const QList<Point2> &offsets)
-    : m_shapes(shapes), m_offsets(offsets)
+    : m_shapes(shapes)
+    , m_offsets(offsets)
 {
     // One offset per shape; extra entries of either list are dropped.
     const qsizetype n = std::min(m_shapes.size(), m_offsets.size());
@@ -245,7 +248,9 @@ void UndoSetShapePositions::Undo()
 UndoSetShapeTransforms::UndoSetShapeTransforms(const QList<Shape *> &shapes,
                                                const QList<Matrix2> &transforms,
                                                const QString &name)
-    : m_shapes(shapes), m_new(transforms), m_name(name)
+    : m_shapes(shapes)
+    , m_new(transforms)
+    , m_name(name)
 {
     const qsizetype n = std::min(m_shapes.size(), m_new.size());
     m_shapes.resize(n);
@@ -277,12 +282,6 @@ void UndoSetShapeTransforms::Apply(const QList<Matrix2> &list)
     SendToolAndEdited();
 }
 
-void UndoSetShapeTransforms::Redo()
-{
-    Apply(m_new);
-}
+void UndoSetShapeTransforms::Redo() { Apply(m_new); }
 
-void UndoSetShapeTransforms::Undo()
-{
-    Apply(m_old);
-}
+void UndoSetShapeTransforms::Undo() { Apply(m_old); }

@@ -12,8 +12,7 @@ class Shape;
 
 // Moves shapes by an offset. Moves of the same shapes that follow each other
 // within 300 ms (monotonic clock) fold into one step.
-class UndoMoveShapes : public UndoNode
-{
+class UndoMoveShapes : public UndoNode {
 public:
     UndoMoveShapes(const QList<Shape *> &shapes, const Point2 &offset);
     UndoMoveShapes(Shape *shape, const Point2 &offset);
@@ -36,8 +35,7 @@ private:
 
 // Adds mirrored copies of shapes; the shapes themselves stay as they are.
 // Owns the copies while undone.
-class UndoMirrorShapes : public UndoNode
-{
+class UndoMirrorShapes : public UndoNode {
 public:
     UndoMirrorShapes(const QList<Shape *> &shapes, const Matrix2 &mirror);
     ~UndoMirrorShapes() override;
@@ -53,8 +51,7 @@ private:
 };
 
 // Rotates shapes about a centre (radians).
-class UndoRotateShapes : public UndoNode
-{
+class UndoRotateShapes : public UndoNode {
 public:
     UndoRotateShapes(const QList<Shape *> &shapes, float angle, const Point2 &centre);
     QString GetName() const override { return QStringLiteral("Rotate Selection"); }
@@ -69,8 +66,7 @@ private:
 };
 
 // Shears shapes about a centre: x' = x + y * shear.x, y' = x * shear.y + y.
-class UndoShearShapes : public UndoNode
-{
+class UndoShearShapes : public UndoNode {
 public:
     UndoShearShapes(const QList<Shape *> &shapes, const Point2 &shear, const Point2 &centre);
     UndoShearShapes(Shape *shape, const Point2 &shear);
@@ -87,8 +83,7 @@ private:
 };
 
 // Moves each shape by its own offset (distribute).
-class UndoSetShapePositions : public UndoNode
-{
+class UndoSetShapePositions : public UndoNode {
 public:
     UndoSetShapePositions(const QList<Shape *> &shapes, const QList<Point2> &offsets);
     QString GetName() const override { return QStringLiteral("Set selection positions"); }
@@ -101,8 +96,7 @@ private:
 };
 
 // Sets whole transforms (nesting results); the outermost groups are refreshed once.
-class UndoSetShapeTransforms : public UndoNode
-{
+class UndoSetShapeTransforms : public UndoNode {
 public:
     UndoSetShapeTransforms(const QList<Shape *> &shapes, const QList<Matrix2> &transforms,
                            const QString &name);

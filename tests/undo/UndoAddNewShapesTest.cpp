@@ -23,17 +23,18 @@ TEST_F(UndoAddNewShapesTest, AddsIntoTargetArrayAndHoldsShapesWhileUndone)
     Shape *source = addRect(0, 0, 1, 1);
     auto *array = new ArrayShape;
     project->AddShape(array, true);
-    array->AddShapes({source});
+    array->AddShapes({ source });
     const QString before = snapshot();
 
     PathShape *fresh = ProjectTestKit::RectPath(5, 5, 1, 1);
     fresh->SetLayer(layer(3));
     events->clear();
     undo().AddUndo(new UndoAddNewShapes(fresh, array, true));
-    EXPECT_EQ(events->codes(), (std::vector<int>{LE_DOCUMENT_CHANGED, LE_LAYERS_CHANGED, LE_REDRAW,
-                                                 LE_UNDO_STATE}));
+    EXPECT_EQ(
+        events->codes(),
+        (std::vector<int> { LE_DOCUMENT_CHANGED, LE_LAYERS_CHANGED, LE_REDRAW, LE_UNDO_STATE }));
     EXPECT_EQ(fresh->array, array);
-    EXPECT_EQ(array->sources, (QList<Shape *>{source, fresh}));
+    EXPECT_EQ(array->sources, (QList<Shape *> { source, fresh }));
     EXPECT_EQ(layer(3)->useCount, 1);
     const QString applied = snapshot();
 
@@ -51,16 +52,16 @@ TEST_F(UndoAddNewShapesTest, ShapesOfTheirOwnArrayReturnToIt)
     Shape *source = addRect(0, 0, 1, 1);
     auto *array = new ArrayShape;
     project->AddShape(array, true);
-    array->AddShapes({source});
+    array->AddShapes({ source });
     PathShape *member = ProjectTestKit::RectPath(5, 5, 1, 1);
     member->array = array;
-    undo().AddUndo(new UndoAddNewShapes(QList<Shape *>{member}, nullptr, false));
-    EXPECT_EQ(array->sources, (QList<Shape *>{source, member}));
+    undo().AddUndo(new UndoAddNewShapes(QList<Shape *> { member }, nullptr, false));
+    EXPECT_EQ(array->sources, (QList<Shape *> { source, member }));
     undo().Undo();
-    EXPECT_EQ(array->sources, QList<Shape *>{source});
+    EXPECT_EQ(array->sources, QList<Shape *> { source });
     EXPECT_EQ(member->array, array) << "the pointer stays for the redo";
     undo().Redo();
-    EXPECT_EQ(array->sources, (QList<Shape *>{source, member}));
+    EXPECT_EQ(array->sources, (QList<Shape *> { source, member }));
 }
 
 TEST_F(UndoAddNewShapesTest, CreatedShapesTakeTheirParameters)
@@ -94,7 +95,7 @@ TEST_F(UndoAddNewShapesTest, CreatedShapesTakeTheirParameters)
 TEST_F(UndoAddNewShapesTest, ImportRegistersPairsAndRestoresSelection)
 {
     Shape *old = addRect(0, 0, 1, 1);
-    selection->Replace({old});
+    selection->Replace({ old });
     auto *group = new GroupShape;
     PathShape *path = ProjectTestKit::RectPath(0, 0, 10, 1);
     auto *text = new TextShape;
@@ -109,7 +110,7 @@ TEST_F(UndoAddNewShapesTest, ImportRegistersPairsAndRestoresSelection)
     undo().AddUndo(new UndoImportShape(group, QStringLiteral("Create Text"), true, nullptr));
     EXPECT_EQ(undo().GetUndoName(), "Create Text");
     EXPECT_EQ(project->GetAssociatedShape(path), text);
-    EXPECT_EQ(selection->Shapes(), QList<Shape *>{group});
+    EXPECT_EQ(selection->Shapes(), QList<Shape *> { group });
     undo().Undo();
     EXPECT_EQ(snapshot(), before);
     undo().Redo();
@@ -123,19 +124,19 @@ TEST_F(UndoAddNewShapesTest, ReplaceSwapsPlacesLinksSelectionAndArrays)
     Shape *c = addRect(4, 0, 1, 1);
     auto *array = new ArrayShape;
     project->AddShape(array, true);
-    array->AddShapes({b});
-    CutSetting *op = addOperation({a, b});
-    selection->Replace({b});
+    array->AddShapes({ b });
+    CutSetting *op = addOperation({ a, b });
+    selection->Replace({ b });
     PathShape *na = ProjectTestKit::RectPath(0, 0, 2, 2);
     PathShape *nb = ProjectTestKit::RectPath(2, 0, 2, 2);
     const QString before = snapshot();
 
-    auto *record = new UndoReplaceShapes({a, b}, {na, nb}, QStringLiteral("Close shapes"));
+    auto *record = new UndoReplaceShapes({ a, b }, { na, nb }, QStringLiteral("Close shapes"));
     ASSERT_TRUE(record->IsValid());
     undo().AddUndo(record);
-    EXPECT_EQ(pageShapes(), (QList<Shape *>{na, nb, c, array}));
-    EXPECT_EQ(selection->Shapes(), QList<Shape *>{nb});
-    EXPECT_EQ(array->sources, QList<Shape *>{nb});
+    EXPECT_EQ(pageShapes(), (QList<Shape *> { na, nb, c, array }));
+    EXPECT_EQ(selection->Shapes(), QList<Shape *> { nb });
+    EXPECT_EQ(array->sources, QList<Shape *> { nb });
     EXPECT_EQ(ENG.operations.GetShapesForOperation(op).size(), 2);
     EXPECT_TRUE(ENG.operations.GetOperationsForShape(nb, false).contains(op));
     undo().Undo();
@@ -148,7 +149,7 @@ TEST_F(UndoAddNewShapesTest, ReplaceRefusesListsOfUnequalLength)
     Shape *b = addRect(2, 0, 1, 1);
     PathShape *n = ProjectTestKit::RectPath(0, 0, 2, 2);
     const QString before = snapshot();
-    auto *record = new UndoReplaceShapes({a, b}, {n}, QStringLiteral("Close shapes"));
+    auto *record = new UndoReplaceShapes({ a, b }, { n }, QStringLiteral("Close shapes"));
     EXPECT_FALSE(record->IsValid());
     EXPECT_EQ(snapshot(), before);
     undo().AddUndo(record);
@@ -163,23 +164,23 @@ TEST_F(UndoAddNewShapesTest, DuplicateAndPasteSelectTheirCopies)
 {
     Shape *a = addRect(0, 0, 1, 1);
     a->SetFlags(ShapeFlag::locked);
-    selection->Replace({a});
-    undo().AddUndo(new UndoDuplicateShapes({a}));
+    selection->Replace({ a });
+    undo().AddUndo(new UndoDuplicateShapes({ a }));
     ASSERT_EQ(pageShapes().size(), 2);
     Shape *copy = pageShapes().at(1);
     EXPECT_FALSE(copy->HasFlag(ShapeFlag::locked));
-    EXPECT_EQ(selection->Shapes(), QList<Shape *>{copy});
+    EXPECT_EQ(selection->Shapes(), QList<Shape *> { copy });
     undo().Undo();
-    EXPECT_EQ(pageShapes(), QList<Shape *>{a});
-    EXPECT_EQ(selection->Shapes(), QList<Shape *>{a});
+    EXPECT_EQ(pageShapes(), QList<Shape *> { a });
+    EXPECT_EQ(selection->Shapes(), QList<Shape *> { a });
     undo().PurgeRedo();
 
-    undo().AddUndo(new UndoPasteShapes({a}, Point2(5, 0)));
+    undo().AddUndo(new UndoPasteShapes({ a }, Point2(5, 0)));
     ASSERT_EQ(pageShapes().size(), 2);
     EXPECT_EQ(pageShapes().at(1)->XForm.dx, a->XForm.dx + 5.0f);
     EXPECT_EQ(undo().GetUndoName(), "Paste selection");
     undo().Undo();
-    EXPECT_EQ(selection->Shapes(), QList<Shape *>{a});
+    EXPECT_EQ(selection->Shapes(), QList<Shape *> { a });
 }
 
 TEST_F(UndoAddNewShapesTest, MarkersSwitchToolsAndRepeatEvents)
@@ -189,7 +190,7 @@ TEST_F(UndoAddNewShapesTest, MarkersSwitchToolsAndRepeatEvents)
     undo().AddUndo(new UndoGenerateTangentCircle);
     undo().Undo();
     undo().Redo();
-    EXPECT_EQ(tools, (std::vector<int>{1, 28}));
+    EXPECT_EQ(tools, (std::vector<int> { 1, 28 }));
     EXPECT_TRUE(undo().RemoveHeadOfType(UndoType_GenerateTangentCircle));
     UndoGenerateTangentCircle::s_setEditMode = nullptr;
 
@@ -197,9 +198,9 @@ TEST_F(UndoAddNewShapesTest, MarkersSwitchToolsAndRepeatEvents)
     undo().AddUndo(new UndoShapeLEEvents);
     undo().Undo();
     EXPECT_EQ(events->codes(),
-              (std::vector<int>{LE_SHAPE_PROPERTIES_CHANGED, LE_DOCUMENT_CHANGED, LE_REDRAW,
-                                LE_UNDO_STATE, LE_SHAPE_PROPERTIES_CHANGED, LE_DOCUMENT_CHANGED,
-                                LE_REDRAW, LE_UNDO_REDO_DONE}));
+              (std::vector<int> { LE_SHAPE_PROPERTIES_CHANGED, LE_DOCUMENT_CHANGED, LE_REDRAW,
+                                  LE_UNDO_STATE, LE_SHAPE_PROPERTIES_CHANGED, LE_DOCUMENT_CHANGED,
+                                  LE_REDRAW, LE_UNDO_REDO_DONE }));
 }
 
 } // namespace

@@ -8,8 +8,7 @@ namespace {
 
 using UndoTestWorld::World;
 
-struct OrderCase
-{
+struct OrderCase {
     const char *name;
     QList<int> moved; // indices of the page's five shapes, in any order
     bool forward;
@@ -18,23 +17,21 @@ struct OrderCase
 };
 
 const std::vector<OrderCase> kOrderCases = {
-    {"ForwardOne", {1}, true, false, {0, 2, 1, 3, 4}},
-    {"ForwardAdjacentPairMoves", {1, 2}, true, false, {0, 3, 1, 2, 4}},
-    {"ForwardPairGivenTopFirst", {2, 1}, true, false, {0, 3, 1, 2, 4}},
-    {"ForwardBlockedByTopShape", {3, 4}, true, false, {0, 1, 2, 3, 4}},
-    {"ForwardTopDoesNothing", {4}, true, false, {0, 1, 2, 3, 4}},
-    {"BackOne", {2}, false, false, {0, 2, 1, 3, 4}},
-    {"BackAdjacentPair", {2, 3}, false, false, {0, 2, 3, 1, 4}},
-    {"BackFromSecondToStart", {1}, false, false, {1, 0, 2, 3, 4}},
-    {"BackBottomDoesNothing", {0}, false, false, {0, 1, 2, 3, 4}},
-    {"ToFrontKeepsOrder", {3, 0, 1}, true, true, {2, 4, 0, 1, 3}},
-    {"ToFrontWithTopAmongThem", {4, 1}, true, true, {0, 2, 3, 1, 4}},
-    {"ToBackKeepsOrder", {4, 1, 3}, false, true, {1, 3, 4, 0, 2}},
+    { "ForwardOne", { 1 }, true, false, { 0, 2, 1, 3, 4 } },
+    { "ForwardAdjacentPairMoves", { 1, 2 }, true, false, { 0, 3, 1, 2, 4 } },
+    { "ForwardPairGivenTopFirst", { 2, 1 }, true, false, { 0, 3, 1, 2, 4 } },
+    { "ForwardBlockedByTopShape", { 3, 4 }, true, false, { 0, 1, 2, 3, 4 } },
+    { "ForwardTopDoesNothing", { 4 }, true, false, { 0, 1, 2, 3, 4 } },
+    { "BackOne", { 2 }, false, false, { 0, 2, 1, 3, 4 } },
+    { "BackAdjacentPair", { 2, 3 }, false, false, { 0, 2, 3, 1, 4 } },
+    { "BackFromSecondToStart", { 1 }, false, false, { 1, 0, 2, 3, 4 } },
+    { "BackBottomDoesNothing", { 0 }, false, false, { 0, 1, 2, 3, 4 } },
+    { "ToFrontKeepsOrder", { 3, 0, 1 }, true, true, { 2, 4, 0, 1, 3 } },
+    { "ToFrontWithTopAmongThem", { 4, 1 }, true, true, { 0, 2, 3, 1, 4 } },
+    { "ToBackKeepsOrder", { 4, 1, 3 }, false, true, { 1, 3, 4, 0, 2 } },
 };
 
-class UndoChangeDrawOrderTest : public World, public testing::WithParamInterface<OrderCase>
-{
-};
+class UndoChangeDrawOrderTest : public World, public testing::WithParamInterface<OrderCase> { };
 
 TEST_P(UndoChangeDrawOrderTest, MovesAndUndoesExactly)
 {
@@ -68,24 +65,23 @@ TEST_F(UndoSelectionRecordsTest, SelectionChangeNamesAndRestores)
 {
     Shape *a = addRect(0, 0, 1, 1);
     Shape *b = addRect(2, 0, 1, 1);
-    selection->Replace({a});
-    struct Case
-    {
+    selection->Replace({ a });
+    struct Case {
         QList<Shape *> shapes;
         const char *name;
     };
-    const std::vector<Case> cases = {{{}, "Clear selection"}, {{b}, "Select object"},
-                                     {{a, b}, "Select objects"}};
+    const std::vector<Case> cases
+        = { { {}, "Clear selection" }, { { b }, "Select object" }, { { a, b }, "Select objects" } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         events->clear();
         auto *record = new UndoChangeSelection(c.shapes);
         EXPECT_EQ(record->GetName(), c.name);
         EXPECT_EQ(selection->Shapes(), c.shapes);
-        EXPECT_EQ(events->codes(), std::vector<int>{LE_SELECTION_CHANGED});
+        EXPECT_EQ(events->codes(), std::vector<int> { LE_SELECTION_CHANGED });
         undo().AddUndo(record);
         undo().Undo();
-        EXPECT_EQ(selection->Shapes(), QList<Shape *>{a});
+        EXPECT_EQ(selection->Shapes(), QList<Shape *> { a });
         EXPECT_TRUE(a->HasFlag(ShapeFlag::selected));
         EXPECT_FALSE(b->HasFlag(ShapeFlag::selected));
     }
@@ -96,7 +92,7 @@ TEST_F(UndoSelectionRecordsTest, LocksLeaveAlreadyLockedShapesAlone)
     Shape *a = addRect(0, 0, 1, 1);
     Shape *b = addRect(2, 0, 1, 1);
     b->SetFlags(ShapeFlag::locked);
-    undo().AddUndo(new UndoChangeShapeLocks({a, b}, true));
+    undo().AddUndo(new UndoChangeShapeLocks({ a, b }, true));
     EXPECT_EQ(undo().GetUndoName(), "Lock Shapes");
     EXPECT_TRUE(a->HasFlag(ShapeFlag::locked));
     undo().Undo();

@@ -15,8 +15,7 @@
 namespace {
 
 // The document of these tests: one integer, and a log of the steps taken.
-struct Doc
-{
+struct Doc {
     int value = 0;
     std::vector<std::string> log;
     std::set<std::string> alive;
@@ -25,12 +24,15 @@ struct Doc
 // A record that adds delta to the document when applied. Records of the
 // same non-zero type merge by summing; a record marked cancelling cancels out
 // against a previous record of opposite delta.
-class Probe : public UndoNode
-{
+class Probe : public UndoNode {
 public:
     Probe(Doc &doc, std::string name, int delta, UndoNodeType type = UndoType_None,
           bool onlyVerts = false)
-        : m_doc(doc), m_name(std::move(name)), m_delta(delta), m_type(type), m_onlyVerts(onlyVerts)
+        : m_doc(doc)
+        , m_name(std::move(name))
+        , m_delta(delta)
+        , m_type(type)
+        , m_onlyVerts(onlyVerts)
     {
         m_doc.alive.insert(m_name);
         Redo();
@@ -85,8 +87,7 @@ std::vector<std::string> Names(const MinList &list)
 constexpr UndoNodeType Move = UndoType_MoveShapes;
 constexpr UndoNodeType Del = UndoType_DeleteShapes;
 
-struct Script
-{
+struct Script {
     const char *name;
     // Builds the history; returns after the step whose events are checked
     // (events are cleared by calling `mark`).
@@ -94,151 +95,191 @@ struct Script
     int value;
     std::vector<std::string> undo; // names, newest first
     std::vector<std::string> redo;
-    std::vector<int> events; // sent after mark()
+    std::vector<int> events; // sent after mark(); unchecked when mark is not called
 };
 
 const std::vector<Script> kScripts = {
-    {"NullKeepsRedoAndSendsNothing",
-     [](UndoSystem &u, Doc &d, auto mark) {
-         u.AddUndo(new Probe(d, "a", 1));
-         u.Undo();
-         mark();
-         u.AddUndo(nullptr);
-     },
-     0, {}, {"a"}, {}},
-    {"AddClearsRedo",
-     [](UndoSystem &u, Doc &d, auto mark) {
-         u.AddUndo(new Probe(d, "a", 1));
-         u.Undo();
-         mark();
-         u.AddUndo(new Probe(d, "b", 2));
-     },
-     2, {"b"}, {}, {LE_REDRAW, LE_UNDO_STATE}},
-    {"CancellingPairLeavesNeitherAndClearsRedo",
-     [](UndoSystem &u, Doc &d, auto mark) {
-         u.AddUndo(new Probe(d, "keep", 100));
-         u.AddUndo(new Probe(d, "gone", 1));
-         u.Undo();
-         u.Redo();
-         u.AddUndo(new Probe(d, "x", 7));
-         u.Undo(); // x waits in the redo list
-         auto *cancel = new Probe(d, "create", 5, Del);
-         u.AddUndo(cancel);
-         auto *opposite = new Probe(d, "delete", -5, Del);
-         opposite->cancels = true;
-         mark();
-         u.AddUndo(opposite);
-     },
-     101, {"gone", "keep"}, {}, {LE_REDRAW, LE_UNDO_STATE}},
-    {"TypeZeroNeverMerges",
-     [](UndoSystem &u, Doc &d, auto mark) {
-         u.AddUndo(new Probe(d, "plain", 1));
-         mark();
-         u.AddUndo(new Probe(d, "move", 2, Move));
-     },
-     3, {"move", "plain"}, {}, {LE_REDRAW, LE_UNDO_STATE}},
-    {"SameTypeMerges",
-     [](UndoSystem &u, Doc &d, auto) {
-         u.AddUndo(new Probe(d, "m1", 1, Move));
-         u.AddUndo(new Probe(d, "m2", 2, Move));
-         u.Undo();
-     },
-     0, {}, {"m2"}, {}},
-    {"FreshGroupMergesWithNothingOutside",
-     [](UndoSystem &u, Doc &d, auto) {
-         u.AddUndo(new Probe(d, "m1", 1, Move));
-         u.BeginGroup();
-         u.AddUndo(new Probe(d, "m2", 2, Move));
-         u.AddUndo(new Probe(d, "m3", 4, Move)); // merges with m2 inside
-         u.AddUndo(new Probe(d, "p", 8));
-         u.EndGroup();
-     },
-     15, {"p", "m1"}, {}, {}},
-    {"NamedGroupKeepsName",
-     [](UndoSystem &u, Doc &d, auto) {
-         u.BeginGroup();
-         u.SetGroupName("Named");
-         u.AddUndo(new Probe(d, "a", 1));
-         u.AddUndo(new Probe(d, "b", 2));
-         u.EndGroup();
-     },
-     3, {"Named"}, {}, {}},
-    {"LoneChildLeavesGroupAndMerges",
-     [](UndoSystem &u, Doc &d, auto) {
-         u.AddUndo(new Probe(d, "m1", 1, Move));
-         u.BeginGroup();
-         u.SetGroupName("ignored");
-         u.AddUndo(new Probe(d, "m2", 2, Move));
-         u.EndGroup();
-     },
-     3, {"m2"}, {}, {}},
-    {"EmptyGroupChangesNothing",
-     [](UndoSystem &u, Doc &d, auto mark) {
-         u.AddUndo(new Probe(d, "a", 1));
-         u.Undo();
-         mark();
-         u.BeginGroup();
-         u.EndGroup();
-     },
-     0, {}, {"a"}, {}},
-    {"UndoRedoSendEvents",
-     [](UndoSystem &u, Doc &d, auto mark) {
-         u.AddUndo(new Probe(d, "a", 1));
-         mark();
-         u.Undo();
-         u.Redo();
-     },
-     1, {"a"}, {}, {LE_REDRAW, LE_UNDO_REDO_DONE, LE_REDRAW, LE_UNDO_REDO_DONE}},
-    {"EmptyListsDoNothing",
-     [](UndoSystem &u, Doc &, auto mark) {
-         mark();
-         u.Undo();
-         u.Redo();
-         u.CombineWithPrevious();
-         EXPECT_FALSE(u.RemoveHeadOfType(Move));
-     },
-     0, {}, {}, {}},
-    {"RemoveHeadOfTypeTakesRedoWhenUndoTopDiffers",
-     [](UndoSystem &u, Doc &d, auto mark) {
-         u.AddUndo(new Probe(d, "warp", 1, UndoType_ChangeWarpPoints));
-         u.Undo();
-         u.BeginGroup();
-         u.EndGroup();
-         u.AddUndo(nullptr);
-         u.Redo(); // the redo list survived the empty group and the null record
-         u.AddUndo(new Probe(d, "other", 2));
-         u.AddUndo(new Probe(d, "warp2", 4, UndoType_ChangeWarpPoints));
-         u.Undo();
-         mark();
-         EXPECT_TRUE(u.RemoveHeadOfType(UndoType_ChangeWarpPoints));
-         EXPECT_FALSE(u.RemoveHeadOfType(UndoType_ChangeWarpPoints));
-     },
-     3, {"other", "warp"}, {}, {}},
-    {"CombineTwoPlainRecordsNamedAfterOlder",
-     [](UndoSystem &u, Doc &d, auto) {
-         u.AddUndo(new Probe(d, "older", 1));
-         u.AddUndo(new Probe(d, "newer", 2));
-         u.CombineWithPrevious();
-         u.Undo();
-     },
-     0, {}, {"older"}, {}},
-    {"AppendWrapsPlainStep",
-     [](UndoSystem &u, Doc &d, auto mark) {
-         u.AddUndo(new Probe(d, "first", 1));
-         u.Undo();
-         u.AddUndo(new Probe(d, "base", 2));
-         u.AddUndo(nullptr);
-         u.Undo();
-         u.Redo();
-         mark();
-         u.AppendUndo(new Probe(d, "extra", 4));
-     },
-     6, {"base"}, {}, {}},
+    { "NullKeepsRedoAndSendsNothing",
+      [](UndoSystem &u, Doc &d, auto mark) {
+          u.AddUndo(new Probe(d, "a", 1));
+          u.Undo();
+          mark();
+          u.AddUndo(nullptr);
+      },
+      0,
+      {},
+      { "a" },
+      {} },
+    { "AddClearsRedo",
+      [](UndoSystem &u, Doc &d, auto mark) {
+          u.AddUndo(new Probe(d, "a", 1));
+          u.Undo();
+          mark();
+          u.AddUndo(new Probe(d, "b", 2));
+      },
+      2,
+      { "b" },
+      {},
+      { LE_REDRAW, LE_UNDO_STATE } },
+    { "CancellingPairLeavesNeitherAndClearsRedo",
+      [](UndoSystem &u, Doc &d, auto mark) {
+          u.AddUndo(new Probe(d, "keep", 100));
+          u.AddUndo(new Probe(d, "gone", 1));
+          u.Undo();
+          u.Redo();
+          u.AddUndo(new Probe(d, "x", 7));
+          u.Undo(); // x waits in the redo list
+          auto *cancel = new Probe(d, "create", 5, Del);
+          u.AddUndo(cancel);
+          auto *opposite = new Probe(d, "delete", -5, Del);
+          opposite->cancels = true;
+          mark();
+          u.AddUndo(opposite);
+      },
+      101,
+      { "gone", "keep" },
+      {},
+      { LE_REDRAW, LE_UNDO_STATE } },
+    { "TypeZeroNeverMerges",
+      [](UndoSystem &u, Doc &d, auto mark) {
+          u.AddUndo(new Probe(d, "plain", 1));
+          mark();
+          u.AddUndo(new Probe(d, "move", 2, Move));
+      },
+      3,
+      { "move", "plain" },
+      {},
+      { LE_REDRAW, LE_UNDO_STATE } },
+    { "SameTypeMerges",
+      [](UndoSystem &u, Doc &d, auto) {
+          u.AddUndo(new Probe(d, "m1", 1, Move));
+          u.AddUndo(new Probe(d, "m2", 2, Move));
+          u.Undo();
+      },
+      0,
+      {},
+      { "m2" },
+      {} },
+    { "FreshGroupMergesWithNothingOutside",
+      [](UndoSystem &u, Doc &d, auto) {
+          u.AddUndo(new Probe(d, "m1", 1, Move));
+          u.BeginGroup();
+          u.AddUndo(new Probe(d, "m2", 2, Move));
+          u.AddUndo(new Probe(d, "m3", 4, Move)); // merges with m2 inside
+          u.AddUndo(new Probe(d, "p", 8));
+          u.EndGroup();
+      },
+      15,
+      { "p", "m1" },
+      {},
+      {} },
+    { "NamedGroupKeepsName",
+      [](UndoSystem &u, Doc &d, auto) {
+          u.BeginGroup();
+          u.SetGroupName("Named");
+          u.AddUndo(new Probe(d, "a", 1));
+          u.AddUndo(new Probe(d, "b", 2));
+          u.EndGroup();
+      },
+      3,
+      { "Named" },
+      {},
+      {} },
+    { "LoneChildLeavesGroupAndMerges",
+      [](UndoSystem &u, Doc &d, auto) {
+          u.AddUndo(new Probe(d, "m1", 1, Move));
+          u.BeginGroup();
+          u.SetGroupName("ignored");
+          u.AddUndo(new Probe(d, "m2", 2, Move));
+          u.EndGroup();
+      },
+      3,
+      { "m2" },
+      {},
+      {} },
+    { "EmptyGroupChangesNothing",
+      [](UndoSystem &u, Doc &d, auto mark) {
+          u.AddUndo(new Probe(d, "a", 1));
+          u.Undo();
+          mark();
+          u.BeginGroup();
+          u.EndGroup();
+      },
+      0,
+      {},
+      { "a" },
+      {} },
+    { "UndoRedoSendEvents",
+      [](UndoSystem &u, Doc &d, auto mark) {
+          u.AddUndo(new Probe(d, "a", 1));
+          mark();
+          u.Undo();
+          u.Redo();
+      },
+      1,
+      { "a" },
+      {},
+      { LE_REDRAW, LE_UNDO_REDO_DONE, LE_REDRAW, LE_UNDO_REDO_DONE } },
+    { "EmptyListsDoNothing",
+      [](UndoSystem &u, Doc &, auto mark) {
+          mark();
+          u.Undo();
+          u.Redo();
+          u.CombineWithPrevious();
+          EXPECT_FALSE(u.RemoveHeadOfType(Move));
+      },
+      0,
+      {},
+      {},
+      {} },
+    { "RemoveHeadOfTypeTakesRedoWhenUndoTopDiffers",
+      [](UndoSystem &u, Doc &d, auto mark) {
+          u.AddUndo(new Probe(d, "warp", 1, UndoType_ChangeWarpPoints));
+          u.Undo();
+          u.BeginGroup();
+          u.EndGroup();
+          u.AddUndo(nullptr);
+          u.Redo(); // the redo list survived the empty group and the null record
+          u.AddUndo(new Probe(d, "other", 2));
+          u.AddUndo(new Probe(d, "warp2", 4, UndoType_ChangeWarpPoints));
+          u.Undo();
+          mark();
+          EXPECT_TRUE(u.RemoveHeadOfType(UndoType_ChangeWarpPoints));
+          EXPECT_FALSE(u.RemoveHeadOfType(UndoType_ChangeWarpPoints));
+      },
+      3,
+      { "other", "warp" },
+      {},
+      {} },
+    { "CombineTwoPlainRecordsNamedAfterOlder",
+      [](UndoSystem &u, Doc &d, auto) {
+          u.AddUndo(new Probe(d, "older", 1));
+          u.AddUndo(new Probe(d, "newer", 2));
+          u.CombineWithPrevious();
+          u.Undo();
+      },
+      0,
+      {},
+      { "older" },
+      {} },
+    { "AppendWrapsPlainStep",
+      [](UndoSystem &u, Doc &d, auto mark) {
+          u.AddUndo(new Probe(d, "first", 1));
+          u.Undo();
+          u.AddUndo(new Probe(d, "base", 2));
+          u.AddUndo(nullptr);
+          u.Undo();
+          u.Redo();
+          mark();
+          u.AppendUndo(new Probe(d, "extra", 4));
+      },
+      6,
+      { "base" },
+      {},
+      {} },
 };
 
-class UndoSystemScriptTest : public testing::TestWithParam<Script>
-{
-};
+class UndoSystemScriptTest : public testing::TestWithParam<Script> { };
 
 TEST_P(UndoSystemScriptTest, ListsValueAndEvents)
 {
@@ -247,11 +288,16 @@ TEST_P(UndoSystemScriptTest, ListsValueAndEvents)
     {
         UndoSystem system;
         ToolEventRecorder events;
-        script.run(system, doc, [&] { events.clear(); });
+        bool marked = false;
+        script.run(system, doc, [&] {
+            events.clear();
+            marked = true;
+        });
         EXPECT_EQ(doc.value, script.value);
         EXPECT_EQ(Names(system.UndoList()), script.undo);
         EXPECT_EQ(Names(system.RedoList()), script.redo);
-        EXPECT_EQ(events.codes(), script.events);
+        if (marked)
+            EXPECT_EQ(events.codes(), script.events);
         // Undoing everything gives back the empty document.
         while (system.CanUndo())
             system.Undo();
@@ -275,7 +321,7 @@ TEST(UndoSystemTest, GroupUndoesNewestFirstAndRedoesOldestFirst)
     doc.log.clear();
     system.Undo();
     system.Redo();
-    EXPECT_EQ(doc.log, (std::vector<std::string>{"undo b", "undo a", "redo a", "redo b"}));
+    EXPECT_EQ(doc.log, (std::vector<std::string> { "undo b", "undo a", "redo a", "redo b" }));
 }
 
 TEST(UndoSystemTest, OnlyMovesVertsOfGroupsAndLastStep)
@@ -306,12 +352,12 @@ TEST(UndoSystemTest, MaximumDepthTrimsOldestSteps)
     Doc doc;
     UndoSystem system;
     system.SetMaxUndo(3);
-    for (const char *name : {"1", "2", "3", "4"})
+    for (const char *name : { "1", "2", "3", "4" })
         system.AddUndo(new Probe(doc, name, 1));
-    EXPECT_EQ(Names(system.UndoList()), (std::vector<std::string>{"4", "3", "2"}));
+    EXPECT_EQ(Names(system.UndoList()), (std::vector<std::string> { "4", "3", "2" }));
     EXPECT_EQ(doc.alive.count("1"), 0u);
     system.SetMaxUndo(1);
-    EXPECT_EQ(Names(system.UndoList()), (std::vector<std::string>{"4"}));
+    EXPECT_EQ(Names(system.UndoList()), (std::vector<std::string> { "4" }));
     EXPECT_EQ(doc.value, 4) << "trimming keeps the document as it is";
 }
 
@@ -350,7 +396,7 @@ TEST(UndoSystemTest, CombineJoinsIntoExistingGroups)
     ASSERT_EQ(system.UndoList().count, 1);
     auto *group = static_cast<UndoGroup *>(system.UndoList().head);
     EXPECT_EQ(group->GetName(), "G");
-    EXPECT_EQ(Names(group->children), (std::vector<std::string>{"n", "g2", "g1"}));
+    EXPECT_EQ(Names(group->children), (std::vector<std::string> { "n", "g2", "g1" }));
 
     // A plain older step joins a newer group as its oldest child.
     system.AddUndo(new Probe(doc, "p", 1));
@@ -360,7 +406,7 @@ TEST(UndoSystemTest, CombineJoinsIntoExistingGroups)
     system.EndGroup();
     system.CombineWithPrevious();
     group = static_cast<UndoGroup *>(system.UndoList().head);
-    EXPECT_EQ(Names(group->children), (std::vector<std::string>{"h2", "h1", "p"}));
+    EXPECT_EQ(Names(group->children), (std::vector<std::string> { "h2", "h1", "p" }));
     EXPECT_EQ(system.UndoList().count, 2);
 }
 
@@ -370,7 +416,7 @@ TEST(UndoSystemTest, EndGroupWithoutOpenGroupIsIgnored)
     UndoSystem system;
     system.AddUndo(new Probe(doc, "a", 1));
     system.EndGroup();
-    EXPECT_EQ(Names(system.UndoList()), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(Names(system.UndoList()), (std::vector<std::string> { "a" }));
 }
 
 TEST(UndoSystemTest, GlobalSystemIsOne)

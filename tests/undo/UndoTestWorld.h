@@ -25,8 +25,7 @@
 
 namespace UndoTestWorld {
 
-class World : public ProjectTestKit::ProjectFixture
-{
+class World : public ProjectTestKit::ProjectFixture {
 public:
     void SetUp() override
     {
@@ -116,19 +115,20 @@ private:
     {
         const Matrix2 &m = shape->XForm;
         QString line = QString(depth * 2, ' ') + name(shape)
-                       + QStringLiteral(" type %1 flags %2 parent %3 usedBy %4 array %5 layer %6 "
-                                        "xform %7 %8 %9 %10 %11 %12")
-                             .arg(shape->GetType())
-                             .arg(shape->flags & (ShapeFlag::selected | ShapeFlag::locked
-                                                  | ShapeFlag::isUsed | ShapeFlag::usesOther))
-                             .arg(name(shape->parent), name(shape->usedBy), name(shape->array))
-                             .arg(shape->layer ? shape->layer->index : -1)
-                             .arg(m.m11)
-                             .arg(m.m12)
-                             .arg(m.m21)
-                             .arg(m.m22)
-                             .arg(m.dx)
-                             .arg(m.dy);
+            + QStringLiteral(" type %1 flags %2 parent %3 usedBy %4 array %5 layer %6 "
+                             "xform %7 %8 %9 %10 %11 %12")
+                  .arg(shape->GetType())
+                  .arg(shape->flags
+                       & (ShapeFlag::selected | ShapeFlag::locked | ShapeFlag::isUsed
+                          | ShapeFlag::usesOther))
+                  .arg(name(shape->parent), name(shape->usedBy), name(shape->array))
+                  .arg(shape->layer ? shape->layer->index : -1)
+                  .arg(m.m11)
+                  .arg(m.m12)
+                  .arg(m.m21)
+                  .arg(m.m22)
+                  .arg(m.dx)
+                  .arg(m.dy);
         if (auto *text = dynamic_cast<TextShape *>(shape))
             line += " text '" + text->text + "' path " + name(text->pathShape);
         if (auto *bitmap = dynamic_cast<BitmapShape *>(shape))

@@ -12,14 +12,12 @@ namespace {
 
 using UndoTestWorld::World;
 
-class UndoTransformRecordsTest : public World
-{
+class UndoTransformRecordsTest : public World {
 protected:
     OstraneTest::ManualClock clock;
 };
 
-struct MergeCase
-{
+struct MergeCase {
     const char *name;
     qint64 gapMs;
     bool sameShapesOtherOrder;
@@ -30,12 +28,9 @@ struct MergeCase
 TEST_F(UndoTransformRecordsTest, MovesMergeOnlyWithinTheWindowAndForTheSameShapes)
 {
     const std::vector<MergeCase> cases = {
-        {"Within250", 250, false, 0, 1},
-        {"AtTheLimit", 300, false, 0, 1},
-        {"After350", 350, false, 0, 2},
-        {"OtherOrder", 100, true, 0, 1},
-        {"Subset", 100, false, -1, 2},
-        {"OneMore", 100, false, +1, 2},
+        { "Within250", 250, false, 0, 1 }, { "AtTheLimit", 300, false, 0, 1 },
+        { "After350", 350, false, 0, 2 },  { "OtherOrder", 100, true, 0, 1 },
+        { "Subset", 100, false, -1, 2 },   { "OneMore", 100, false, +1, 2 },
     };
     int run = 0;
     for (const MergeCase &c : cases) {
@@ -45,12 +40,12 @@ TEST_F(UndoTransformRecordsTest, MovesMergeOnlyWithinTheWindowAndForTheSameShape
         Shape *b = addRect(5, 0, 1, 1);
         Shape *extra = addRect(9, 0, 1, 1);
         const Matrix2 startA = a->XForm;
-        undo().AddUndo(new UndoMoveShapes({a, b}, Point2(1, 2)));
+        undo().AddUndo(new UndoMoveShapes({ a, b }, Point2(1, 2)));
         clock.Advance(c.gapMs);
-        QList<Shape *> second = c.sameShapesOtherOrder ? QList<Shape *>{b, a}
-                                                       : QList<Shape *>{a, b};
+        QList<Shape *> second
+            = c.sameShapesOtherOrder ? QList<Shape *> { b, a } : QList<Shape *> { a, b };
         if (c.extraShapes < 0)
-            second = {a};
+            second = { a };
         if (c.extraShapes > 0)
             second << extra;
         undo().AddUndo(new UndoMoveShapes(second, Point2(10, 20)));
@@ -85,7 +80,7 @@ TEST_F(UndoTransformRecordsTest, LockedAndPathTextsStayWhileOthersTransform)
     auto *text = new TextShape;
     project->AddShape(text, true);
     text->SetFlags(ShapeFlag::usesOther);
-    const QList<Shape *> shapes{free, locked, text};
+    const QList<Shape *> shapes { free, locked, text };
     const QString before = snapshot();
 
     std::vector<std::unique_ptr<UndoNode>> records;
@@ -104,7 +99,7 @@ TEST_F(UndoTransformRecordsTest, LockedAndPathTextsStayWhileOthersTransform)
 TEST_F(UndoTransformRecordsTest, RotateAndShearAboutTheCentre)
 {
     Shape *a = addRect(0, 0, 2, 2);
-    UndoRotateShapes rotate({a}, float(M_PI / 2), Point2(10, 0));
+    UndoRotateShapes rotate({ a }, float(M_PI / 2), Point2(10, 0));
     // The origin turns a quarter about (10, 0).
     const Point2 moved = a->XForm.Map(Point2(0, 0));
     EXPECT_NEAR(moved.x, 10.0f, 1e-4f);
@@ -112,7 +107,7 @@ TEST_F(UndoTransformRecordsTest, RotateAndShearAboutTheCentre)
     rotate.Undo();
     EXPECT_EQ(a->XForm, Matrix2());
 
-    UndoShearShapes shear({a}, Point2(0.5f, 0.0f), Point2(0, 0));
+    UndoShearShapes shear({ a }, Point2(0.5f, 0.0f), Point2(0, 0));
     const Point2 sheared = a->XForm.Map(Point2(0, 2));
     EXPECT_NEAR(sheared.x, 1.0f, 1e-5f);
     EXPECT_NEAR(sheared.y, 2.0f, 1e-5f);
@@ -124,15 +119,15 @@ TEST_F(UndoTransformRecordsTest, MirrorCopiesLeaveOriginalsAndBelongToTheRecordW
 {
     Shape *a = addRect(0, 0, 2, 2);
     Matrix2 mirror(-1, 0, 0, 1, 0, 0);
-    auto *record = new UndoMirrorShapes({a}, mirror);
+    auto *record = new UndoMirrorShapes({ a }, mirror);
     ASSERT_EQ(record->Copies().size(), 1);
     Shape *copy = record->Copies().at(0);
-    EXPECT_EQ(pageShapes(), (QList<Shape *>{a, copy}));
+    EXPECT_EQ(pageShapes(), (QList<Shape *> { a, copy }));
     EXPECT_EQ(copy->XForm.m11, -1.0f);
     EXPECT_EQ(a->XForm, Matrix2());
     undo().AddUndo(record);
     undo().Undo();
-    EXPECT_EQ(pageShapes(), QList<Shape *>{a});
+    EXPECT_EQ(pageShapes(), QList<Shape *> { a });
     undo().PurgeRedo(); // frees the copy; the sanitizer run checks it
     EXPECT_FALSE(undo().CanRedo());
 }
@@ -149,18 +144,18 @@ TEST_F(UndoTransformRecordsTest, PositionsAndTransforms)
     project->AddShape(group, true);
     const QString before = snapshot();
 
-    undo().AddUndo(new UndoSetShapePositions({a, b}, {Point2(1, 0), Point2(0, 2)}));
+    undo().AddUndo(new UndoSetShapePositions({ a, b }, { Point2(1, 0), Point2(0, 2) }));
     EXPECT_EQ(a->XForm.dx, 1.0f);
     EXPECT_EQ(b->XForm.dy, 2.0f);
     Matrix2 m;
     m.SetTranslation(Point2(7, 7));
-    undo().AddUndo(new UndoSetShapeTransforms({c, d, a}, {m, m, m}, QString()));
+    undo().AddUndo(new UndoSetShapeTransforms({ c, d, a }, { m, m, m }, QString()));
     EXPECT_EQ(undo().GetUndoName(), "Set shape positions");
     EXPECT_EQ(d->XForm, m);
     undo().Undo();
     undo().Undo();
     EXPECT_EQ(snapshot(), before);
-    undo().AddUndo(new UndoSetShapeTransforms({a}, {m}, QStringLiteral("Nest Shapes")));
+    undo().AddUndo(new UndoSetShapeTransforms({ a }, { m }, QStringLiteral("Nest Shapes")));
     EXPECT_EQ(undo().GetUndoName(), "Nest Shapes");
 }
 
