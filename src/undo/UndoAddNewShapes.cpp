@@ -45,6 +45,8 @@ void UndoAddNewShapes::Notify() const
 
 void UndoAddNewShapes::Redo()
 {
+    UndoShapeLinks::RestoreLinks(m_outLinks);
+    m_outLinks.clear();
     Project *project = Globs::Proj();
     QList<ArrayShape *> ownArrays;
     for (Shape *shape : std::as_const(m_shapes)) {
@@ -82,6 +84,7 @@ void UndoAddNewShapes::Undo()
             project->RemoveShape(shape, true);
     }
     UndoShapeLinks::DropFromSelection(m_shapes);
+    m_outLinks = UndoShapeLinks::TakeLinks(m_shapes);
     m_held = true;
     Notify();
 }

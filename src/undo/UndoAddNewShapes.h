@@ -1,6 +1,7 @@
 #pragma once
 
 #include "undo/UndoNode.h"
+#include "undo/UndoShapeLinks.h"
 
 #include <QList>
 
@@ -29,4 +30,5 @@ private:
     bool m_layerNotice;
     QList<Shape *> m_shapes;
     ArrayShape *m_array;
+    UndoShapeLinks::SavedLinks m_outLinks; // while the shapes are out
 };

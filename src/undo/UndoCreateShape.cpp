@@ -26,6 +26,8 @@ UndoCreateShape::~UndoCreateShape()
 
 void UndoCreateShape::Redo()
 {
+    UndoShapeLinks::RestoreLinks(m_outLinks);
+    m_outLinks.clear();
     if (Project *project = Globs::Proj())
         project->AddShape(m_shape, true);
     m_held = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "undo/UndoNode.h"
+#include "undo/UndoShapeLinks.h"
 
 #include "core/Point2.h"
 #include "text/CZFont.h"
@@ -29,6 +30,7 @@ protected:
 private:
     Shape *m_shape;
     bool m_held = true;
+    UndoShapeLinks::SavedLinks m_outLinks; // while the shapes are out
 };
 
 // Polygons and stars are drawn upright on the machine: their transform

@@ -61,6 +61,9 @@ void UndoDeleteListOfShapes::RemoveEmptyGroup(GroupShape *group)
     while (group->parent && group->parent->GetChildCount() == 1)
         group = group->parent;
     Project *project = Globs::Proj();
+    // A group deleted in this step itself is out already; its record has it.
+    if (!group->parent && PageOf(group) < 0)
+        return;
     RemovedGroup removed { group, UndoShapeLinks::Predecessor(group), group->parent, -1,
                            group->HasFlag(ShapeFlag::selected) };
     if (group->parent) {
@@ -85,8 +88,12 @@ void UndoDeleteListOfShapes::Redo()
         entry.BreakLinks(project, m_page);
         entry.predecessor = UndoShapeLinks::Predecessor(entry.shape);
         if (entry.parent) {
+            // A group deleted before in this step took its children's counts along.
+            Shape *root = entry.parent->RootParent();
+            entry.counted = project && project->FindPageOf(root) >= 0;
             entry.parent->RemoveShape(entry.shape, false);
-            entry.shape->UpdateRefCounts(-1);
+            if (entry.counted)
+                entry.shape->UpdateRefCounts(-1);
             if (entry.parent->GetChildCount() == 0)
                 emptied.append(entry.parent);
         } else {
@@ -135,7 +142,8 @@ void UndoDeleteListOfShapes::Undo()
         entry.Relink();
         if (entry.parent) {
             entry.parent->AddShape(entry.shape, entry.predecessor, false);
-            entry.shape->UpdateRefCounts(+1);
+            if (entry.counted)
+                entry.shape->UpdateRefCounts(+1);
         } else if (project) {
             const int page = entry.page >= 0 ? entry.page : project->CurrentPage();
             project->AddShapeToPage(entry.shape, true, page, entry.predecessor == nullptr,
@@ -144,6 +152,8 @@ void UndoDeleteListOfShapes::Undo()
                 selection->Add(entry.shape);
         }
         entry.RestoreLinks(project);
+        if (entry.arrayRemoved && entry.arraySelected && selection)
+            selection->Add(entry.array);
     }
     for (GroupShape *parent : std::as_const(m_parents))
         parent->MarkShapeDirty();

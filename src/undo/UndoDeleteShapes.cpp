@@ -109,9 +109,11 @@ void UndoDeleteShapes::Undo()
         }
         entry.predecessor = nullptr;
         entry.RestoreLinks(project);
-        if (entry.shape->GetType() != ShapeType::VirtualArray && entry.selected
-            && !selection.contains(entry.shape))
+        // Arrays too: the deletion took every deleted shape out of the selection.
+        if (entry.selected && !selection.contains(entry.shape))
             selection.append(entry.shape);
+        if (entry.arrayRemoved && entry.arraySelected && !selection.contains(entry.array))
+            selection.append(entry.array);
     }
     for (const auto &saved : std::as_const(m_priorities))
         saved.first->priority = saved.second;

@@ -68,6 +68,7 @@ void UndoDeletionEntry::BreakLinks(Project *project, int pageForArray)
             arrayRemoved = true;
             arrayPredecessor = UndoShapeLinks::Predecessor(array);
             arrayPage = holding;
+            arraySelected = array->HasFlag(ShapeFlag::selected);
             project->RemoveShapeFromPage(array, true, holding);
             UndoShapeLinks::DropFromSelection({ array });
         }
@@ -96,6 +97,11 @@ void UndoDeletionEntry::RestoreLinks(Project *project)
     }
     if (!sources.isEmpty()) {
         auto *deletedArray = static_cast<ArrayShape *>(shape);
+        // A source deleted in the same step may have come back already: the
+        // recorded order wins.
+        const QList<Shape *> current = deletedArray->sources;
+        for (Shape *source : current)
+            deletedArray->RemoveShape(source, false);
         deletedArray->AddShapes(sources);
         for (qsizetype i = 0; i < sources.size(); ++i)
             Globs::Operations()->Link(sources.at(i), sourceOperations.value(i));

@@ -17,6 +17,8 @@ struct UndoDeletionEntry {
     Shape *predecessor = nullptr;
     int page = -1;
     GroupShape *parent = nullptr;
+    // A child whose group was in the document when it left: its use counts fell.
+    bool counted = false;
     Shape *owner = nullptr;
     Shape *attachment = nullptr;
     // The operation links of the shape, or of every shape inside a group
@@ -26,6 +28,7 @@ struct UndoDeletionEntry {
     bool arrayRemoved = false;
     Shape *arrayPredecessor = nullptr;
     int arrayPage = -1;
+    bool arraySelected = false;
     bool selected = false;
     QList<Shape *> sources; // of a deleted virtual array
     QList<QList<CutSetting *>> sourceOperations;

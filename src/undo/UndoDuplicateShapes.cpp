@@ -35,6 +35,8 @@ void UndoCopyShapesBase::MakeCopies(const QList<Shape *> &shapes, const Point2 *
 
 void UndoCopyShapesBase::Redo()
 {
+    UndoShapeLinks::RestoreLinks(m_outLinks);
+    m_outLinks.clear();
     if (Project *project = Globs::Proj()) {
         for (Shape *copy : m_copier.Output())
             project->AddShape(copy, true);
@@ -53,6 +55,7 @@ void UndoCopyShapesBase::Undo()
             project->RemoveShape(copy, true);
     }
     UndoShapeLinks::DropFromSelection(m_copier.Output());
+    m_outLinks = UndoShapeLinks::TakeLinks(m_copier.Output());
     m_held = true;
     AfterUndo();
 }
@@ -60,6 +63,7 @@ void UndoCopyShapesBase::Undo()
 UndoDuplicateShapes::UndoDuplicateShapes(const QList<Shape *> &shapes,
                                          ShapeCopier::OperationLinks links)
     : UndoCopyShapesBase(links)
+    , m_selectionBefore(Core_MainSelection::Shapes())
 {
     MakeCopies(shapes, nullptr);
     for (Shape *shape : shapes) {
@@ -73,7 +77,9 @@ void UndoDuplicateShapes::AfterRedo() { SendLaserEvent(LE_SHAPES_EDITED); }
 
 void UndoDuplicateShapes::AfterUndo()
 {
-    Core_MainSelection::Replace(m_duplicated);
+    // The selection as it was, arrays included: when the duplicated shapes
+    // were the selection (as always from the menu) they are exactly these.
+    Core_MainSelection::Replace(m_selectionBefore.isEmpty() ? m_duplicated : m_selectionBefore);
     SendLaserEvent(LE_SHAPES_EDITED);
 }
 

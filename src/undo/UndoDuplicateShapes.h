@@ -1,6 +1,7 @@
 #pragma once
 
 #include "undo/UndoNode.h"
+#include "undo/UndoShapeLinks.h"
 
 #include "core/Point2.h"
 #include "shapeops/ShapeCopier.h"
@@ -33,6 +34,7 @@ protected:
 
 private:
     bool m_held = false;
+    UndoShapeLinks::SavedLinks m_outLinks; // while the shapes are out
 };
 
 class UndoDuplicateShapes : public UndoCopyShapesBase {
@@ -46,6 +48,7 @@ private:
     void AfterUndo() override;
 
     QList<Shape *> m_duplicated;
+    QList<Shape *> m_selectionBefore;
 };
 
 class UndoPasteShapes : public UndoCopyShapesBase {

@@ -49,6 +49,8 @@ void UndoImportShape::CollectPairs(Shape *shape)
 void UndoImportShape::Redo()
 {
     Project *project = Globs::Proj();
+    UndoShapeLinks::RestoreLinks(m_outLinks);
+    m_outLinks.clear();
     for (Shape *shape : std::as_const(m_shapes)) {
         if (project)
             project->AddShape(shape, true);
@@ -84,6 +86,7 @@ void UndoImportShape::Undo()
             project->RemoveShape(shape, true);
     }
     UndoShapeLinks::DropFromSelection(m_shapes);
+    m_outLinks = UndoShapeLinks::TakeLinks(m_shapes);
     m_held = true;
     if (m_select)
         Core_MainSelection::Replace(m_selectionBefore);

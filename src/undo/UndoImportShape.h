@@ -1,6 +1,7 @@
 #pragma once
 
 #include "undo/UndoNode.h"
+#include "undo/UndoShapeLinks.h"
 
 #include <QList>
 #include <QPair>
@@ -32,4 +33,5 @@ private:
     QString m_name;
     QList<QPair<Shape *, Shape *>> m_pairs; // owner, attachment
     ArrayShape *m_array;
+    UndoShapeLinks::SavedLinks m_outLinks; // while the shapes are out
 };

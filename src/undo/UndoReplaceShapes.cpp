@@ -43,11 +43,13 @@ void UndoReplaceShapes::Exchange(const QList<Shape *> &leaving, const QList<Shap
         Shape *in = arriving.at(i);
         Shape *before = UndoShapeLinks::Predecessor(out);
         const int page = project ? project->FindPageOf(out) : -1;
-        if (project && page >= 0) {
-            project->RemoveShapeFromPage(out, false, page);
-            project->AddShapeToPage(in, false, page, before == nullptr, before);
-        }
+        // Use counts follow the shapes: an incoming shape on another layer
+        // must not leave the layer counts wrong.
+        if (project && page >= 0)
+            project->RemoveShapeFromPage(out, true, page);
         Globs::Operations()->Exchange(out, in);
+        if (project && page >= 0)
+            project->AddShapeToPage(in, true, page, before == nullptr, before);
         if (selection)
             selection->Exchange(out, in);
         if (out->array) {

@@ -1,9 +1,12 @@
 #include "UndoShapeLinks.h"
 
 #include "core/Core_MainSelection.h"
+#include "core/Globs.h"
+#include "core/OperationsManager.h"
 #include "core/Selection.h"
 #include "document/Project.h"
 #include "shapes/BitmapShape.h"
+#include "shapes/GroupShape.h"
 #include "shapes/Shape.h"
 #include "shapes/TextShape.h"
 
@@ -96,6 +99,41 @@ void DropFromSelection(const QList<Shape *> &shapes)
         if (selection->Contains(shape))
             selection->Remove(shape);
     }
+}
+
+namespace {
+
+void TakeLinksUnder(Shape *shape, SavedLinks &links)
+{
+    if (shape->GetType() == ShapeType::Group) {
+        auto *group = static_cast<GroupShape *>(shape);
+        for (Shape *child = group->FirstChild(); child; child = GroupShape::NextSibling(child))
+            TakeLinksUnder(child, links);
+        return;
+    }
+    QList<CutSetting *> operations = Globs::Operations()->GetOperationsForShape(shape, false);
+    if (operations.isEmpty())
+        return;
+    links.append(qMakePair(shape, operations));
+    Globs::Operations()->Unlink_Direct(shape);
+}
+
+} // namespace
+
+SavedLinks TakeLinks(const QList<Shape *> &shapes)
+{
+    SavedLinks links;
+    for (Shape *shape : shapes) {
+        if (shape)
+            TakeLinksUnder(shape, links);
+    }
+    return links;
+}
+
+void RestoreLinks(const SavedLinks &links)
+{
+    for (const auto &link : links)
+        Globs::Operations()->Link(link.first, link.second);
 }
 
 Shape *Predecessor(const Shape *shape)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 
+class CutSetting;
 class Project;
 class Shape;
 
@@ -30,6 +32,16 @@ void Detach(Project *project, Shape *owner, Shape *attachment);
 // notification: the record sends its own), so it never holds a shape the
 // record may free.
 void DropFromSelection(const QList<Shape *> &shapes);
+
+// Operation links of shapes (of every shape inside a group; groups carry
+// none). Shapes out of the document keep no links, so no operation cuts
+// them: records take them when shapes leave and give them back on return.
+using SavedLinks = QList<QPair<Shape *, QList<CutSetting *>>>;
+// Saves and removes the links; call after the shapes left the document, so
+// the use counts saw the links.
+SavedLinks TakeLinks(const QList<Shape *> &shapes);
+// Call before the shapes return to the document.
+void RestoreLinks(const SavedLinks &links);
 
 // The shape before this one in its list (page or group); null when first.
 Shape *Predecessor(const Shape *shape);

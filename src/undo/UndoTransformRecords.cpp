@@ -113,6 +113,8 @@ UndoMirrorShapes::~UndoMirrorShapes()
 
 void UndoMirrorShapes::Redo()
 {
+    UndoShapeLinks::RestoreLinks(m_outLinks);
+    m_outLinks.clear();
     if (Project *project = Globs::Proj()) {
         for (Shape *copy : std::as_const(m_copies))
             project->AddShape(copy, true);
@@ -128,6 +130,7 @@ void UndoMirrorShapes::Undo()
             project->RemoveShape(copy, true);
     }
     UndoShapeLinks::DropFromSelection(m_copies);
+    m_outLinks = UndoShapeLinks::TakeLinks(m_copies);
     m_ownsCopies = true;
     SendLaserEvent(LE_SHAPES_EDITED);
 }

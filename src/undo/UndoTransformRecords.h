@@ -1,6 +1,7 @@
 #pragma once
 
 #include "undo/UndoNode.h"
+#include "undo/UndoShapeLinks.h"
 
 #include "core/Matrix2.h"
 #include "core/Point2.h"
@@ -48,6 +49,7 @@ public:
 private:
     QList<Shape *> m_copies;
     bool m_ownsCopies = true;
+    UndoShapeLinks::SavedLinks m_outLinks; // while the shapes are out
 };
 
 // Rotates shapes about a centre (radians).
