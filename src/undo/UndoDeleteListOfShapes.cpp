@@ -7,6 +7,7 @@
 #include "core/Selection.h"
 #include "document/Project.h"
 #include "shapes/GroupShape.h"
+#include "shapes/ArrayShape.h"
 #include "shapes/Shape.h"
 #include "undo/UndoShapeLinks.h"
 

@@ -7,6 +7,7 @@
 #include "core/OperationsManager.h"
 #include "document/Project.h"
 #include "operations/CutSetting.h"
+#include "shapes/ArrayShape.h"
 #include "shapes/Shape.h"
 #include "shapes/TextShape.h"
 #include "undo/UndoCreateShape.h"
