@@ -296,8 +296,9 @@ TEST_P(UndoSystemScriptTest, ListsValueAndEvents)
         EXPECT_EQ(doc.value, script.value);
         EXPECT_EQ(Names(system.UndoList()), script.undo);
         EXPECT_EQ(Names(system.RedoList()), script.redo);
-        if (marked)
+        if (marked) {
             EXPECT_EQ(events.codes(), script.events);
+        }
         // Undoing everything gives back the empty document.
         while (system.CanUndo())
             system.Undo();
