@@ -8,6 +8,7 @@
 #include "shapes/GroupShape.h"
 #include "shapes/ParametricShape.h"
 #include "shapes/Shape.h"
+#include "shapes/ShapeWorldTransform.h"
 #include "undo/UndoShapeLinks.h"
 
 namespace {
@@ -253,5 +254,102 @@ void UndoUngroupShapes::Undo()
     m_held = false;
     if (m_select)
         Core_MainSelection::Replace(selected);
+    SendLaserEvent(LE_SHAPES_EDITED);
+}
+
+UndoUngroupSingleShapes::UndoUngroupSingleShapes(const QList<Shape *> &shapes)
+{
+    for (Shape *shape : shapes) {
+        // Top-level shapes have no group to leave.
+        if (!shape || !shape->parent || shape->HasFlag(ShapeFlag::locked)
+            || (shape->GetType() == ShapeType::Text && shape->HasFlag(ShapeFlag::usesOther)))
+            continue;
+        GroupShape *group = shape->parent;
+        bool known = false;
+        for (const Group &record : std::as_const(m_groups))
+            known = known || record.group == group;
+        if (!known)
+            m_groups.append({ group, group->parent, nullptr, -1, false });
+        m_children.append(
+            { shape, shape->XForm, group, nullptr, static_cast<ArrayShape *>(group->array) });
+    }
+    Redo();
+}
+
+UndoUngroupSingleShapes::~UndoUngroupSingleShapes()
+{
+    if (!m_held)
+        return;
+    for (const Group &record : std::as_const(m_groups)) {
+        if (record.removed)
+            delete record.group;
+    }
+}
+
+void UndoUngroupSingleShapes::Redo()
+{
+    Project *project = Globs::Proj();
+    for (Child &child : m_children) {
+        Shape *shape = child.shape;
+        child.predecessor = UndoShapeLinks::Predecessor(shape);
+        const Matrix2 world = GetShapeWorldTransform(child.group);
+        child.group->RemoveShape(shape, false);
+        shape->SetXForm(shape->XForm * world);
+        if (child.array) {
+            shape->array = child.array;
+            child.array->AddShape(shape, true, false);
+        }
+        if (project)
+            project->AddShape(shape, false);
+    }
+    for (Group &record : m_groups) {
+        GroupShape *group = record.group;
+        record.removed = group->GetChildCount() == 0;
+        if (!record.removed) {
+            group->MarkShapeDirty();
+            continue;
+        }
+        record.predecessor = UndoShapeLinks::Predecessor(group);
+        if (record.parent) {
+            record.parent->RemoveShape(group, true);
+        } else if (project) {
+            record.page = project->FindPageOf(group);
+            project->RemoveShape(group, true);
+        }
+        UndoShapeLinks::DropFromSelection({ group });
+    }
+    m_held = true;
+    SendLaserEvent(LE_SHAPES_EDITED);
+}
+
+void UndoUngroupSingleShapes::Undo()
+{
+    Project *project = Globs::Proj();
+    for (qsizetype i = m_groups.size() - 1; i >= 0; --i) {
+        const Group &record = m_groups.at(i);
+        if (record.removed) {
+            if (record.parent) {
+                record.parent->AddShape(record.group, record.predecessor, true);
+            } else if (project) {
+                const int page = record.page >= 0 ? record.page : project->CurrentPage();
+                project->AddShapeToPage(record.group, true, page, record.predecessor == nullptr,
+                                        record.predecessor);
+            }
+        }
+        record.group->MarkShapeDirty();
+    }
+    for (qsizetype i = m_children.size() - 1; i >= 0; --i) {
+        const Child &child = m_children.at(i);
+        Shape *shape = child.shape;
+        if (child.array) {
+            child.array->RemoveShape(shape, true);
+            shape->array = nullptr;
+        }
+        if (project)
+            project->RemoveShape(shape, false);
+        shape->SetXForm(child.transform);
+        child.group->AddShape(shape, child.predecessor, false);
+    }
+    m_held = false;
     SendLaserEvent(LE_SHAPES_EDITED);
 }

@@ -79,3 +79,36 @@ private:
     bool m_select;
     bool m_held = false;
 };
+
+// Takes shapes out of their groups onto the current page, keeping where they
+// are drawn, so they can be selected one by one; groups left empty leave
+// too. The selection is not changed. Owns the removed groups while applied.
+class UndoUngroupSingleShapes : public UndoNode {
+public:
+    explicit UndoUngroupSingleShapes(const QList<Shape *> &shapes);
+    ~UndoUngroupSingleShapes() override;
+
+    QString GetName() const override { return QStringLiteral("Ungroup shapes"); }
+    void Undo() override;
+    void Redo() override;
+
+private:
+    struct Child {
+        Shape *shape;
+        Matrix2 transform;
+        GroupShape *group;
+        Shape *predecessor;
+        ArrayShape *array;
+    };
+    struct Group {
+        GroupShape *group;
+        GroupShape *parent;
+        Shape *predecessor;
+        int page;
+        bool removed;
+    };
+
+    QList<Child> m_children;
+    QList<Group> m_groups;
+    bool m_held = false;
+};

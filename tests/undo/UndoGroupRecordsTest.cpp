@@ -109,3 +109,38 @@ TEST_F(UndoGroupRecordsTest, UngroupingACropGroupGivesTheCropUp)
 }
 
 } // namespace
+
+namespace {
+
+using UndoUngroupSingleShapesTest = UndoTestWorld::World;
+
+TEST_F(UndoUngroupSingleShapesTest, EmptiedInnerGroupLeavesAndComesBackInPlace)
+{
+    auto *outer = new GroupShape;
+    Shape *sibling = ProjectTestKit::RectPath(0, 0, 1, 1);
+    auto *inner = new GroupShape;
+    Shape *leaf = ProjectTestKit::RectPath(2, 2, 1, 1);
+    Shape *last = ProjectTestKit::RectPath(4, 4, 1, 1);
+    inner->AddShape(leaf, false);
+    outer->AddShape(sibling, false);
+    outer->AddShape(inner, false);
+    outer->AddShape(last, false);
+    Matrix2 shift;
+    shift.SetTranslation(Point2(10, 0));
+    inner->SetXForm(shift);
+    project->AddShape(outer, true);
+    Shape *top = addRect(0, 0, 1, 1);
+    const QString before = snapshot();
+
+    undo().AddUndo(new UndoUngroupSingleShapes({ leaf, top }));
+    EXPECT_EQ(pageShapes(), (QList<Shape *> { outer, top, leaf })) << "top-level shapes stay";
+    EXPECT_EQ(outer->GetAllChildren(), (QList<Shape *> { sibling, last }));
+    EXPECT_EQ(leaf->XForm.dx, 10.0f) << "drawn where it was";
+    const QString applied = snapshot();
+    undo().Undo();
+    EXPECT_EQ(snapshot(), before);
+    undo().Redo();
+    EXPECT_EQ(snapshot(), applied);
+}
+
+} // namespace
