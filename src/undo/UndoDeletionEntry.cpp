@@ -10,28 +10,7 @@
 
 #include <QSet>
 
-namespace {
-
-void SaveLinksUnder(Shape *shape, QList<QPair<Shape *, QList<CutSetting *>>> &links)
-{
-    if (shape->GetType() == ShapeType::Group) {
-        auto *group = static_cast<GroupShape *>(shape);
-        for (Shape *child = group->FirstChild(); child; child = GroupShape::NextSibling(child))
-            SaveLinksUnder(child, links);
-        return;
-    }
-    QList<CutSetting *> operations = Globs::Operations()->GetOperationsForShape(shape, false);
-    if (!operations.isEmpty())
-        links.append(qMakePair(shape, operations));
-}
-
-} // namespace
-
-void UndoDeletionEntry::Relink() const
-{
-    for (const auto &link : links)
-        Globs::Operations()->Link(link.first, link.second);
-}
+void UndoDeletionEntry::Relink() const { UndoShapeLinks::RestoreLinks(links); }
 
 UndoDeletionEntry UndoDeletionEntry::Make(Shape *shape)
 {
@@ -40,7 +19,7 @@ UndoDeletionEntry UndoDeletionEntry::Make(Shape *shape)
     entry.parent = shape->parent;
     entry.owner = UndoShapeLinks::OwnerOf(shape);
     entry.attachment = UndoShapeLinks::AttachmentOf(shape);
-    SaveLinksUnder(shape, entry.links);
+    entry.links = UndoShapeLinks::LinksOf({ shape });
     entry.selected = shape->HasFlag(ShapeFlag::selected);
     if (shape->GetType() == ShapeType::VirtualArray) {
         entry.sources = static_cast<ArrayShape *>(shape)->sources;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "undo/UndoShapeLinks.h"
+
 #include <QList>
 #include <QPair>
 
@@ -23,7 +25,7 @@ struct UndoDeletionEntry {
     Shape *attachment = nullptr;
     // The operation links of the shape, or of every shape inside a group
     // (groups themselves carry none).
-    QList<QPair<Shape *, QList<CutSetting *>>> links;
+    UndoShapeLinks::SavedLinks links;
     ArrayShape *array = nullptr;
     bool arrayRemoved = false;
     Shape *arrayPredecessor = nullptr;

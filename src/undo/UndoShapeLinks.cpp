@@ -103,30 +103,36 @@ void DropFromSelection(const QList<Shape *> &shapes)
 
 namespace {
 
-void TakeLinksUnder(Shape *shape, SavedLinks &links)
+void LinksUnder(Shape *shape, SavedLinks &links)
 {
     if (shape->GetType() == ShapeType::Group) {
         auto *group = static_cast<GroupShape *>(shape);
         for (Shape *child = group->FirstChild(); child; child = GroupShape::NextSibling(child))
-            TakeLinksUnder(child, links);
+            LinksUnder(child, links);
         return;
     }
     QList<CutSetting *> operations = Globs::Operations()->GetOperationsForShape(shape, false);
-    if (operations.isEmpty())
-        return;
-    links.append(qMakePair(shape, operations));
-    Globs::Operations()->Unlink_Direct(shape);
+    if (!operations.isEmpty())
+        links.append(qMakePair(shape, operations));
 }
 
 } // namespace
 
-SavedLinks TakeLinks(const QList<Shape *> &shapes)
+SavedLinks LinksOf(const QList<Shape *> &shapes)
 {
     SavedLinks links;
     for (Shape *shape : shapes) {
         if (shape)
-            TakeLinksUnder(shape, links);
+            LinksUnder(shape, links);
     }
+    return links;
+}
+
+SavedLinks TakeLinks(const QList<Shape *> &shapes)
+{
+    const SavedLinks links = LinksOf(shapes);
+    for (const auto &link : links)
+        Globs::Operations()->Unlink_Direct(link.first);
     return links;
 }
 

@@ -37,6 +37,8 @@ void DropFromSelection(const QList<Shape *> &shapes);
 // none). Shapes out of the document keep no links, so no operation cuts
 // them: records take them when shapes leave and give them back on return.
 using SavedLinks = QList<QPair<Shape *, QList<CutSetting *>>>;
+// The links as they are now.
+SavedLinks LinksOf(const QList<Shape *> &shapes);
 // Saves and removes the links; call after the shapes left the document, so
 // the use counts saw the links.
 SavedLinks TakeLinks(const QList<Shape *> &shapes);
