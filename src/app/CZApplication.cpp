@@ -7,7 +7,7 @@
 
 CZApplication::CZApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
-// The font item model it will own arrives with the text subsystem.
+// Owns nothing of its own yet.
 CZApplication::~CZApplication() = default;
 
 bool CZApplication::HandleFileOpenEvent(QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "PlatformHelpers.h"
 #include "Preferences.h"
+#include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "document/Project.h"
@@ -32,12 +33,7 @@ const QString kCorePrefsDamagedSuffix = QStringLiteral("_damaged");
 // A damaged file is read this often before the preferences count as lost.
 constexpr int kCorePrefsReadAttempts = 3;
 
-Core_Preferences::Clock s_corePrefsClock = nullptr;
-
-QDateTime corePrefsNow()
-{
-    return s_corePrefsClock ? s_corePrefsClock() : QDateTime::currentDateTime();
-}
+QDateTime corePrefsNow() { return Core_Clock::Now(); }
 
 QString corePrefsTr(const char *text)
 {
@@ -175,8 +171,6 @@ bool corePrefsProjectIsNewAndEmpty()
 } // namespace
 
 namespace Core_Preferences {
-
-void SetClock(Clock clock) { s_corePrefsClock = clock; }
 
 QString PrefsFilePath() { return Globs::GetSettingsFolder() + QStringLiteral("/prefs.ini"); }
 

@@ -40,9 +40,4 @@ QString DoImport(bool ask);
 // makes sure the "prefs" and "machine_settings" sub-folders exist.
 void ConfigureBackup();
 
-// The clock that names backups; tests put a fixed one in place. Null brings
-// back the system clock.
-using Clock = QDateTime (*)();
-void SetClock(Clock clock);
-
 } // namespace Core_Preferences

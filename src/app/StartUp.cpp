@@ -55,8 +55,8 @@ void startUpLogStep(const char *text)
 
 QPixmap startUpComposeSplash(bool platformDark)
 {
-    // The application theme arrives with the look-and-feel subsystem; until
-    // then the platform's scheme and palette decide.
+    // No application theme is applied: the platform's scheme and palette
+    // decide.
     if (platformDark) {
         const QColor window = QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
         const QPixmap image(QStringLiteral(":/res/graphics/Ostrane_Dark_Splash.png"));
@@ -194,6 +194,7 @@ int main_global(int &argc, char **argv)
     }
 
     GUI.mainWindow = nullptr;
+    GUI.mainWidget = nullptr;
     GUI.centralWidget = nullptr;
     GUI.notifyTarget = nullptr;
     CZ_UnlinkTimerFunctions();

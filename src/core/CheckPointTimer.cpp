@@ -1,12 +1,14 @@
 #include "CheckPointTimer.h"
 
+#include "Core_Clock.h"
+
 #include <QDebug>
 
 namespace {
 constexpr int CheckPointTimerDefaultReserve = 8;
 }
 
-bool CheckPointTimer::globalEnabled = false;
+std::atomic<bool> CheckPointTimer::globalEnabled { false };
 
 CheckPointTimer::CheckPointTimer()
 {
@@ -34,7 +36,7 @@ void CheckPointTimer::start(int reserve)
     if (!isActive())
         return;
     Reserve(reserve);
-    m_clock.start();
+    m_startNs = Core_Clock::MonotonicNs();
 }
 
 void CheckPointTimer::Reserve(int count)
@@ -48,14 +50,14 @@ void CheckPointTimer::Reserve(int count)
 void CheckPointTimer::Init()
 {
     if (isActive())
-        m_clock.start();
+        m_startNs = Core_Clock::MonotonicNs();
 }
 
 void CheckPointTimer::AddTime(const QString &name)
 {
     if (!isActive())
         return;
-    const qint64 elapsedNs = m_clock.isValid() ? m_clock.nsecsElapsed() : 0;
+    const qint64 elapsedNs = Core_Clock::MonotonicNs() - m_startNs;
     const qsizetype at = m_names.indexOf(name);
     if (at >= 0) {
         m_totalsNs[at] += elapsedNs;
@@ -63,7 +65,7 @@ void CheckPointTimer::AddTime(const QString &name)
         m_names.append(name);
         m_totalsNs.append(elapsedNs);
     }
-    m_clock.start();
+    m_startNs = Core_Clock::MonotonicNs();
 }
 
 void CheckPointTimer::Done()
@@ -76,5 +78,5 @@ void CheckPointTimer::Done()
     }
     m_names.clear();
     m_totalsNs.clear();
-    m_clock.start();
+    m_startNs = Core_Clock::MonotonicNs();
 }

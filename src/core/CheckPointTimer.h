@@ -4,9 +4,10 @@
 // line per phase when the timer ends. Inert (one flag test per call) unless
 // CheckPointTimer::globalEnabled is set.
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
+
+#include <atomic>
 
 class CheckPointTimer
 {
@@ -29,15 +30,15 @@ public:
     // Logs the totals in order of first use, then starts over.
     void Done();
 
-    // Process-wide switch, meant to be set once before timers are used.
-    static bool globalEnabled;
+    // Process-wide switch; timers on worker threads read it too.
+    static std::atomic<bool> globalEnabled;
 
     bool enabled = true;
 
 private:
     void start(int reserve);
 
-    QElapsedTimer m_clock;
+    qint64 m_startNs = 0; // Core_Clock::MonotonicNs at the last check point
     QList<qint64> m_totalsNs;
     QList<QString> m_names;
 };

@@ -17,10 +17,6 @@ class Core_InputMethodGraphics;
 // it publishes, plus objects the whole user interface shares. The pointers are
 // set and cleared by the main window and start-up on the GUI thread; GUI owns
 // none of the windows it points to.
-//
-// Members still to come with their subsystems, in this place of the order:
-// after machineControl the owned PnCController, ShxList and CZFontList;
-// Core_Docs after the device-dock maps.
 class CoreGUI
 {
 public:
@@ -31,6 +27,8 @@ public:
     CoreGUI &operator=(const CoreGUI &) = delete;
 
     MainWindow *mainWindow = nullptr;
+    // The same window as a plain widget, for code that must not know MainWindow.
+    QWidget *mainWidget = nullptr;
     QWidget *centralWidget = nullptr;
     // Receiver of SendLaserEvent/PostLaserEvent (the main window).
     QObject *notifyTarget = nullptr;

@@ -37,6 +37,20 @@ qint64 MonotonicMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+qint64 MonotonicNs()
+{
+    MonotonicSource source;
+    {
+        ClockSources &sources = clockSources();
+        QMutexLocker lock(&sources.mutex);
+        source = sources.monotonic;
+    }
+    if (source)
+        return source() * 1000000;
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 QDateTime Now()
 {
     WallSource source;

@@ -12,6 +12,8 @@ namespace Core_Clock {
 
 // Milliseconds since an arbitrary start; never goes back.
 qint64 MonotonicMs();
+// The same in nanoseconds (whole milliseconds while a test source is set).
+qint64 MonotonicNs();
 // The local wall time now.
 QDateTime Now();
 // Milliseconds since the Unix epoch, from Now().

@@ -18,7 +18,7 @@ QTransform dmatrix2Product(const double a[6], const double b[6])
 
 DMatrix2 DMatrix2::Inverse() const
 {
-    constexpr double minDeterminant = MinDeterminant;
+    constexpr double minDeterminant = MinDeterminantUnitless;
     double det = m11 * m22 - m12 * m21;
     if (std::fabs(det) < minDeterminant)
         det = det >= 0.0 ? minDeterminant : -minDeterminant;

@@ -1,5 +1,7 @@
 #include "Debounce.h"
 
+#include "Core_Clock.h"
+
 #include "core/Logging.h"
 
 #include <QDebug>
@@ -12,7 +14,7 @@ namespace {
 qint64 debounceSteadyMs()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return Core_Clock::MonotonicMs();
 }
 
 } // namespace

@@ -41,11 +41,6 @@ struct MODEL
 // The document and machine half of the global records. The pointers are set
 // and cleared by the main window on the GUI thread; objects pointed to are
 // not owned here. Embedded objects live for the whole run.
-//
-// Embedded members still to come with their subsystems, in this place of the
-// order: two CutSetting after cutSettingLists; UndoSystem and Telemetry between the unit systems and
-// workspace; two Core_Theme and Core_Style before releaseMode;
-// cncToolLibrary before operationLibraries.
 class Engine
 {
 public:

@@ -1,8 +1,12 @@
 #pragma once
 
-// Named tolerances of the geometry code. Every value is absolute unless its
-// comment says otherwise; lengths are millimetres of the design frame.
-// Later subsystems add theirs here, so one header answers "how close is equal".
+#include <QtGlobal>
+
+// Every named tolerance of the geometry and shape code, a section per domain,
+// so one header answers "how close is equal". Every value is absolute unless
+// its name says Relative; lengths are millimetres of the design frame, and
+// each name carries its unit (Mm, Mm2, Radians, T for curve parameters,
+// Unitless for pure numbers).
 
 // The shared constant π; equal to 2·acos(0) in double precision.
 inline constexpr double PI = 3.14159265358979323846;
@@ -27,21 +31,21 @@ inline constexpr float PointEqualToleranceMm = 1e-4f;
 
 // A 2×2 determinant smaller in magnitude is replaced by ±this, so Inverse
 // never divides by zero (unitless: mm²/mm²).
-inline constexpr double MinDeterminant = 1e-10;
+inline constexpr double MinDeterminantUnitless = 1e-10;
 // π/180 in single precision, as the degree forms of the matrices use it.
 inline constexpr float RadiansPerDegreeFloat = 0.017453292f;
 
 // --- Lines, segments, circles -------------------------------------------------
 
 // Signed gaps between segments smaller than this are 0 (mm).
-inline constexpr float DistanceThreshold = 1e-5f;
+inline constexpr float DistanceThresholdMm = 1e-5f;
 // SegmentIntersectsRect treats a segment as horizontal or vertical when its
 // extent along the other axis is not above this (mm).
 inline constexpr float AxisAlignedExtentMm = 1e-5f;
 // AngleBetween: vectors whose sum is within this per axis are opposite (mm).
 inline constexpr float OppositeVectorsToleranceMm = 1e-6f;
-// fEpsilonCompare: numbers closer than this are equal (absolute).
-inline constexpr float ScalarEqualTolerance = 1e-6f;
+// fEpsilonCompare: numbers closer than this are equal (absolute, any unit).
+inline constexpr float ScalarEqualToleranceUnitless = 1e-6f;
 // CircleFit: points closer to the centre than this are skipped, and the
 // iteration stops once the centre moves less than this per axis (mm).
 inline constexpr double CircleFitStepMm = 1e-6;
@@ -97,3 +101,140 @@ inline constexpr float ArcMinSweepRadians = 1e-5f;
 // tolerance is the larger of this and a relative share of the radius.
 inline constexpr float BezierArcRadiusToleranceMm = 0.025f;
 inline constexpr float BezierArcRelativeTolerance = 1e-4f;
+
+// === Path topology and measurement =============================================
+
+// Named tolerances of the path shape's topology and measurement code. All are
+// absolute, in millimetres of the world frame, unless the name says otherwise.
+
+// JoinWith: the two paths' bounds must meet within the join tolerance plus this.
+inline constexpr float JoinBoundsMarginMm = 1e-6f;
+// JoinWith: the nearest-pairing search starts from this distance.
+inline constexpr float JoinSearchStartDistanceMm = 1e23f;
+// JoinAt: user tabs farther than this from the joined outline are dropped.
+inline constexpr float JoinTabToleranceMm = 0.01f;
+
+// Close: gaps narrower than this are merged into one vertex even when the
+// caller asked for a closing line (a line that short is noise).
+inline constexpr float CloseMergeDistanceMm = 0.00025f;
+
+// Length: the parameter step halves until the curve's start bends away from
+// its chord by less than this.
+inline constexpr double LengthFlatnessMm = 0.001;
+// ... and halves at most this many times, so the walk always advances
+// (1/3 / 2^14: at most 49152 steps per curve).
+inline constexpr int LengthMaxHalvings = 14;
+
+// IsCircle: Bézier arcs must share the bounds' centre within this per axis.
+inline constexpr float CircleCentreToleranceMm = 0.01f;
+// IsCircle: a polygon's side may turn at most this about the centre (24°) ...
+inline constexpr float CircleMaxSideAngleRadians = 0.41887903f;
+// ... and its corners' distances from the centre may differ by less than this.
+inline constexpr float CircleRadiusToleranceMm = 0.01f;
+
+// IsRectangle: the diagonals bisect each other when the sums of opposite
+// corners differ by at most this squared length (mm²) ...
+inline constexpr double RectangleBisectToleranceMm2 = 9.999999e-9;
+// ... and are equal when their squared lengths differ by at most this share
+// of their sum (relative).
+inline constexpr double RectangleDiagonalRelativeTolerance = 0.0001;
+// IsAxisAlignedRectangle: the first edge's extent in x or y may be this much.
+inline constexpr float AxisAlignedToleranceMm = 0.0001f;
+
+// GetBezierArcInfo: neighbouring arcs belong to the run when their radius and
+// centre match the first arc's within these.
+inline constexpr double ArcRunRadiusToleranceMm = 0.001;
+inline constexpr double ArcRunCentreToleranceMm = 0.001;
+
+// Start value of nearest-element searches (mm).
+inline constexpr float NearestSearchStartDistanceMm = 1e26f;
+
+// === Path algorithms ==========================================================
+
+// Named tolerances and limits of the path algorithms: containment, cutting,
+// fitting, tabs, perforation, leads and gap searches. Lengths are absolute
+// millimetres; curve parameters end in T; squared lengths in Mm2.
+
+// --- Containment --------------------------------------------------------------
+
+// Béziers become polylines this fine for the crossing rule.
+inline constexpr float ContainsFlattenToleranceMm = 0.1f;
+// A crossing nearer than this along x to the tested point puts it on the outline.
+inline constexpr float CrossingOnEdgeToleranceMm = 1e-7f;
+// A meeting point this close to a segment's end (squared) is a touch at a
+// vertex, not a crossing of the outlines (0.001 mm).
+inline constexpr float CrossingEndpointDistanceSquaredMm2 = 1e-6f;
+// Curve-against-curve tolerance of Contains(PathShape*).
+inline constexpr float ContainsBezierPairToleranceMm = 0.01f;
+// Offset of the probe point from a primitive's midpoint in the facing tests.
+inline constexpr float FacingProbeNudgeMm = 0.001f;
+
+// --- Cutting a path with another ---------------------------------------------------
+
+// Curve-against-curve tolerance of CutWith.
+inline constexpr float CutBezierPairToleranceMm = 1e-4f;
+// Two cut parameters this close (inclusive) are one crossing.
+inline constexpr float CutParameterMergeT = 5e-5f;
+// A Bézier cut only this close to both ends merely touches the cutter there.
+inline constexpr float CutEndTouchLowT = 5e-5f;
+inline constexpr float CutEndTouchHighT = 0.99995f;
+// Cut parameters at or beyond these lie at the primitive's ends and are dropped.
+inline constexpr float CutParameterLowT = 1.25e-5f;
+inline constexpr float CutParameterHighT = 0.9999875f;
+
+// --- Fitting and simplification -----------------------------------------------------
+
+// Fewer primitives than this: no run search.
+inline constexpr int FitMinPrimCount = 3;
+// A fitted arc's radius must lie strictly between these.
+inline constexpr float ArcFitMinRadiusMm = 0.1f;
+inline constexpr float ArcFitMaxRadiusMm = 5000.0f;
+// Smallest angle (radians) between the run's first point and the point that
+// tells the arc's turning direction.
+inline constexpr float ArcFitDirectionMinAngleRadians = 1e-4f;
+// A vertex this close to the line through its neighbours (and between them)
+// joins two lines into one.
+inline constexpr float StraightMergeDistanceMm = 0.001f;
+// LimitPrimLength refuses to add more vertices than this in one call.
+inline constexpr qsizetype LimitPrimLengthMaxNewVertices = 10000000;
+
+// --- Tabs, perforation and leads ------------------------------------------------------
+
+// Grid of the primitive index that finds the primitive under a tab.
+inline constexpr int TabQueryDivisions = 64;
+// A tab's foot may lie this far beyond either end of its primitive (parameter).
+inline constexpr float TabFootMinT = -0.05f;
+inline constexpr float TabFootMaxT = 1.05f;
+// A perforation refuses to make more dashes than this.
+inline constexpr double PerforationMaxDashes = 1000000.0;
+// Leads turned less than this (degrees) are straight.
+inline constexpr float LeadStraightMaxAngleDegrees = 0.1f;
+
+// === Shapes ===================================================================
+
+// The preferences' "OutputTolerance" default (mm): how closely the points that
+// stand for a Bézier in bounds, areas and rectangle hit tests follow it.
+inline constexpr float DefaultOutputToleranceMm = 0.05f;
+// Tab validation (mm, world distance).
+inline constexpr float ExactTabToleranceMm = 0.001f;
+inline constexpr float DefaultTabToleranceMm = 80.0f;
+// Flattened paths lose primitives shorter than this (mm).
+inline constexpr float FlattenDegenerateToleranceMm = 0.0025f;
+// Folding a scale into the parameters of a parametric shape.
+inline constexpr float BakeMinScaleUnitless = 1e-9f; // a smaller axis scale collapses the shape
+inline constexpr float BakeMaxShearRadians = 1e-5f; // larger shear cannot be folded
+// |sx − sy| below this share of the scale is uniform.
+inline constexpr float BakeUniformScaleRelativeTolerance = 1e-4f;
+inline constexpr float BakeQuarterTurnToleranceRadians = 1e-5f;
+// Radii closer than this are equal (mm); the two axis scales of an ellipse
+// use the same number as a unitless difference.
+inline constexpr float CircleRadiusEqualToleranceMm = 1e-5f;
+// Curves of an imported bar-code symbol become lines within this (mm).
+inline constexpr float BarcodeFlattenToleranceMm = 0.05f;
+// Gaps between meshes up to this wide stay open (mm).
+inline constexpr float MeshGapToleranceMm = 1e-4f;
+// HasClosableGaps counts only moves larger than this (mm).
+inline constexpr float MeshGapMoveToleranceMm = 1e-3f;
+// SetXForm3d ignores a matrix whose elements all lie within this share of
+// (|current| + 1) of the current ones.
+inline constexpr float MeshTransformRelativeTolerance = 1e-4f;

@@ -35,6 +35,8 @@ MainWindow *MainWnd()
     return GUI.mainWindow;
 }
 
+QWidget *MainWidget() { return GUI.mainWidget; }
+
 Core_MachineControl *MachineControl()
 {
     return GUI.machineControl;
@@ -75,8 +77,7 @@ Point2 MachineSize()
     return ENG.workspace.MachineSize();
 }
 
-// No device definition can be selected until the device model exists; with
-// none selected the answer is false.
+// False while no device is selected.
 bool MirrorX()
 {
     return ENG.userDevice && ENG.userDevice->MirrorX;

@@ -34,6 +34,8 @@ Preferences *Prefs();
 Project *Proj();
 UserDeviceDef *UserDevice();
 MainWindow *MainWnd();
+// The main window as a widget (null before it exists), for code below the UI.
+QWidget *MainWidget();
 Core_MachineControl *MachineControl();
 OperationsManager *Operations();
 // The one edit history of the run (defined with the undo system).

@@ -26,11 +26,13 @@ public:
     HotkeyManager &operator=(const HotkeyManager &) = delete;
 
     // Called once by the main window's constructor, after every menu,
-    // toolbar and action exists. The no-argument form uses Globs::MainWnd
+    // toolbar and action exists. The no-argument form uses Globs::MainWidget
     // and the settings folder.
     void DoStartup();
     void DoStartup(QWidget *mainWindow, const QString &settingsFolder);
 
+    // Files the actions of widget and its children under their menu or
+    // toolbar (ui/kit/HotkeyActionScan.cpp: the one part that needs widgets).
     void FindActionsIn(QWidget *widget, int depth);
     void PopulateActionList();
     void PopulateActionList(QWidget *mainWindow);

@@ -53,7 +53,7 @@ bool lineGeomSignedGap(Point2 a1, Point2 a2, Point2 b1, Point2 b2, float Point2:
         if (bSpans && b1.*along <= v && v <= b2.*along)
             consider(end->*across - acrossAt(b1, b2, v));
     }
-    if (measured && std::fabs(d) < DistanceThreshold)
+    if (measured && std::fabs(d) < DistanceThresholdMm)
         d = 0.0f;
     return measured;
 }

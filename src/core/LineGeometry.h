@@ -74,7 +74,7 @@ bool SegmentYatX(const Point2 &a, const Point2 &b, float &y, float x);
 
 // The vertical gap between segment A and segment B over their shared x range,
 // A minus B (positive when A lies above). False, with d the largest float,
-// when the x ranges do not meet. Gaps below DistanceThreshold become 0.
+// when the x ranges do not meet. Gaps below DistanceThresholdMm become 0.
 bool SegmentSignedVerticalDistance(const Point2 &a1, const Point2 &a2, const Point2 &b1,
                                    const Point2 &b2, float &d);
 // The same across: the gap in x over the shared y range, positive when A lies
@@ -112,6 +112,9 @@ float AngleBetween(const Point2 &u, const Point2 &v);
 // The same at b, from a − b to c − b.
 float AngleBetween(const Point2 &a, const Point2 &b, const Point2 &c);
 
-inline bool fEpsilonCompare(float a, float b) { return std::fabs(a - b) < ScalarEqualTolerance; }
+inline bool fEpsilonCompare(float a, float b)
+{
+    return std::fabs(a - b) < ScalarEqualToleranceUnitless;
+}
 // −1 below zero, otherwise +1 (the sign of 0 is +1).
 inline float sgn(float x) { return x < 0.0f ? -1.0f : 1.0f; }

@@ -26,7 +26,7 @@ QTransform matrix2RoundedProduct(const double a[6], const double b[6])
 
 Matrix2 Matrix2::Inverse() const
 {
-    constexpr float minDeterminant = float(MinDeterminant);
+    constexpr float minDeterminant = float(MinDeterminantUnitless);
     float det = m11 * m22 - m12 * m21;
     if (std::fabs(det) < minDeterminant)
         det = det >= 0.0f ? minDeterminant : -minDeterminant;

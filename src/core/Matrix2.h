@@ -66,7 +66,7 @@ public:
     bool IsIdentity() const;
     bool IsTranslationOnly() const;
 
-    // Never fails: a tiny determinant is replaced by ±MinDeterminant.
+    // Never fails: a tiny determinant is replaced by ±MinDeterminantUnitless.
     Matrix2 Inverse() const;
 
     // this × b: first this, then b.

@@ -142,8 +142,8 @@ Matrix3 Matrix3::Inverse() const
     const double c01 = double(m12) * m20 - double(m10) * m22;
     const double c02 = double(m10) * m21 - double(m11) * m20;
     double det = m00 * c00 + m01 * c01 + m02 * c02;
-    if (std::fabs(det) < MinDeterminant)
-        det = det >= 0.0 ? MinDeterminant : -MinDeterminant;
+    if (std::fabs(det) < MinDeterminantUnitless)
+        det = det >= 0.0 ? MinDeterminantUnitless : -MinDeterminantUnitless;
     const double inv = 1.0 / det;
 
     Matrix3 r;

@@ -94,7 +94,7 @@ public:
     void Clone(const Matrix3 &source) { *this = source; }
 
     // The general affine inverse; a tiny determinant of the linear part is
-    // replaced by ±MinDeterminant, as Matrix2 does.
+    // replaced by ±MinDeterminantUnitless, as Matrix2 does.
     Matrix3 Inverse() const;
 
     bool operator==(const Matrix3 &b) const;

@@ -1,7 +1,8 @@
 #include "MemoryDiagnostic.h"
 
+#include "Core_Random.h"
+
 #include <QDebug>
-#include <QRandomGenerator>
 
 namespace {
 constexpr int MemoryDiagnosticForceFailIntervalMs = 200;
@@ -48,9 +49,8 @@ void MemoryDiagnostic::loopComplete()
         m_permanentEntries.append(m_thread.addEntry(name));
         return;
     }
-    QRandomGenerator *random = QRandomGenerator::global();
     while (!m_rotatingEntries.isEmpty() && quint64(m_rotatingEntries.size()) >= m_rotatingTarget) {
-        const int index = random->bounded(int(m_rotatingEntries.size()));
+        const int index = Core_Random::Bounded(int(m_rotatingEntries.size()));
         // Out of the checker's list first, so the thread never reads a freed block.
         m_thread.removeEntry(m_rotatingEntries.at(index).get());
         m_rotatingEntries.removeAt(index);

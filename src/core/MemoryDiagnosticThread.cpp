@@ -1,9 +1,11 @@
 #include "MemoryDiagnosticThread.h"
 
+#include "Core_Clock.h"
+#include "Core_Random.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QMutexLocker>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -34,11 +36,10 @@ void MemoryDiagnosticThread::forceRandomFail()
     QMutexLocker locker(&m_mutex);
     if (m_entries.size() < 2)
         return;
-    QRandomGenerator *random = QRandomGenerator::global();
-    MemoryDiagnosticEntry *entry = m_entries.at(random->bounded(int(m_entries.size())));
-    const int word = random->bounded(MemoryDiagnosticEntry::Words - 1); // 0 to 1022
+    MemoryDiagnosticEntry *entry = m_entries.at(Core_Random::Bounded(int(m_entries.size())));
+    const int word = Core_Random::Bounded(MemoryDiagnosticEntry::Words - 1); // 0 to 1022
     if (entry->memory)
-        entry->memory[word] = quint32(random->bounded(2147483647)); // 0 to 2147483646
+        entry->memory[word] = quint32(Core_Random::Bounded(2147483647)); // 0 to 2147483646
 }
 
 void MemoryDiagnosticThread::setRunning(bool running)
@@ -53,7 +54,7 @@ bool MemoryDiagnosticThread::checkEntry(MemoryDiagnosticEntry *entry)
 {
     if (entry->failedAt != 0 || !entry->memory || entry->isIntact())
         return false;
-    entry->failedAt = QDateTime::currentMSecsSinceEpoch();
+    entry->failedAt = Core_Clock::EpochMs();
     qDebug().noquote() << entry->failureMessage();
     return true;
 }

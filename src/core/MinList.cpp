@@ -1,5 +1,7 @@
 #include "MinList.h"
 
+#include "core/Check.h"
+
 #include <QtGlobal>
 
 MinList::~MinList()
@@ -33,10 +35,9 @@ MinNode *MinList::RemNode(MinNode *node)
     // The links tell cheaply whether the node can be ours: a node without a
     // predecessor must be our head, one without a successor our tail.
     // Unlinking anything else would corrupt both lists' counts.
-    if ((!node->prev && head != node) || (!node->next && tail != node)) {
-        qWarning("MinList::RemNode: the node is not in this list (%s:%d)", __FILE__, __LINE__);
-        return nullptr;
-    }
+    CORE_CHECK(!((!node->prev && head != node) || (!node->next && tail != node)),
+               qWarning("MinList::RemNode: the node is not in this list");
+               return nullptr);
     if (head == node)
         head = node->next;
     if (tail == node)
@@ -69,10 +70,9 @@ MinNode *MinList::AddNode(MinNode *after, MinNode *node)
         return nullptr;
     // A node links into one list at a time; inserting a linked node would
     // tear its old neighbours apart.
-    if (node->next || node->prev || node == head) {
-        qWarning("MinList::AddNode: the node is already in a list (%s:%d)", __FILE__, __LINE__);
-        return nullptr;
-    }
+    CORE_CHECK(!(node->next || node->prev || node == head),
+               qWarning("MinList::AddNode: the node is already in a list");
+               return nullptr);
     MinNode *following = after ? after->next : head;
     node->prev = after;
     node->next = following;

@@ -1,5 +1,7 @@
 #include "OperationsManager.h"
 
+#include "core/Check.h"
+
 #include "document/ShapeIterator.h"
 #include "operations/CutSetting.h"
 #include "shapes/Shape.h"
@@ -38,11 +40,10 @@ void OperationsManager::AddOperation(CutSetting *op, int index)
 {
     if (!op || m_members.contains(op))
         return;
-    if (index < 0 || index > m_operations.size()) {
-        qWarning("OperationsManager::AddOperation: position %d outside 0..%d (%s:%d)", index,
-                 int(m_operations.size()), __FILE__, __LINE__);
-        return;
-    }
+    CORE_CHECK(!(index < 0 || index > m_operations.size()),
+               qWarning("OperationsManager::AddOperation: position %d outside 0..%d", index,
+                        int(m_operations.size()));
+               return);
     m_operations.insert(index, op);
     m_members.insert(op);
     RefreshPositions();
@@ -61,11 +62,10 @@ void OperationsManager::RemoveOperation(CutSetting *op)
 void OperationsManager::MoveOperation(int from, int to)
 {
     const int count = int(m_operations.size());
-    if (from < 0 || from >= count || to < 0 || to >= count) {
-        qWarning("OperationsManager::MoveOperation: %d -> %d outside 0..%d (%s:%d)", from, to,
-                 count - 1, __FILE__, __LINE__);
-        return;
-    }
+    CORE_CHECK(
+        !(from < 0 || from >= count || to < 0 || to >= count),
+        qWarning("OperationsManager::MoveOperation: %d -> %d outside 0..%d", from, to, count - 1);
+        return);
     if (from != to) {
         m_operations.move(from, to);
         RefreshPositions();
@@ -94,12 +94,10 @@ void OperationsManager::ReorderAt(const QList<int> &positions, const QList<CutSe
             seen.insert(op);
         }
     }
-    if (!valid) {
-        qWarning("OperationsManager::ReorderAt: the order is not a permutation of the list "
-                 "(%s:%d)",
-                 __FILE__, __LINE__);
-        return;
-    }
+    CORE_CHECK(
+        valid,
+        qWarning("OperationsManager::ReorderAt: the order is not a permutation of the list ");
+        return);
     m_operations = reordered;
     RefreshPositions();
 }

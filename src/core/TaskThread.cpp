@@ -1,5 +1,7 @@
 #include "TaskThread.h"
 
+#include "Core_Clock.h"
+
 TaskThread::TaskThread()
     : QThread(nullptr)
 {
@@ -7,7 +9,7 @@ TaskThread::TaskThread()
 
 void TaskThread::run()
 {
-    m_clock.start();
+    const qint64 startMs = Core_Clock::MonotonicMs();
     TaskQueueTask *task = m_task;
     if (!task)
         return;
@@ -21,6 +23,6 @@ void TaskThread::run()
         task->result = nullptr;
         task->failed = true;
     }
-    task->elapsedMs = quint64(m_clock.elapsed());
+    task->elapsedMs = quint64(Core_Clock::MonotonicMs() - startMs);
     emit resultReady(task->result, task->failed, static_cast<unsigned long>(task->elapsedMs));
 }

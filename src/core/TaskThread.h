@@ -4,7 +4,6 @@
 // times it and records the outcome in the task. Nothing thrown by the work
 // escapes run().
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <functional>
@@ -38,6 +37,5 @@ protected:
     void run() override;
 
 private:
-    QElapsedTimer m_clock;
     TaskQueueTask *m_task = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "ThreadDataEvent.h"
 
-#include <QElapsedTimer>
+#include "Core_Clock.h"
+
 #include <QMutexLocker>
-#include <QThread>
+
+#include <algorithm>
 
 void ThreadDataEvent::reset()
 {
@@ -14,18 +16,16 @@ void ThreadDataEvent::dataReady()
 {
     const QMutexLocker locker(&m_mutex);
     m_ready = true;
+    m_raised.wakeAll();
 }
 
 bool ThreadDataEvent::wait(long timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    if (m_ready)
-        return true;
-    while (clock.elapsed() < timeoutMs) {
-        QThread::msleep(PollIntervalMs);
-        if (m_ready)
-            return true;
-    }
+    const qint64 deadlineMs = Core_Clock::MonotonicMs() + std::max<long>(timeoutMs, 0);
+    QMutexLocker locker(&m_mutex);
+    // The raise wakes the waiter at once; the slices only let it see the
+    // deadline pass on the clock, which tests move by hand.
+    while (!m_ready && Core_Clock::MonotonicMs() < deadlineMs)
+        m_raised.wait(&m_mutex, PollIntervalMs);
     return m_ready;
 }

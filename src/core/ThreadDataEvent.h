@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QMutex>
+#include <QWaitCondition>
 
 #include <atomic>
 
 // One-shot "data ready" flag: one thread raises it, another waits for it
-// with a time limit. The waiter polls, so it may notice the flag one poll
-// interval late.
+// with a time limit measured on Core_Clock. A raise wakes the waiter at once.
 class ThreadDataEvent {
 public:
+    // How often a waiter looks at the clock for its deadline.
     static constexpr int PollIntervalMs = 20;
 
     ThreadDataEvent() = default;
@@ -23,6 +24,6 @@ public:
 
 private:
     QMutex m_mutex;
-    // Read without the mutex by the waiter, hence atomic.
+    QWaitCondition m_raised;
     std::atomic<bool> m_ready { false };
 };

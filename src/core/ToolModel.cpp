@@ -1,7 +1,7 @@
 #include "ToolModel.h"
 
 #include "LaserEvent.h"
-#include "ui/widgets/ControlWidgetBase.h"
+#include "ToolSettingsListener.h"
 
 #include <QList>
 
@@ -23,13 +23,13 @@ void ToolModel::Reset()
     m_settings.Reset();
 }
 
-void ToolModel::RegisterControlWidget(ControlWidgetBase *panel)
+void ToolModel::RegisterControlWidget(ToolSettingsListener *panel)
 {
     if (panel)
         m_controlWidgets.insert(panel);
 }
 
-void ToolModel::DeregisterControlWidget(ControlWidgetBase *panel)
+void ToolModel::DeregisterControlWidget(ToolSettingsListener *panel)
 {
     m_controlWidgets.remove(panel);
 }
@@ -38,8 +38,8 @@ void ToolModel::UpdateToolSettings(void *sender)
 {
     // A panel may rebuild others while refreshing; walk a snapshot and skip
     // panels that went away meanwhile.
-    const QList<ControlWidgetBase *> panels = m_controlWidgets.values();
-    for (ControlWidgetBase *panel : panels) {
+    const QList<ToolSettingsListener *> panels = m_controlWidgets.values();
+    for (ToolSettingsListener *panel : panels) {
         if (m_controlWidgets.contains(panel))
             panel->UpdateToolSettings(sender);
     }

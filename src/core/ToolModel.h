@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QSet>
 
-class ControlWidgetBase;
+class ToolSettingsListener;
 
 class ToolModel : public QObject
 {
@@ -31,8 +31,8 @@ public:
     ToolSettings *settings() { return &m_settings; }
     const ToolSettings *settings() const { return &m_settings; }
 
-    void RegisterControlWidget(ControlWidgetBase *panel);
-    void DeregisterControlWidget(ControlWidgetBase *panel);
+    void RegisterControlWidget(ToolSettingsListener *panel);
+    void DeregisterControlWidget(ToolSettingsListener *panel);
     // Refreshes every registered panel.
     void UpdateToolSettings(void *sender);
 
@@ -44,5 +44,5 @@ private slots:
 private:
     ToolState m_state;
     ToolSettings m_settings;
-    QSet<ControlWidgetBase *> m_controlWidgets; // not owned
+    QSet<ToolSettingsListener *> m_controlWidgets; // not owned
 };

@@ -6,6 +6,7 @@
 #include <QtAlgorithms>
 #include <QDateTime>
 
+#include "core/Core_Clock.h"
 #include "core/Logging.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "io/SvgShapeReader.h"
@@ -185,7 +186,7 @@ QByteArray BarCodeShape::GetEvaluatedString() const
     QString text;
     switch (VariableTextEval) {
     case VariableTextDateTime:
-        text = Core_VariableText::FormatDateTime(content, QDateTime::currentDateTime());
+        text = Core_VariableText::FormatDateTime(content, Core_Clock::Now());
         break;
     case VariableTextMerge:
         text = Core_VariableText::FormatMerge(content, VariableOffset + TextMgr.Current, false);

@@ -95,8 +95,6 @@ private:
     void markRebuild();
 };
 
-// Curves of the imported symbol become lines within this (mm).
-inline constexpr float BarcodeFlattenToleranceMm = 0.05f;
 // A symbol whose bounds are narrower than this cannot be fitted (mm).
 inline constexpr float BarcodeMinimumExtentMm = 1e-6f;
 // Mnemonic tokens longer than this are not mnemonics (characters, "<" included).

@@ -103,7 +103,7 @@ std::vector<float> BitmapGaussianBlur::Kernel(int side)
     return kernel;
 }
 
-QImage BitmapGaussianBlur::Blur(const QImage &grey, int side)
+QImage BitmapGaussianBlur::Blur(const QImage &grey, int side, QThreadPool *pool)
 {
     const QImage::Format format = grey.format();
     if (format != QImage::Format_Grayscale8 && format != QImage::Format_Grayscale16)
@@ -131,7 +131,7 @@ QImage BitmapGaussianBlur::Blur(const QImage &grey, int side)
     };
     // Bands write disjoint rows, so the pool threads never share a write.
     if (bandStarts.size() > 1)
-        QtConcurrent::blockingMap(bandStarts, runBand);
+        QtConcurrent::blockingMap(pool ? pool : QThreadPool::globalInstance(), bandStarts, runBand);
     else if (!bandStarts.empty())
         runBand(bandStarts.front());
     return target;

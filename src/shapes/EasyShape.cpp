@@ -1,5 +1,7 @@
 #include "EasyShape.h"
 
+#include "core/Check.h"
+
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
@@ -10,7 +12,7 @@
 #include <cmath>
 #include <utility>
 
-float EasyShape::tolerance = 0.02f;
+std::atomic<float> EasyShape::tolerance { 0.02f };
 
 namespace {
 
@@ -146,11 +148,10 @@ void EasyShape::AddFlatShapes(const QList<Shape *> &flatShapes, bool adopt)
     for (Shape *shape : flatShapes) {
         if (!shape)
             continue;
-        if (shape->GetType() != ShapeType::Path) {
-            qWarning("EasyShape::AddFlatShapes: a shape of type %d is not a flat path (%s:%d)",
-                     shape->GetType(), __FILE__, __LINE__);
-            continue;
-        }
+        CORE_CHECK(!(shape->GetType() != ShapeType::Path),
+                   qWarning("EasyShape::AddFlatShapes: a shape of type %d is not a flat path",
+                            shape->GetType());
+                   continue);
         addFlatShape(static_cast<PathShape *>(shape), adopt);
     }
 }

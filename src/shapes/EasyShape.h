@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -93,7 +94,7 @@ public:
 
     // The flattening tolerance (mm) of shapes turned into paths. A caller
     // may change it for a conversion and restores it afterwards.
-    static float tolerance;
+    static std::atomic<float> tolerance;
 
     QList<PathShape *> paths; // in the order added
     // True when the set owns every path; false while it holds a caller's.

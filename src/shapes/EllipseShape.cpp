@@ -208,7 +208,7 @@ bool EllipseShape::IsCircle() const
     Point2 scale;
     // The page shows the shape under its groups' transforms too.
     GetShapeWorldTransform(this).Decompose(angle, translation, scale, shear);
-    return std::fabs(Rx - Ry) <= CircleRadiusEqualTolerance
-        && std::fabs(std::fabs(scale.x) - std::fabs(scale.y)) <= CircleRadiusEqualTolerance
+    return std::fabs(Rx - Ry) <= CircleRadiusEqualToleranceMm
+        && std::fabs(std::fabs(scale.x) - std::fabs(scale.y)) <= CircleRadiusEqualToleranceMm
         && shear == 0.0f;
 }

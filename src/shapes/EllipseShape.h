@@ -50,6 +50,3 @@ public:
 private:
     void BuildPath();
 };
-
-// Radii, and the two axis scales, closer than this are equal (mm; unitless).
-inline constexpr float CircleRadiusEqualTolerance = 1e-5f;

@@ -56,8 +56,3 @@ private:
     // The transforms the composite and the footprints use.
     QList<Matrix3> PlacementXForms() const;
 };
-
-// Gaps between meshes up to this wide stay open (mm).
-inline constexpr float MeshGapToleranceMm = 1e-4f;
-// HasClosableGaps counts only moves larger than this (mm).
-inline constexpr float MeshGapMoveToleranceMm = 1e-3f;

@@ -1,5 +1,7 @@
 #include "GroupShape.h"
 
+#include "core/Check.h"
+
 #include "document/ShapeIterator.h"
 
 #include <QDebug>
@@ -198,16 +200,12 @@ void GroupShape::AddShape(Shape *shape, Shape *after, bool mark)
         return;
     // A shape links into one list at a time; relinking it would tear its old
     // neighbours apart.
-    if (shape->next || shape->prev || shape->parent || shape == children.head) {
-        qWarning("GroupShape::AddShape: the shape is already in a list (%s:%d)", __FILE__,
-                 __LINE__);
-        return;
-    }
-    if (after && after->parent != this) {
-        qWarning("GroupShape::AddShape: the shape to insert after is not a child (%s:%d)",
-                 __FILE__, __LINE__);
-        return;
-    }
+    CORE_CHECK(!(shape->next || shape->prev || shape->parent || shape == children.head),
+               qWarning("GroupShape::AddShape: the shape is already in a list");
+               return);
+    CORE_CHECK(!after || after->parent == this,
+               qWarning("GroupShape::AddShape: the shape to insert after is not a child");
+               return);
     children.AddNode(after, shape);
     shape->parent = this;
     if (mark)
@@ -216,10 +214,9 @@ void GroupShape::AddShape(Shape *shape, Shape *after, bool mark)
 
 void GroupShape::RemoveShape(Shape *shape, bool mark)
 {
-    if (!shape || shape->parent != this || !children.RemNode(shape)) {
-        qWarning("GroupShape::RemoveShape: the shape is not a child (%s:%d)", __FILE__, __LINE__);
-        return;
-    }
+    CORE_CHECK(shape && shape->parent == this && children.RemNode(shape),
+               qWarning("GroupShape::RemoveShape: the shape is not a child");
+               return);
     shape->parent = nullptr;
     shape->MarkTransformChanged();
     if (mark)

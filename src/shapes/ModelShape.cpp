@@ -1,5 +1,7 @@
 #include "ModelShape.h"
 
+#include "core/Check.h"
+
 #include "shapes/PathShape.h"
 
 #include "core/LaserEvent.h"
@@ -261,11 +263,9 @@ void ModelShape::Update3dBounds()
 
 QVector3D ModelShape::TPoint(int index)
 {
-    if (index < 0 || index >= vertices.size()) {
-        qWarning("ModelShape::TPoint: vertex %d outside the mesh (%s:%d)", index, __FILE__,
-                 __LINE__);
-        return QVector3D();
-    }
+    CORE_CHECK(!(index < 0 || index >= vertices.size()),
+               qWarning("ModelShape::TPoint: vertex %d outside the mesh", index);
+               return QVector3D());
     return TPoint(vertices.at(index));
 }
 
@@ -277,11 +277,9 @@ QVector3D ModelShape::TPoint(const Point3 &p)
 
 QVector3D ModelShape::XPoint(int index)
 {
-    if (index < 0 || index >= vertices.size()) {
-        qWarning("ModelShape::XPoint: vertex %d outside the mesh (%s:%d)", index, __FILE__,
-                 __LINE__);
-        return QVector3D();
-    }
+    CORE_CHECK(!(index < 0 || index >= vertices.size()),
+               qWarning("ModelShape::XPoint: vertex %d outside the mesh", index);
+               return QVector3D());
     return XPoint(vertices.at(index));
 }
 

@@ -213,9 +213,6 @@ inline constexpr float MeshVertexGridMm = 1e-6f;
 // A triangle whose doubled area squared is below this is degenerate (mm⁴);
 // a normal whose squared length is below it has no direction.
 inline constexpr float MeshDegenerateAreaSquared = 1e-12f;
-// SetXForm3d ignores a matrix whose elements all lie within this share of
-// (|current| + 1) of the current ones.
-inline constexpr float MeshTransformRelativeTolerance = 1e-4f;
 // Ray-triangle test: a smaller |determinant| is a parallel ray, a smaller
 // distance along the ray a miss (mm², mm).
 inline constexpr float MeshRayParallelDeterminant = 1e-7f;

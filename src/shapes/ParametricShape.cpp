@@ -29,12 +29,12 @@ bool ParametricShape::BakeScaleIntoParameters(Matrix2 &matrix)
     Point2 translation;
     Point2 scale;
     matrix.Decompose(angle, translation, scale, shear);
-    if (std::fabs(scale.x) < BakeMinScale || std::fabs(scale.y) < BakeMinScale
+    if (std::fabs(scale.x) < BakeMinScaleUnitless || std::fabs(scale.y) < BakeMinScaleUnitless
         || !(std::fabs(shear) < BakeMaxShearRadians))
         return false;
 
     const double quarterTurn = PI / 2.0;
-    const bool uniform = std::fabs(scale.x - scale.y) < BakeUniformScaleTolerance;
+    const bool uniform = std::fabs(scale.x - scale.y) < BakeUniformScaleRelativeTolerance;
     const bool aligned
         = std::fabs(std::remainder(double(angle), quarterTurn)) < BakeQuarterTurnToleranceRadians;
     if (AllowsNonUniformScale() ? !(uniform || aligned) : !uniform)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/GeometryTolerances.h"
+
 #include "core/Matrix2.h"
 #include "core/Point2.h"
 
@@ -114,12 +116,6 @@ protected:
                                    std::size_t needed,
                                    std::source_location caller = std::source_location::current());
 };
-
-// Named tolerances of folding a scale into the parameters.
-inline constexpr float BakeMinScale = 1e-9f;         // a smaller axis scale collapses the shape
-inline constexpr float BakeMaxShearRadians = 1e-5f;  // larger shear cannot be folded
-inline constexpr float BakeUniformScaleTolerance = 1e-4f; // |sx − sy| below this is uniform
-inline constexpr float BakeQuarterTurnToleranceRadians = 1e-5f;
 
 // Control-point share of a quarter circle drawn as one cubic (rounded
 // corners, ellipse arcs).

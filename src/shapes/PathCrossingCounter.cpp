@@ -1,6 +1,6 @@
 #include "PathCrossingCounter.h"
 
-#include "shapes/PathAlgorithmTolerances.h"
+#include "core/GeometryTolerances.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include "PathShape.h"
 
-#include "shapes/PathAlgorithmTolerances.h"
+#include "core/GeometryTolerances.h"
 #include "shapes/PathCrossingCounter.h"
 
 #include "core/BezierGeometry.h"

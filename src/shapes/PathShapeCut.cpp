@@ -3,7 +3,7 @@
 
 #include "PathShape.h"
 
-#include "shapes/PathAlgorithmTolerances.h"
+#include "core/GeometryTolerances.h"
 
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"

@@ -5,8 +5,10 @@
 
 #include "PathShape.h"
 
+#include "core/Check.h"
+
 #include "core/Logging.h"
-#include "shapes/PathAlgorithmTolerances.h"
+#include "core/GeometryTolerances.h"
 
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"
@@ -383,11 +385,10 @@ bool PathShape::LineFit(float tolerance)
 
 void PathShape::LimitPrimLength(float maxLength)
 {
-    if (!(maxLength > 0.0f) || !std::isfinite(maxLength)) {
-        qWarning("PathShape::LimitPrimLength: the limit %g is not a positive length (%s:%d)",
-                 double(maxLength), __FILE__, __LINE__);
-        return;
-    }
+    CORE_CHECK(!(!(maxLength > 0.0f) || !std::isfinite(maxLength)),
+               qWarning("PathShape::LimitPrimLength: the limit %g is not a positive length",
+                        double(maxLength));
+               return);
     auto pieces = [&](const PRIM &prim) {
         const double length
             = (DPoint2(verts[prim.p1].Pos()) - DPoint2(verts[prim.p0].Pos())).Length();
@@ -398,11 +399,10 @@ void PathShape::LimitPrimLength(float maxLength)
         added += pieces(prim) - 1.0;
     if (added == 0.0)
         return;
-    if (!(added <= double(LimitPrimLengthMaxNewVertices))) {
-        qWarning("PathShape::LimitPrimLength: %g pieces of at most %g mm are too many (%s:%d)",
-                 added, double(maxLength), __FILE__, __LINE__);
-        return;
-    }
+    CORE_CHECK(!(!(added <= double(LimitPrimLengthMaxNewVertices))),
+               qWarning("PathShape::LimitPrimLength: %g pieces of at most %g mm are too many",
+                        added, double(maxLength));
+               return);
 
     QList<PRIM> newPrims;
     newPrims.reserve(prims.size() + qsizetype(added));

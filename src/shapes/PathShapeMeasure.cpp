@@ -4,7 +4,7 @@
 #include "PathShape.h"
 
 #include "shapes/OutputTolerance.h"
-#include "shapes/PathTolerances.h"
+#include "core/GeometryTolerances.h"
 
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"

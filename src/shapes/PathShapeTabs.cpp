@@ -8,8 +8,9 @@
 #include "geometry/SpatialPrimQuery.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "shapes/OutputTolerance.h"
-#include "shapes/PathAlgorithmTolerances.h"
+#include "core/GeometryTolerances.h"
 
+#include "core/Check.h"
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"
 
@@ -182,11 +183,10 @@ bool tabsPlan(PathShape &path, float tabWidth, const QList<TabsSegment> &segment
     plan.clear();
     if (path.Tabs(false, false).isEmpty())
         return false;
-    if (!(tabWidth > 0.0f) || !std::isfinite(tabWidth)) {
-        qWarning("PathShape::genTabs: the tab width %g is not a positive length (%s:%d)",
-                 double(tabWidth), __FILE__, __LINE__);
-        return false;
-    }
+    CORE_CHECK(
+        tabWidth > 0.0f && std::isfinite(tabWidth),
+        qWarning("PathShape::genTabs: the tab width %g is not a positive length", double(tabWidth));
+        return false);
     const QList<float> offsets = path.genTabOffsets(tabWidth);
     if (offsets.isEmpty())
         return false;
@@ -361,14 +361,13 @@ PathShape *PathShape::GeneratePerforation(float cutLength, float gapLength, floa
     const double first = firstCut > 0.0f ? double(firstCut) : cut;
     const bool valid = cut > 0.0 && gap >= 0.0 && std::isfinite(cut) && std::isfinite(gap)
         && std::isfinite(first);
-    if (!valid || total / (cut + gap) > PerforationMaxDashes) {
-        // Nothing is dropped on bad input: the path comes back uncut.
-        qWarning("PathShape::GeneratePerforation: cannot perforate %g mm with dashes of %g mm "
-                 "and gaps of %g mm (%s:%d)",
-                 total, cut, gap, __FILE__, __LINE__);
-        tabsPerforate(segments, total + 1.0, 0.0, true, total + 1.0, *result);
-        return result;
-    }
+    // Nothing is dropped on bad input: the path comes back uncut.
+    CORE_CHECK(valid && total / (cut + gap) <= PerforationMaxDashes,
+               qWarning("PathShape::GeneratePerforation: cannot perforate %g mm with dashes of "
+                        "%g mm and gaps of %g mm",
+                        total, cut, gap);
+               tabsPerforate(segments, total + 1.0, 0.0, true, total + 1.0, *result);
+               return result);
 
     bool cutting = true;
     double remaining = first;
@@ -434,11 +433,10 @@ void PathShape::AddLeads(bool leadIn, bool leadOut, float length, float angle, L
         return;
     if (prims.isEmpty())
         return;
-    if (!(length > 0.0f) || !std::isfinite(length) || !std::isfinite(angle)) {
-        qWarning("PathShape::AddLeads: a lead of %g mm at %g degrees cannot be made (%s:%d)",
-                 double(length), double(angle), __FILE__, __LINE__);
-        return;
-    }
+    CORE_CHECK(length > 0.0f && std::isfinite(length) && std::isfinite(angle),
+               qWarning("PathShape::AddLeads: a lead of %g mm at %g degrees cannot be made",
+                        double(length), double(angle));
+               return);
 
     const Matrix2 world = WorldTransform();
     // Leads are built in the world and stored in shape coordinates like the

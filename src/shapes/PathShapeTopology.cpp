@@ -3,7 +3,7 @@
 
 #include "PathShape.h"
 
-#include "shapes/PathTolerances.h"
+#include "core/GeometryTolerances.h"
 #include "core/Layer.h"
 
 #include <algorithm>

@@ -4,7 +4,9 @@
 
 #include "PathShape.h"
 
-#include "shapes/PathAlgorithmTolerances.h"
+#include "core/Check.h"
+
+#include "core/GeometryTolerances.h"
 
 #include "core/LineGeometry.h"
 
@@ -143,10 +145,9 @@ bool PathShape::RemoveVertex(int vertex, int &inPrim, int &outPrim, VERT &savedV
 {
     inPrim = -1;
     outPrim = -1;
-    if (vertex < 0 || vertex >= verts.size()) {
-        qWarning("PathShape::RemoveVertex: no vertex %d (%s:%d)", vertex, __FILE__, __LINE__);
-        return false;
-    }
+    CORE_CHECK(!(vertex < 0 || vertex >= verts.size()),
+               qWarning("PathShape::RemoveVertex: no vertex %d", vertex);
+               return false);
     const int n = int(prims.size());
     for (int i = 0; i < n && (inPrim < 0 || outPrim < 0); ++i) {
         if (inPrim < 0 && prims[i].p1 == vertex)
@@ -197,11 +198,9 @@ bool PathShape::RemoveVertex(int vertex, int &inPrim, int &outPrim, VERT &savedV
 void PathShape::RestoreVertex(int vertex, int inPrim, int outPrim, const VERT &savedVertex,
                               const QList<PRIM> &savedPrims, int startV)
 {
-    if (vertex < 0 || vertex > verts.size()) {
-        qWarning("PathShape::RestoreVertex: no place %d for a vertex (%s:%d)", vertex, __FILE__,
-                 __LINE__);
-        return;
-    }
+    CORE_CHECK(!(vertex < 0 || vertex > verts.size()),
+               qWarning("PathShape::RestoreVertex: no place %d for a vertex", vertex);
+               return);
     for (PRIM &prim : prims) {
         if (prim.p0 >= vertex)
             ++prim.p0;

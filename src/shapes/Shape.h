@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/GeometryTolerances.h"
+
 #include "shapes/ShapeTypes.h"
 
 #include "core/Matrix2.h"
@@ -219,9 +221,3 @@ public:
     // The virtual array (an ArrayShape) whose sources include this shape.
     Shape *array = nullptr;
 };
-
-// Tolerances of tab validation (mm, world distance).
-inline constexpr float ExactTabToleranceMm = 0.001f;
-inline constexpr float DefaultTabToleranceMm = 80.0f;
-// Flattened paths lose primitives shorter than this (mm).
-inline constexpr float FlattenDegenerateToleranceMm = 0.0025f;

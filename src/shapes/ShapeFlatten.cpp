@@ -8,6 +8,7 @@
 #include "shapes/PathShape.h"
 #include "shapes/RectShape.h"
 
+#include "core/Check.h"
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"
 #include "shapes/ShapeWorldTransform.h"
@@ -82,11 +83,9 @@ PathShape *Shape::FlattenToPath(float tolerance, const Matrix2 &matrix)
 
     QList<Point2> points;
     for (const PRIM &prim : std::as_const(outline->prims)) {
-        if (prim.p0 < 0 || prim.p0 >= vertexCount || prim.p1 < 0 || prim.p1 >= vertexCount) {
-            qWarning("Shape::FlattenToPath: primitive with a bad vertex index (%s:%d)", __FILE__,
-                     __LINE__);
-            continue;
-        }
+        CORE_CHECK(prim.p0 >= 0 && prim.p0 < vertexCount && prim.p1 >= 0 && prim.p1 < vertexCount,
+                   qWarning("Shape::FlattenToPath: primitive with a bad vertex index");
+                   continue);
         const int start = indexOf(prim.p0);
         if (prim.T == PRIM_LINE) {
             const int end = indexOf(prim.p1);

@@ -6,6 +6,7 @@
 #include "text/TextRenderFlags.h"
 #include "text/VariableTextManager.h"
 
+#include "core/Core_Clock.h"
 #include "core/Globs.h"
 
 #include <QCoreApplication>
@@ -108,7 +109,7 @@ QString TextShape::GetEvaluatedString() const
         const int record = TextMgr.Current + variableOffset;
         switch (evalType) {
         case TEXT_EVAL_DATETIME:
-            result = Core_VariableText::FormatDateTime(text, QDateTime::currentDateTime());
+            result = Core_VariableText::FormatDateTime(text, Core_Clock::Now());
             break;
         case TEXT_EVAL_MERGE:
             result = Core_VariableText::FormatMerge(text, record, ignoreEmptyVars);

@@ -1,5 +1,6 @@
 #include "TextShape.h"
 
+#include "core/Check.h"
 #include "core/PrefsReader.h"
 #include "core/Logging.h"
 #include "core/Globs.h"
@@ -257,11 +258,9 @@ void TextShape::BendLine(const QString &line, const Point2 &c, const Point2 &P, 
         placement.Scale(mirX, -1.0f);
         placement.SetTranslation(position);
         const Matrix2 glyphMatrix = Matrix2(Point2(-cw / 2.0f, -e)) * placement;
-        if (font.IsShx()) {
-            qWarning("TextShape: no SHX glyph generator for \"%s\" (%s:%d)",
-                     qPrintable(font.name), __FILE__, __LINE__);
-            continue;
-        }
+        CORE_CHECK(!font.IsShx(),
+                   qWarning("TextShape: no SHX glyph generator for \"%s\"", qPrintable(font.name));
+                   continue);
         QPainterPath glyph;
         glyph.addText(0.0, 0.0, font.font, QString(ch));
         AppendPainterPathToTextShape(glyph, Point2(s, mirrorY ? -s : s), glyphMatrix);
@@ -347,8 +346,8 @@ void TextShape::BuildTextAlongPath()
         const Matrix2 glyphMatrix
             = Matrix2(Point2(mirrorY ? cw / 2.0f : -cw / 2.0f, q.y * e)) * m;
         if (font.IsShx()) {
-            qWarning("TextShape: no SHX glyph generator for \"%s\" (%s:%d)",
-                     qPrintable(font.name), __FILE__, __LINE__);
+            Core_Check::Failed("!font.IsShx()", __FILE__, __LINE__);
+            qWarning("TextShape: no SHX glyph generator for \"%s\"", qPrintable(font.name));
         } else {
             QPainterPath glyph;
             glyph.addText(0.0, 0.0, font.font, QString(ch));

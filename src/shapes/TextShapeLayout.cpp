@@ -1,5 +1,7 @@
 #include "TextShape.h"
 
+#include "core/Check.h"
+
 #include "geometry/Offsetter.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "shapes/GroupShape.h"
@@ -187,11 +189,9 @@ void TextShape::WeldOutline()
     offsetter.offset = 0.0f;
     offsetter.corner = Offsetter::CornerMiter;
     offsetter.shapes = { outline };
-    if (!offsetter.Compute(false, false, nullptr)) {
-        qWarning("TextShape: welding failed: %s (%s:%d)", qPrintable(offsetter.errorString()),
-                 __FILE__, __LINE__);
-        return;
-    }
+    CORE_CHECK(!(!offsetter.Compute(false, false, nullptr)),
+               qWarning("TextShape: welding failed: %s", qPrintable(offsetter.errorString()));
+               return);
     Shape *result = std::exchange(offsetter.result, nullptr);
     if (!result)
         return;
@@ -268,11 +268,10 @@ void TextShape::BuildPath()
                 BendLine(lines.at(i), centre, origin, lineSqueeze);
                 continue;
             }
-            if (font.IsShx()) {
-                qWarning("TextShape: no SHX glyph generator for \"%s\" (%s:%d)",
-                         qPrintable(font.name), __FILE__, __LINE__);
-                continue;
-            }
+            CORE_CHECK(
+                !(font.IsShx()),
+                qWarning("TextShape: no SHX glyph generator for \"%s\"", qPrintable(font.name));
+                continue);
             QPainterPath glyphs;
             glyphs.addText(0.0, 0.0, font.font, lines.at(i));
             Matrix2 m;

@@ -1,4 +1,4 @@
 #include "TextRenderFlags.h"
 
-bool GlobalTextEvaluate = false;
+std::atomic<bool> GlobalTextEvaluate { false };
 bool InteractiveRender = false;

@@ -7,6 +7,7 @@
 
 #include "app/Core_Preferences.h"
 #include "document/Project.h"
+#include "core/Core_Clock.h"
 #include "machine/protocol/Protocol.h"
 
 #include <QDir>
@@ -38,11 +39,11 @@ protected:
     {
         LivePreferencesTest::SetUp();
         s_corePrefsTestNow = QDateTime(QDate(2024, 3, 1), QTime(8, 0, 0));
-        Core_Preferences::SetClock(&corePrefsTestClock);
+        Core_Clock::SetWallSource(&corePrefsTestClock);
     }
     void TearDown() override
     {
-        Core_Preferences::SetClock(nullptr);
+        Core_Clock::SetWallSource(nullptr);
         LivePreferencesTest::TearDown();
     }
 

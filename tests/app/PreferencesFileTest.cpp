@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "../core/CapturedLog.h"
+#include "CapturedLog.h"
 #include "app/MemorySecretStore.h"
 #include "app/PlatformHelpers.h"
 #include "app/Preferences.h"

@@ -1,4 +1,6 @@
 #include "core/BezierGeometry.h"
+
+#include "CapturedLog.h"
 #include "core/LineGeometry.h"
 
 #include "TestSupport.h"
@@ -91,27 +93,16 @@ const BezTestCurve kBezTestWave = { Point2(0, 0), Point2(3, 6), Point2(7, -6), P
 // Mirror-symmetric about x = 5 with a loop whose crossing lies on that axis.
 const BezTestCurve kBezTestLoop = { Point2(0, 0), Point2(15, 10), Point2(-5, 10), Point2(10, 0) };
 
-int s_bezTestDepthMessages = 0;
-
-void bezTestCountDepthMessages(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    if (message == QLatin1String("subDiv depth >= 10 - this is probably bad"))
-        ++s_bezTestDepthMessages;
-}
-
 // Counts the flattening's depth messages instead of printing them.
 class BezTestDepthMessages {
 public:
-    BezTestDepthMessages()
-        : m_previous(qInstallMessageHandler(bezTestCountDepthMessages))
+    int count() const
     {
-        s_bezTestDepthMessages = 0;
+        return m_log.count(QStringLiteral("subDiv depth >= 10 - this is probably bad"));
     }
-    ~BezTestDepthMessages() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_bezTestDepthMessages; }
 
 private:
-    QtMessageHandler m_previous;
+    CapturedLog m_log;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/CheckPointTimer.h"
 
 #include "CapturedLog.h"
+#include "ManualClock.h"
 #include "TestSupport.h"
 
 #include <QRegularExpression>
@@ -42,22 +43,22 @@ TEST_F(CheckPointTimerTest, SameNameAccumulatesAndLettersCaseMatters)
 {
     CheckPointTimer::globalEnabled = true;
     CapturedLog log;
+    OstraneTest::ManualClock clock;
     {
         CheckPointTimer timer(4);
         ASSERT_TRUE(timer.isActive());
-        QThread::msleep(3);
+        clock.Advance(3);
         timer.AddTime(QStringLiteral("load"));
         timer.AddTime(QStringLiteral("Load"));
-        QThread::msleep(3);
+        clock.Advance(3);
         timer.AddTime(QStringLiteral("load"));
     }
     const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
     const qint64 load = reportedMicroseconds(lines.at(0), QStringLiteral("load"));
     const qint64 capitalLoad = reportedMicroseconds(lines.at(1), QStringLiteral("Load"));
-    EXPECT_GE(load, 6000) << "both stretches are summed";
-    EXPECT_GE(capitalLoad, 0);
-    EXPECT_LT(capitalLoad, load);
+    EXPECT_EQ(load, 6000) << "both stretches are summed";
+    EXPECT_EQ(capitalLoad, 0);
 }
 
 TEST_F(CheckPointTimerTest, DoneReportsOnceAndStartsOver)

@@ -1,5 +1,7 @@
 #include "core/LaserEvent.h"
 
+#include "CapturedLog.h"
+
 #include "TestSupport.h"
 #include "core/Logging.h"
 #include "core/CoreGUI.h"
@@ -156,30 +158,18 @@ TEST_F(LaserEventTest, SendFromAWorkerThreadArrivesQueuedOnTheTargetsThread)
     }
 }
 
-QStringList *s_capturedMessages = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    if (s_capturedMessages)
-        s_capturedMessages->append(message);
-}
-
 TEST_F(LaserEventTest, DebugLoggingTimesEachSendInOneLine)
 {
     registerTarget();
-    QStringList messages;
-    s_capturedMessages = &messages;
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    CapturedLog log;
 
     DoLogging = false;
     SendLaserEvent(LE_DOCUMENT_CHANGED);
-    const qsizetype linesWhileOff = messages.size();
+    const qsizetype linesWhileOff = log.lines().size();
     DoLogging = true;
     SendLaserEvent(LE_DOCUMENT_CHANGED);
     DoLogging = false;
-
-    qInstallMessageHandler(previous);
-    s_capturedMessages = nullptr;
+    const QStringList messages = log.lines();
 
     EXPECT_EQ(linesWhileOff, 0);
     ASSERT_EQ(messages.size(), 1);

@@ -1,4 +1,4 @@
-#include "../shapes/ShapeTestKit.h"
+#include "ShapeTestKit.h"
 
 #include "core/OperationsManager.h"
 #include "operations/CutSetting.h"

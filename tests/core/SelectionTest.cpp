@@ -1,4 +1,4 @@
-#include "../shapes/ShapeTestKit.h"
+#include "ShapeTestKit.h"
 
 #include "core/Globs.h"
 #include "core/OperationsManager.h"

@@ -1,6 +1,7 @@
 #include "core/TaskQueue.h"
 
 #include "CapturedLog.h"
+#include "ManualClock.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -76,15 +77,18 @@ TEST_F(TaskQueueTest, RunsOneAtATimeAndCompletesInOrderOnItsOwnThread)
 TEST_F(TaskQueueTest, FailuresAreReportedAndTheQueueCarriesOn)
 {
     CapturedLog log;
+    OstraneTest::ManualClock clock;
     TaskQueue queue;
     struct Outcome { void *result = reinterpret_cast<void *>(1); bool failed = false; quint64 ms = 0; };
     Outcome throwing, empty;
     queue.enqueue(
-        []() -> void * {
-            QThread::msleep(20);
+        [&clock]() -> void * {
+            clock.Advance(20);
             throw std::runtime_error("work failed");
         },
-        [&throwing](void *result, bool failed, quint64 ms) { throwing = {result, failed, ms}; });
+        [&throwing](void *result, bool failed, quint64 ms) {
+            throwing = { result, failed, ms };
+        });
     queue.enqueue(TaskQueue::Work(),
                   [&empty](void *result, bool failed, quint64 ms) { empty = {result, failed, ms}; });
     // A completion that throws, one that is missing, then a normal task.
@@ -98,7 +102,7 @@ TEST_F(TaskQueueTest, FailuresAreReportedAndTheQueueCarriesOn)
 
     EXPECT_TRUE(throwing.failed);
     EXPECT_EQ(throwing.result, nullptr);
-    EXPECT_GE(throwing.ms, 15u) << "timed up to the throw";
+    EXPECT_EQ(throwing.ms, 20u) << "timed up to the throw";
     EXPECT_TRUE(empty.failed);
     EXPECT_EQ(empty.result, nullptr);
     EXPECT_TRUE(lastRan);

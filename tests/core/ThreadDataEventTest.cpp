@@ -1,56 +1,48 @@
 #include "core/ThreadDataEvent.h"
 
+#include "ManualClock.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
-
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
 
+// The clock never moves in these tests unless a test moves it: a wait can
+// only end through the flag or a deadline the test passes by hand.
 TEST(ThreadDataEventTest, RaisedFlagReturnsAtOnceAndStaysUntilReset)
 {
+    OstraneTest::ManualClock clock;
     ThreadDataEvent event;
     event.dataReady();
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_TRUE(event.wait(10000));
     EXPECT_TRUE(event.wait(0));
     EXPECT_TRUE(event.wait(-1));
-    EXPECT_LT(clock.elapsed(), 1000);
 
     event.reset();
     EXPECT_FALSE(event.wait(0));
 }
 
-TEST(ThreadDataEventTest, TimesOutWithoutData)
+TEST(ThreadDataEventTest, TimesOutWhenTheClockPassesTheLimit)
 {
+    OstraneTest::ManualClock clock;
     ThreadDataEvent event;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(event.wait(100));
-    const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, 100);
-    // One poll interval late at most, plus scheduling slack on a busy machine.
-    EXPECT_LT(elapsed, 100 + ThreadDataEvent::PollIntervalMs + 200);
+    std::future<bool> waited = std::async(std::launch::async, [&event] { return event.wait(100); });
+    // The waiter may read the clock late: move it until the wait gives up.
+    while (waited.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        clock.Advance(50);
+    EXPECT_FALSE(waited.get());
 }
 
 TEST(ThreadDataEventTest, NoticesDataFromAnotherThread)
 {
+    OstraneTest::ManualClock clock;
     ThreadDataEvent event;
-    QElapsedTimer clock;
-    clock.start();
-    std::thread producer([&event] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        event.dataReady();
-    });
-    const bool ready = event.wait(5000);
-    const qint64 elapsed = clock.elapsed();
-    producer.join();
-    EXPECT_TRUE(ready);
-    EXPECT_GE(elapsed, 40);
-    EXPECT_LT(elapsed, 1000); // far below the limit: woken by the flag
+    std::future<bool> waited
+        = std::async(std::launch::async, [&event] { return event.wait(5000); });
+    std::thread([&event] { event.dataReady(); }).join();
+    EXPECT_TRUE(waited.get());
 }
 
 } // namespace

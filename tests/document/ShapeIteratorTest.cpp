@@ -1,4 +1,4 @@
-#include "../shapes/ShapeTestKit.h"
+#include "ShapeTestKit.h"
 
 #include "document/ShapeIterator.h"
 #include "shapes/GroupShape.h"

@@ -1,6 +1,6 @@
 #include "geometry/ConvexHull.h"
 
-#include "../shapes/GeometryOracle.h"
+#include "GeometryOracle.h"
 
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"

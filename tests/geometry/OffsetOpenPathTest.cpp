@@ -1,6 +1,6 @@
 #include "geometry/OffsetOpenPath.h"
 
-#include "../shapes/GeometryOracle.h"
+#include "GeometryOracle.h"
 
 #include "shapes/PathShape.h"
 

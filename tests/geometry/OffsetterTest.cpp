@@ -1,6 +1,6 @@
 #include "geometry/Offsetter.h"
 
-#include "../shapes/GeometryOracle.h"
+#include "GeometryOracle.h"
 
 #include "geometry/Core_Clipper.h"
 #include "geometry/PathTree.h"

@@ -1,6 +1,6 @@
 #include "geometry/PathRTree.h"
 
-#include "GeometryLogCapture.h"
+#include "CapturedLog.h"
 
 #include "shapes/PathShape.h"
 
@@ -97,8 +97,8 @@ TEST(PathRTreeTest, PathPrimitivesBoundariesAndCurves)
     tree.query(rtreeBox(11, 11, 6, 9), ids); // near the curve: its control polygon's boxes
     EXPECT_EQ(ids.count(2), 3);
 
-    GeometryLogCapture log;
+    CapturedLog log;
     tree.checkRTree();
-    for (const QString &line : log.Lines())
+    for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains("Error")) << line.toStdString();
 }

@@ -1,6 +1,6 @@
 #include "geometry/PathWalker.h"
 
-#include "GeometryLogCapture.h"
+#include "CapturedLog.h"
 
 #include "shapes/PathShape.h"
 
@@ -44,6 +44,7 @@ void expectWalkerAt(const PathWalker &walker, const Point2 &expected, float tole
     EXPECT_NEAR(p.x, expected.x, tolerance);
     EXPECT_NEAR(p.y, expected.y, tolerance);
 }
+
 
 } // namespace
 
@@ -208,11 +209,11 @@ TEST(PathWalkerTest, GetPointReportsABadCursor)
         SCOPED_TRACE(c.name);
         walker.primIndex = c.primIndex;
         Point2 pos(7, 7);
-        GeometryLogCapture log;
+        CapturedLog log;
         walker.GetPoint(pos);
         EXPECT_EQ(pos, Point2(7, 7));
-        ASSERT_EQ(log.Lines().size(), 1);
-        EXPECT_EQ(log.Lines().first(), QString::fromLatin1(c.message));
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_EQ(log.lines().first(), QString::fromLatin1(c.message));
         ++ran;
     }
     EXPECT_EQ(ran, 2);

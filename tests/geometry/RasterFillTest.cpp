@@ -1,8 +1,8 @@
 #include "geometry/RasterFill.h"
 
-#include "GeometryLogCapture.h"
+#include "CapturedLog.h"
 
-#include "../shapes/GeometryOracle.h"
+#include "GeometryOracle.h"
 
 #include "shapes/PathShape.h"
 
@@ -17,6 +17,7 @@
 namespace {
 
 namespace bg = boost::geometry;
+
 
 // The inputs of one fill, deleted at the end.
 struct RasterInput {
@@ -58,12 +59,12 @@ TEST(RasterFillTest, SquareGivesOneZigZagUpTheSides)
 {
     RasterInput input;
     input.shapes.append(PolygonKit::Rect(0, 0, 10, 10));
-    GeometryLogCapture log;
+    CapturedLog log;
     RasterFill fill;
     fill.inputs = input.shapes;
     ASSERT_TRUE(fill.Execute(1.0f, 0.0f));
     EXPECT_EQ(fill.rows.size(), 10);
-    EXPECT_TRUE(log.Lines().filter("boom:").size() >= 1) << "the top edge's row does not exist";
+    EXPECT_TRUE(log.lines().filter("boom:").size() >= 1) << "the top edge's row does not exist";
     ASSERT_EQ(fill.outputs.size(), 1);
     const PathShape *path = fill.outputs.first();
     ASSERT_EQ(path->verts.size(), 20);

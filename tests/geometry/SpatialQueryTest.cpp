@@ -1,6 +1,6 @@
 #include "geometry/SpatialQuery.h"
 
-#include "../shapes/GeometryOracle.h"
+#include "GeometryOracle.h"
 
 #include "shapes/PathShape.h"
 

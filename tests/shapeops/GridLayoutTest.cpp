@@ -1,6 +1,6 @@
 #include "shapeops/GridLayout.h"
 
-#include "../shapes/GeometryOracle.h"
+#include "GeometryOracle.h"
 
 #include "app/Preferences.h"
 #include "core/Engine.h"

@@ -91,14 +91,14 @@ TEST(BitmapGaussianBlurTest, FlatImagesStayFlatAndSideOneIsTheIdentity)
 TEST(BitmapGaussianBlurTest, TheResultDoesNotDependOnTheThreadCount)
 {
     const QImage picture = Grey8(97, 211, Pattern);
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int saved = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    const QImage single = BitmapGaussianBlur::Blur(picture, 17);
-    pool->setMaxThreadCount(2);
-    const QImage pair = BitmapGaussianBlur::Blur(picture, 17);
-    pool->setMaxThreadCount(saved);
+    QThreadPool one;
+    one.setMaxThreadCount(1);
+    QThreadPool two;
+    two.setMaxThreadCount(2);
+    const QImage single = BitmapGaussianBlur::Blur(picture, 17, &one);
+    const QImage pair = BitmapGaussianBlur::Blur(picture, 17, &two);
     EXPECT_EQ(single, pair);
+    EXPECT_EQ(BitmapGaussianBlur::Blur(picture, 17), single) << "the global pool";
     EXPECT_EQ(single.dotsPerMeterX(), picture.dotsPerMeterX());
 }
 

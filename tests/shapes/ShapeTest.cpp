@@ -1,5 +1,7 @@
 #include "ShapeTestKit.h"
 
+#include "CapturedLog.h"
+
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
@@ -27,32 +29,7 @@ protected:
 
 namespace {
 
-// Debug lines written while it lives.
-class ShapeDebugCapture
-{
-public:
-    ShapeDebugCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&ShapeDebugCapture::Handler);
-    }
-    ~ShapeDebugCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &Lines() const { return m_lines; }
-
-private:
-    static void Handler(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (s_lines)
-            s_lines->append(message);
-    }
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
+using ShapeDebugCapture = CapturedLog;
 
 struct DoubleAffine
 {
@@ -648,13 +625,14 @@ TEST_F(ShapeBaseTest, RefCountsFollowOperationAndLayer)
     EXPECT_EQ(cut->refCount, 0);
     EXPECT_EQ(cut->priority, -1);
     EXPECT_EQ(layer.useCount, 0);
-    EXPECT_TRUE(capture.Lines().isEmpty());
+    EXPECT_TRUE(capture.lines().isEmpty());
 
     box->UpdateRefCounts(-1);
     EXPECT_EQ(cut->refCount, -1);
     EXPECT_EQ(layer.useCount, -1);
-    EXPECT_EQ(capture.Lines(),
-              QStringList({ QStringLiteral("Cut RefCount < 0"), QStringLiteral("Layer RefCount < 0") }));
+    EXPECT_EQ(
+        capture.lines(),
+        QStringList({ QStringLiteral("Cut RefCount < 0"), QStringLiteral("Layer RefCount < 0") }));
 }
 
 TEST_F(ShapeBaseTest, DestroyedShapeKeepsNoOperationLinks)

@@ -26,6 +26,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(nullptr)
     Q_UNUSED(parent);
 
     GUI.mainWindow = this;
+    GUI.mainWidget = this;
     GUI.notifyTarget = this;
     Core_MainSelection::Publish(&m_mainSelection);
 
@@ -47,6 +48,7 @@ MainWindow::~MainWindow()
     // any other way must not leave them dangling.
     if (GUI.mainWindow == this) {
         GUI.mainWindow = nullptr;
+        GUI.mainWidget = nullptr;
         GUI.centralWidget = nullptr;
     }
     if (GUI.notifyTarget == this)

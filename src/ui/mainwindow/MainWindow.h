@@ -10,10 +10,9 @@
 class LaserEvent;
 class Shape;
 
-// The application's main window: the shell that later issues fill with the
-// design view, docks and panels. It publishes itself in GUI as the main
-// window and as the receiver of the notification events, and withdraws on
-// destruction.
+// The application's main window. Today it holds no design view, docks or
+// panels; it publishes itself in GUI as the main window and as the receiver
+// of the notification events, and withdraws on destruction.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -6,13 +6,13 @@
 
 #include "core/Globs.h"
 #include "core/ToolModel.h"
+#include "core/ToolSettingsListener.h"
 
 #include <QWidget>
 
 class ToolPosition;
 
-class ControlWidgetBase : public QWidget
-{
+class ControlWidgetBase : public QWidget, public ToolSettingsListener {
 public:
     explicit ControlWidgetBase(QWidget *parent = nullptr) : QWidget(parent)
     {
@@ -21,7 +21,7 @@ public:
 
     ~ControlWidgetBase() override { Globs::Tool()->DeregisterControlWidget(this); }
 
-    virtual void UpdateToolSettings(void *sender) = 0;
+    void UpdateToolSettings(void *sender) override = 0;
     virtual void SetPositionDisplay(const ToolPosition &position) = 0;
     virtual void SetupControl() = 0;
 };

@@ -1,6 +1,6 @@
 #include "machine/protocol/UserGCodeBlockManager.h"
 
-#include "../../core/CapturedLog.h"
+#include "CapturedLog.h"
 #include "TestSupport.h"
 #include "machine/protocol/GCodeBlockManager.h"
 

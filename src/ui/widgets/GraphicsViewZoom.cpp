@@ -1,6 +1,6 @@
 #include "GraphicsViewZoom.h"
 
-#include "Core_Keys.h"
+#include "core/Core_Keys.h"
 
 #include <QGraphicsView>
 #include <QMouseEvent>

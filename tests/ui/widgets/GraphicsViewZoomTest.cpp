@@ -1,5 +1,5 @@
 #include "core/Core_Keys.h"
-#include "core/GraphicsViewZoom.h"
+#include "ui/widgets/GraphicsViewZoom.h"
 
 #include "TestSupport.h"
 
@@ -16,15 +16,11 @@ namespace {
 
 Qt::KeyboardModifiers s_zoomTestModifiers = Qt::NoModifier;
 
-Qt::KeyboardModifiers zoomTestModifiers()
-{
-    return s_zoomTestModifiers;
-}
+Qt::KeyboardModifiers zoomTestModifiers() { return s_zoomTestModifiers; }
 
 } // namespace
 
-class GraphicsViewZoomTest : public testing::Test
-{
+class GraphicsViewZoomTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,14 +37,15 @@ protected:
 
     bool moveTo(const QPoint &pixel)
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(pixel), m_view.viewport()->mapToGlobal(QPointF(pixel)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(pixel),
+                         m_view.viewport()->mapToGlobal(QPointF(pixel)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         return m_zoom->eventFilter(m_view.viewport(), &move);
     }
     bool wheel(int delta)
     {
-        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          s_zoomTestModifiers, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, s_zoomTestModifiers, Qt::NoScrollPhase, false);
         return m_zoom->eventFilter(m_view.viewport(), &event);
     }
     double scale() const { return m_view.transform().m11(); }

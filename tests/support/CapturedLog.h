@@ -9,8 +9,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-class CapturedLog
-{
+class CapturedLog {
 public:
     CapturedLog()
     {

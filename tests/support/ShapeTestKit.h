@@ -46,12 +46,12 @@ inline std::unique_ptr<PathShape> LinePath(const Point2 &a, const Point2 &b)
 // A leaf shape with a generated outline: a rectangle in its own coordinates,
 // kept in a private path rebuilt when pathDirty is set, as the kinds with a
 // cached outline do. It counts and logs the calls the tests look at.
-class BoxShape : public Shape
-{
+class BoxShape : public Shape {
 public:
     explicit BoxShape(const Rect2 &localRect = Rect2(Point2(0, 0), Point2(1, 1)),
                       int type = ShapeType::Rect)
-        : local(localRect), typeCode(type)
+        : local(localRect)
+        , typeCode(type)
     {
     }
 
@@ -64,9 +64,10 @@ public:
         if (HasFlag(ShapeFlag::pathDirty)) {
             outline.verts.clear();
             outline.prims.clear();
-            const Point2 corners[4] = { Point2(local.x, local.y), Point2(local.x + local.w, local.y),
-                                        Point2(local.x + local.w, local.y + local.h),
-                                        Point2(local.x, local.y + local.h) };
+            const Point2 corners[4]
+                = { Point2(local.x, local.y), Point2(local.x + local.w, local.y),
+                    Point2(local.x + local.w, local.y + local.h),
+                    Point2(local.x, local.y + local.h) };
             for (const Point2 &c : corners)
                 outline.verts.append(VERT(c));
             for (int i = 0; i < 4; ++i)
@@ -81,7 +82,10 @@ public:
 
     bool IsClosed() override { return closedAnswer; }
     bool IsWeldableShape() override { return weldable; }
-    bool IsHidden() const override { return hiddenAnswer.has_value() ? *hiddenAnswer : Shape::IsHidden(); }
+    bool IsHidden() const override
+    {
+        return hiddenAnswer.has_value() ? *hiddenAnswer : Shape::IsHidden();
+    }
 
     Shape *Copy(ShapeCopyCallback *callback) const override
     {
@@ -164,8 +168,7 @@ public:
 };
 
 // A plain operation that counts how often its cached toolpath was dropped.
-class CountingCut : public CutSetting
-{
+class CountingCut : public CutSetting {
 public:
     explicit CountingCut(const QString &operationName = QString(), bool output = true)
     {

@@ -10,8 +10,7 @@
 
 class QGraphicsView;
 
-class GraphicsViewZoom : public QObject
-{
+class GraphicsViewZoom : public QObject {
     Q_OBJECT
 
 public:
