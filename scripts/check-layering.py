@@ -15,7 +15,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # Folders whose subfolders are folders of their own.
-NESTED = ("ui", "machine")
+NESTED = ("ui", "machine", "cnc", "nesting")
 WIDGETS = "QtWidgets"
 WIDGET_MODULES = ("QtWidgets", "QtOpenGLWidgets", "QtSvgWidgets", "QtMultimediaWidgets",
                   "QtQuickWidgets", "QtPrintSupport")

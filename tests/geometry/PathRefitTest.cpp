@@ -1,6 +1,6 @@
 #include "geometry/PathRefit.h"
 
-#include "../shapes/GeometryOracle.h"
+#include "GeometryOracle.h"
 
 #include "core/GeometryTolerances.h"
 #include "shapes/PathShape.h"

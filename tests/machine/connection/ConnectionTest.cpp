@@ -4,7 +4,7 @@
 #include "machine/connection/Connection_Serial_Sync.h"
 #include "machine/connection/Connection_TCP.h"
 
-#include "../../core/CapturedLog.h"
+#include "CapturedLog.h"
 #include "TestSupport.h"
 
 #include <QHostAddress>

@@ -1,6 +1,6 @@
 #include "machine/connection/Connection_UDP.h"
 
-#include "../../core/CapturedLog.h"
+#include "CapturedLog.h"
 #include "TestSupport.h"
 
 #include <QNetworkDatagram>

@@ -3,7 +3,7 @@
 #include "app/MemorySecretStore.h"
 #include "machine/protocol/ProtocolDescriptor.h"
 
-#include "../../core/CapturedLog.h"
+#include "CapturedLog.h"
 #include "PureProtocol.h"
 #include "TestSupport.h"
 
