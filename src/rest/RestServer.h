@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QString>
 
-// The REST server; for now only the record of one authorised application,
+// The REST server's record of one authorised application,
 // which the preferences keep.
 class RestServer {
 public:
