@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
 # its own build folder and runs every test there. Any report fails the run.
+# With "thread" as the first argument it builds with ThreadSanitizer instead
+# and runs the tests whose names match the second argument (default: all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
 JOBS=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+if [ "${1:-}" = thread ]; then
+  BUILD_DIR=${SANITIZE_BUILD_DIR:-build-tsan}
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRANE_SANITIZE=thread \
+    -DOSTRANE_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+  export QT_QPA_PLATFORM=offscreen
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 1200 -R "${2:-.}"
+  exit
+fi
 
 start=$(date +%s)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTRANE_SANITIZE=ON \

@@ -707,6 +707,12 @@ QString GCodeBlockManager::GetBlockTemplate(const QString &key) const
     return found == blocks.cend() ? QString() : QString::fromUtf8(found->text);
 }
 
+bool GCodeBlockManager::HasNonEmptyBlock(const QString &key) const
+{
+    const auto found = blocks.constFind(key);
+    return found != blocks.cend() && !found->text.isEmpty();
+}
+
 QByteArray GCodeBlockManager::commentSafe(const QByteArray &text, CommentContext context) const
 {
     const char endByte = asciiByte(commentEnd);

@@ -54,6 +54,8 @@ public:
     GCodeBlock ParseBlock(const QByteArray &text) const;
     bool GetBlock(const QString &key, GCodeBlock &out) const;
     QString GetBlockTemplate(const QString &key) const;
+    // The block exists and its text is not empty; nothing is expanded.
+    bool HasNonEmptyBlock(const QString &key) const;
 
     // One comment line: comment start, the text with anything that could end
     // the comment turned into blanks, comment end, line feed. Empty when

@@ -9,6 +9,7 @@
 #include "core/Globs.h"
 #include "core/MinList.h"
 #include "core/SettingsObject.h"
+#include "ui/kit/Core_Message.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -426,4 +427,9 @@ void Protocol::PlayFailedTransfer()
     if (!prefs || !prefs->PlayFailedTransferSound || !GUI.notifyTarget)
         return;
     QCoreApplication::postEvent(GUI.notifyTarget, new QEvent(QEvent::Type(1032)));
+}
+
+bool Protocol::ShowMessage(const QString &title, const QString &text, bool askYesNo, bool warning)
+{
+    return Core_Message::ShowMessage(title, text, askYesNo, warning, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "Protocol.h"
 #include "ProtocolDescriptor.h"
 #include "app/SecretStore.h"
+#include "operations/CutSetting.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -709,5 +710,19 @@ void UserDeviceDef::GetIntervalOffsetFor(float speed, REV_INTERVAL &out, int sec
             out.LineShift = 0;
         if (table.at(0).StartAdjust == 0)
             out.StartAdjust = 0;
+    }
+}
+
+void UserDeviceDef::StoreCutSettings(const QList<CutSetting *> &cuts, bool second)
+{
+    QList<std::shared_ptr<CutSetting>> &store = CutSettings[second ? 3 : 2];
+    while (!store.isEmpty())
+        store.removeLast();
+    for (const CutSetting *source : cuts) {
+        if (!source)
+            continue;
+        auto copy = std::make_shared<CutSetting>();
+        copy->CopyFrom(*source);
+        store.append(std::move(copy));
     }
 }

@@ -15,6 +15,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+class CutSetting;
+
 // One row of a reverse-interval table: how far a scan line shifts at a speed.
 struct REV_INTERVAL {
     float Speed = 0;
@@ -129,6 +133,9 @@ public:
     // The reverse-interval correction at a speed, interpolated (or
     // extrapolated) between table rows; second != 0 picks the second table.
     void GetIntervalOffsetFor(float speed, REV_INTERVAL &out, int second) const;
+    // Replaces the chosen store (second: the second one) with copies of the
+    // given settings; the given list is not changed.
+    void StoreCutSettings(const QList<CutSetting *> &cuts, bool second);
 
     // Bound on the base64 text of an icon that is decoded at all.
     static constexpr qsizetype MaxIconTextBytes = 4 * 1024 * 1024;
@@ -163,6 +170,10 @@ public:
     QList<REV_INTERVAL> ReverseIntervals; // "ReverseIntervals"
     QList<REV_INTERVAL> ReverseIntervals2; // "ReverseIntervals2"
     QList<UserCoordinate> UserCoords; // "UserCoords"
+    // Four cut-setting lists held for the cut palette, in no file; the
+    // last two are the stores of StoreCutSettings. Copies of the device
+    // share them, so a copy never frees what another still holds.
+    QList<std::shared_ptr<CutSetting>> CutSettings[4];
     QList<UserMacro> Macros; // "Macros"
     QMap<QString, QVariant> CustomErrorCodes; // "CustomErrorCodes"
     QMap<QString, QVariant> CustomAlarmCodes; // "CustomAlarmCodes"
@@ -174,10 +185,13 @@ public:
     bool RestPendantEnabled = false; // "RestPendantEnabled"
     int RestPendantPort = 0; // "RestPendantPort", 0 = none
     QString RestPendantSecret; // in the secret store only
+    // Set by the main window when the device becomes current; in no file.
+    bool RunTimeFlags[2] = {false, false};
     bool RestAppApiEnabled = false; // "RestAppApiEnabled"
     int RestAppApiPort = 0; // "RestAppApiPort", 0 = none
     QList<AppApiAuthorization> RestAppApiAuths; // "RestAppApiAuths"
     QMap<QString, CNCProbeDefinition> Probes; // "ProbeList", by probe name
+    QString RunTimeText; // in no file; copied with the device
     int XYOrigin = 3; // "XYOrigin": 0 bottom left, 1 bottom right, 2 top left, 3 top right
     int ZOrigin = 0; // "ZOrigin": 1 bottom
     int XDir = 1; // "XDir", +1 or -1

@@ -4,6 +4,7 @@
 #include "machine/protocol/UserDeviceDef.h"
 #include "core/MinList.h"
 
+#include "MessageResponder.h"
 #include "PureProtocol.h"
 #include "TestSupport.h"
 
@@ -427,4 +428,22 @@ TEST(ProtocolRegistryTest, IconLoadsOncePerDescriptor)
     const QIcon again = s_flavourDescriptor.GetIcon();
     EXPECT_TRUE(again.isNull()); // the path does not load, and that is cached too
     EXPECT_EQ(ProtocolDescriptor::IconLoadCount(), before + 1);
+}
+
+TEST(ProtocolMessageBoxTest, ShowMessageAsksThroughTheMessageSeam)
+{
+    OstraneTest::MessageResponder responder;
+    responder.Answer(QStringLiteral("Reset"), QStringLiteral("No"));
+    responder.Answer(QStringLiteral("Done"), QStringLiteral("OK"));
+    OstraneTest::PureProtocol protocol;
+    EXPECT_FALSE(protocol.ShowMessage(QStringLiteral("Reset"), QStringLiteral("Reset now?"),
+                                      true, true));
+    EXPECT_TRUE(protocol.ShowMessage(QStringLiteral("Done"), QStringLiteral("Finished."), false,
+                                     false));
+    const QList<Core_Message::Box> shown = responder.Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].buttons, QStringList({ QStringLiteral("Yes"), QStringLiteral("No") }));
+    EXPECT_EQ(shown[0].defaultButton, 0);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Finished."));
+    EXPECT_TRUE(responder.Unexpected().isEmpty());
 }

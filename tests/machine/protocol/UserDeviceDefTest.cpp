@@ -2,6 +2,7 @@
 
 #include "app/MemorySecretStore.h"
 #include "machine/protocol/ProtocolDescriptor.h"
+#include "operations/CutSetting.h"
 
 #include "CapturedLog.h"
 #include "PureProtocol.h"
@@ -413,4 +414,42 @@ TEST(UserDeviceDefServicesTest, NextRestPortSkipsUsedAndHeldPorts)
     EXPECT_GT(port, heldPort);
     EXPECT_EQ(UserDeviceDef::AssignNextRestPort(heldPort, 0, devices), heldPort);
     EXPECT_EQ(UserDeviceDef::AssignNextPendantPort(heldPort, 1, devices), heldPort);
+}
+
+TEST(UserDeviceDefServicesTest, StoredCutSettingsAreOwnedCopiesSharedByDeviceCopies)
+{
+    CutSetting first;
+    first.name = QStringLiteral("Outline");
+    CutSetting second;
+    second.name = QStringLiteral("Pocket");
+    const QList<CutSetting *> given { &first, &second };
+
+    UserDeviceDef device;
+    device.StoreCutSettings(given, false);
+    device.StoreCutSettings({ &second }, true);
+    ASSERT_EQ(device.CutSettings[2].size(), 2);
+    ASSERT_EQ(device.CutSettings[3].size(), 1);
+    EXPECT_NE(device.CutSettings[2][0].get(), &first);
+    EXPECT_EQ(device.CutSettings[2][1]->name, QStringLiteral("Pocket"));
+    first.name = QStringLiteral("changed later");
+    EXPECT_EQ(device.CutSettings[2][0]->name, QStringLiteral("Outline"));
+
+    // A copy of the device keeps its settings alive after the original
+    // replaces its store.
+    UserDeviceDef copy = device;
+    device.StoreCutSettings({}, false);
+    EXPECT_TRUE(device.CutSettings[2].isEmpty());
+    ASSERT_EQ(copy.CutSettings[2].size(), 2);
+    EXPECT_EQ(copy.CutSettings[2][0]->name, QStringLiteral("Outline"));
+    EXPECT_EQ(given.size(), 2);
+
+    // Run-time members travel with copies and never reach the JSON.
+    device.RunTimeFlags[1] = true;
+    device.RunTimeText = QStringLiteral("session");
+    const UserDeviceDef other = device;
+    EXPECT_TRUE(other.RunTimeFlags[1]);
+    EXPECT_EQ(other.RunTimeText, QStringLiteral("session"));
+    QJsonObject json;
+    device.WriteTo(json);
+    EXPECT_FALSE(QJsonDocument(json).toJson().contains("session"));
 }

@@ -1,0 +1,754 @@
+#include "Protocol_GCode_Base.h"
+
+#include "GCodeBlockManager.h"
+#include "ProtocolMsgCallback.h"
+#include "Protocol_GCode_Thread.h"
+#include "UserDeviceDef.h"
+#include "core/Engine.h"
+#include "core/Globs.h"
+#include "core/ToolModel.h"
+#include "core/ToolState.h"
+#include "core/UnitConv.h"
+#include "document/Project.h"
+#include "services/BuildEnvUtil.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+Protocol_GCode_Base::PollSleep &gcodeBasePollSleep()
+{
+    static Protocol_GCode_Base::PollSleep s_sleep;
+    return s_sleep;
+}
+
+QLatin1StringView gcodeBaseKey(const char *key) { return QLatin1StringView(key); }
+
+// Number of 100 ms tests before a hand-over gives up waiting for the
+// previous one: the tenth sleep ends the wait.
+constexpr int kHandOverTries = 10;
+constexpr int kWaitedCommandSamples = 10;
+
+bool gcodeBaseIsWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+} // namespace
+
+Protocol_GCode_Base::Protocol_GCode_Base() = default;
+
+Protocol_GCode_Base::~Protocol_GCode_Base() = default;
+
+void Protocol_GCode_Base::SetPollSleepForTest(PollSleep sleep)
+{
+    gcodeBasePollSleep() = std::move(sleep);
+}
+
+void Protocol_GCode_Base::pollSleep(int ms)
+{
+    if (const PollSleep &sleep = gcodeBasePollSleep())
+        sleep(ms);
+    else
+        QThread::msleep(ms);
+}
+
+bool Protocol_GCode_Base::IsMillingEdition() { return BuildEnvUtil::AppType() == 2; }
+
+// --- Settings ---------------------------------------------------------------
+
+void Protocol_GCode_Base::SetDevicePointer(UserDeviceDef *device)
+{
+    Protocol::SetDevicePointer(device);
+    deviceDef = device;
+    if (device)
+        positionTimerEnabled = device->PositionTimerEnable;
+}
+
+void Protocol_GCode_Base::CacheSettings()
+{
+    if (!settings)
+        return;
+    settings->Get(gcodeBaseKey("UserOriginX"), userOrigin.x);
+    settings->Get(gcodeBaseKey("UserOriginY"), userOrigin.y);
+    settings->Get(gcodeBaseKey("EnableUserFinish"), userFinishEnabled);
+    settings->Get(gcodeBaseKey("UserFinishX"), userFinish.x);
+    settings->Get(gcodeBaseKey("UserFinishY"), userFinish.y);
+    if (SupportsSScale())
+        settings->Get(gcodeBaseKey("S_Scale"), sScale);
+    skipWhite = false;
+    settings->Get(gcodeBaseKey("SkipWhiteFlag"), skipWhite);
+    skipWhiteSpeed = 0;
+    settings->Get(gcodeBaseKey("SkipWhiteSpeed"), skipWhiteSpeed);
+    skipWhiteAtZeroSpeed = skipWhite && skipWhiteSpeed == 0;
+    useG0ForOverscan = false;
+    settings->Get(gcodeBaseKey("UseG0ForOverscan"), useG0ForOverscan);
+    settings->Get(gcodeBaseKey("EnableGrblJCommand"), grblJogCommand);
+    ReadGCodeClustering();
+    settings->Get(gcodeBaseKey("ForceSValueOutput"), forceSValueOutput);
+    useCRLF = false;
+    if (SupportsFileCRLF())
+        settings->Get(gcodeBaseKey("GCodeUseCRLF"), useCRLF);
+    optimizeZ = false;
+    settings->Get(gcodeBaseKey("OptimizeZ"), optimizeZ);
+    if (auto *device = deviceDef)
+        homeOnStartup = device->HomeOnStartup;
+    settings->Get(gcodeBaseKey("TargetBufferSize"), targetBufferSize);
+    targetBufferOverride = false;
+    settings->Get(gcodeBaseKey("TargetBufferOverride"), targetBufferOverride);
+    int mode = 0;
+    settings->Get(gcodeBaseKey("TransferMode"), mode);
+    transferMode = mode != 0 ? 1 : 0;
+    bool negate = negateX;
+    if (IsGCodeProtocol())
+        settings->Get(gcodeBaseKey("NegativeWorkspace"), negate);
+    SetOutputTransform(false, negate);
+}
+
+void Protocol_GCode_Base::ReadGCodeClustering()
+{
+    gcodeClustering = false;
+    if (!settings || !SupportsGCodeClustering())
+        return;
+    settings->Get(gcodeBaseKey("SmoothieClustering"), gcodeClustering);
+    settings->Get(gcodeBaseKey("GCodeClustering"), gcodeClustering);
+}
+
+void Protocol_GCode_Base::SetOutputTransform(bool swap, bool negate)
+{
+    swapXY = swap;
+    xLetter = swap ? 'Y' : 'X';
+    yLetter = swap ? 'X' : 'Y';
+    negateX = negate;
+    xSign = negate ? -1.0f : 1.0f;
+}
+
+bool Protocol_GCode_Base::GetTCPPort(unsigned short &port)
+{
+    port = 23;
+    int configured = 0;
+    if (settings && settings->Get(gcodeBaseKey("NetworkPort"), configured) && configured > 0
+        && configured < 65536)
+        port = static_cast<unsigned short>(configured);
+    return true;
+}
+
+void Protocol_GCode_Base::SetNewDimensions(float reportedX, float deviceWidth, float reportedY,
+                                           float deviceHeight, float reportedZ, float)
+{
+    reportedTravel[0] = reportedX;
+    reportedTravel[1] = reportedY;
+    reportedTravel[2] = reportedZ;
+    machineSizeMismatch = std::round(deviceWidth) > std::round(reportedX)
+        || std::round(deviceHeight) > std::round(reportedY);
+    if (machineSizeMismatch && msgCallback)
+        msgCallback->ProtocolMessage(-3, tr("Machine size mismatch"));
+}
+
+float Protocol_GCode_Base::CalculateSafeZ(OriginType origin)
+{
+    if (origin == OriginRelative)
+        return 0;
+    auto *device = deviceDef;
+    if (!device) {
+        qDebug() << "cannot determine safe Z: no device";
+        return 0;
+    }
+    const float w = Globs::Tool()->state()->getWCO().z.value_or(0.0f);
+    const Project *project = Globs::Proj();
+    const float s = project ? project->cncSetup.safeZ : 0.0f;
+    const float v = device->IsZAxisPositive() ? device->ClampZ(w - s) : device->ClampZ(w + s);
+    return origin == OriginMachine ? v : v - w;
+}
+
+void Protocol_GCode_Base::Release()
+{
+    if (!streamThread)
+        return;
+    // Every wait of the thread is bounded and watches the flag, so it ends
+    // by itself; it is never terminated in the middle of a line.
+    streamThread->stopRequested.exchange(true);
+    streamThread->wait();
+    delete streamThread;
+    streamThread = nullptr;
+}
+
+// --- Command channel ----------------------------------------------------------
+
+bool Protocol_GCode_Base::SendImmediateCommand(const QByteArray &command)
+{
+    if (!streamThread || !streamThread->IsImmediateCommand(command))
+        return false;
+    streamThread->AddImmediateCommand(command[0]);
+    return true;
+}
+
+bool Protocol_GCode_Base::TakeImmediateCommands(QByteArray &command, bool)
+{
+    if (!streamThread)
+        return false;
+    QByteArray rest;
+    rest.reserve(command.size());
+    bool took = false;
+    for (char c : std::as_const(command)) {
+        if (streamThread->IsRealtimeByte(c)) {
+            streamThread->AddImmediateCommand(c);
+            took = true;
+        } else {
+            rest.append(c);
+        }
+    }
+    if (took)
+        command = rest;
+    return took;
+}
+
+bool Protocol_GCode_Base::waitForPreviousHandOver()
+{
+    for (int tries = 0; !commandDone.load(std::memory_order_acquire); ++tries) {
+        if (!IsConnected())
+            return true; // the connection dropped: the hand-over goes ahead
+        if (tries >= kHandOverTries)
+            return false;
+        pollSleep(100);
+    }
+    return true;
+}
+
+void Protocol_GCode_Base::handOver(bool stream, bool job)
+{
+    jobData.store(job, std::memory_order_relaxed);
+    streamRequested.store(stream, std::memory_order_relaxed);
+    commandDone.store(false, std::memory_order_relaxed);
+    commandQueued.store(true, std::memory_order_release);
+}
+
+bool Protocol_GCode_Base::waitForCompletion(int limit, bool processEvents, int *unchanged)
+{
+    float last = -1;
+    int count = 0;
+    while (!commandDone.load(std::memory_order_acquire) && IsConnected() && count < limit) {
+        pollSleep(100);
+        if (processEvents)
+            QCoreApplication::processEvents();
+        const float now = streamThread ? streamThread->progress.load() : -1;
+        count = now == last ? count + 1 : 0;
+        last = now;
+    }
+    if (unchanged)
+        *unchanged = count;
+    return commandDone.load(std::memory_order_acquire);
+}
+
+bool Protocol_GCode_Base::SendCommand(const QByteArray &command, bool wait)
+{
+    if (!IsConnected() || command.isEmpty())
+        return false;
+    if (SendImmediateCommand(command))
+        return true;
+    if (IsBusy())
+        return false;
+    if (!waitForPreviousHandOver())
+        return false;
+    pendingCommand = command;
+    handOver(false, false);
+    if (!wait)
+        return true;
+    qDebug() << "Command sending with timeout";
+    int unchanged = 0;
+    if (!waitForCompletion(kWaitedCommandSamples, false, &unchanged)) {
+        if (unchanged >= kWaitedCommandSamples)
+            qDebug() << "Command" << command << "timed out.";
+        return false;
+    }
+    return commandOk.load(std::memory_order_acquire);
+}
+
+bool Protocol_GCode_Base::SendCommandSequence(const QByteArray &text)
+{
+    if (IsBusy() || !IsConnected())
+        return false;
+    if (!waitForPreviousHandOver())
+        return false;
+    const int savedMode = transferMode.exchange(1);
+    pendingCommand = text;
+    handOver(true, false);
+    for (int tries = 0; commandQueued.load(std::memory_order_acquire) && IsConnected(); ++tries) {
+        if (tries >= kHandOverTries) {
+            transferMode = savedMode;
+            qDebug() << "Command sequence failed after" << kHandOverTries << "retries.";
+            return false;
+        }
+        pollSleep(100);
+    }
+    transferMode = savedMode;
+    return true;
+}
+
+bool Protocol_GCode_Base::SendLongCommand(const QByteArray &command, int ticks)
+{
+    if (streamThread)
+        streamThread->progress.store(0);
+    if (!SendCommand(command, false))
+        return false;
+    int unchanged = 0;
+    if (ticks > 0 && !commandDone.load(std::memory_order_acquire))
+        waitForCompletion(ticks, true, &unchanged);
+    if (unchanged == ticks) {
+        qDebug().noquote() << "Command " << command.left(1024) << "... (" << command.size() << ")"
+                           << "timed out.";
+        return false;
+    }
+    return commandDone.load(std::memory_order_acquire) && commandOk.load();
+}
+
+bool Protocol_GCode_Base::SendConsoleCommand(QByteArray &command, bool wait)
+{
+    if (!IsConnected())
+        return false;
+    if (TakeImmediateCommands(command, true) && (command.isEmpty() || command == "\n"))
+        return true;
+    if (IsBusy())
+        return false;
+    return SendCommand(command, wait);
+}
+
+bool Protocol_GCode_Base::CaptureCommandOutput(QByteArray &command, QByteArray &output,
+                                               int timeoutMs)
+{
+    if (!streamThread)
+        return true;
+    streamThread->ClearCaptureBuffer();
+    streamThread->captureOutput.exchange(true);
+    SendConsoleCommand(command, false);
+    for (int waited = 0; streamThread->captureOutput.load() && waited < timeoutMs; waited += 20)
+        pollSleep(20);
+    streamThread->captureOutput.exchange(false);
+    pollSleep(30);
+    output = streamThread->TakeCaptureBuffer();
+    return true;
+}
+
+bool Protocol_GCode_Base::PausePositionQuery(int)
+{
+    if (streamThread)
+        streamThread->positionQueriesPaused.exchange(true);
+    ++positionQueryPauseDepth;
+    return true;
+}
+
+void Protocol_GCode_Base::ResumePositionQuery()
+{
+    if (positionQueryPauseDepth-- > 1)
+        return;
+    positionQueryPauseDepth = 0;
+    if (streamThread)
+        streamThread->positionQueriesPaused.exchange(false);
+}
+
+bool Protocol_GCode_Base::GetPositions(float &x, float &y, std::optional<float> &z,
+                                       std::optional<float> &a)
+{
+    if (!IsConnected())
+        return false;
+    const QByteArray command = GetPositionsCommand();
+    if (streamThread && streamThread->IsImmediateCommand(command)) {
+        const int wait = connection ? std::max(1, connection->GetStatusReplyTimeout()) : 200;
+        const int tries = connection ? connection->PositionQueryAttempts() : 1;
+        streamThread->positionReply.Promise();
+        bool answered = false;
+        for (int i = 0; i < tries && !answered; ++i) {
+            streamThread->AddImmediateCommand(command[0]);
+            answered = streamThread->positionReply.WaitFor(wait);
+        }
+        if (!answered)
+            return false;
+    } else {
+        if (IsBusy() || !SendCommand(command, true))
+            return false;
+    }
+    const ToolPosition position = Globs::Tool()->state()->getPosition(OriginMachine);
+    x = position.x.value_or(0.0f);
+    y = position.y.value_or(0.0f);
+    z = position.z;
+    a = position.u;
+    return true;
+}
+
+// --- Jobs --------------------------------------------------------------------
+
+QList<QByteArray> Protocol_GCode_Base::SplitCutData(const QByteArray &data,
+                                                    QList<GCPause> &pauses)
+{
+    QList<QByteArray> pieces;
+    QByteArray piece;
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    while (p < end) {
+        while (p < end && gcodeBaseIsWhite(*p))
+            ++p;
+        const char *lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
+            ++lineEnd;
+        if (lineEnd == p)
+            continue;
+        const qsizetype length = lineEnd - p;
+        if (length >= 2 && p[0] == '@' && (p[1] == 'T' || p[1] == 'P')) {
+            GCPause pause;
+            if (p[1] == 'T') {
+                pause.kind = 1;
+                pause.text = QStringLiteral("Probe tool");
+            } else if (length >= 4) {
+                pause.text = QString::fromUtf8(p + 3, length - 3);
+            }
+            pauses.append(pause);
+            pieces.append(piece);
+            piece.clear();
+        } else {
+            piece.append(p, length);
+            piece.append('\n');
+        }
+        p = lineEnd;
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    return pieces;
+}
+
+int Protocol_GCode_Base::SendCutData(QByteArray &data, bool, DataType type)
+{
+    if (IsBusy() || !IsConnected())
+        return 2;
+    toolChangeOffered = false;
+    const bool job = type == JobData;
+    if (!waitForPreviousHandOver())
+        return 2;
+    pendingCommand.clear();
+    if (job && IsMillingEdition() && SupportsSplitJob()) {
+        jobPieces.clear();
+        jobPauses.clear();
+        jobPieces = SplitCutData(data, jobPauses);
+    } else {
+        jobPieces = { data };
+    }
+    handOver(true, job);
+    return 0;
+}
+
+bool Protocol_GCode_Base::IsConnected() { return streamThread && streamThread->connected.load(); }
+
+bool Protocol_GCode_Base::IsBusy()
+{
+    if (!streamThread)
+        return false;
+    return streamThread->streaming.load() || streamThread->busy.load();
+}
+
+bool Protocol_GCode_Base::IsReady()
+{
+    return streamThread && streamThread->connected.load() && !streamThread->streaming.load()
+        && streamThread->connectionState.load() == 4 && streamThread->startupStep.load() >= 4
+        && !streamThread->waitingForReply.load();
+}
+
+bool Protocol_GCode_Base::IsPaused() { return streamThread && streamThread->paused.load(); }
+
+bool Protocol_GCode_Base::Pause()
+{
+    if (!streamThread || !IsConnected())
+        return false;
+    const QByteArray command = GetPauseCommand();
+    if (SendImmediateCommand(command))
+        return true;
+    if (streamThread->streaming.load()) {
+        streamThread->paused.exchange(true);
+        return true;
+    }
+    return false;
+}
+
+bool Protocol_GCode_Base::Resume()
+{
+    if (!streamThread || !IsConnected())
+        return false;
+    const QByteArray command = GetResumeCommand();
+    if (SendImmediateCommand(command))
+        return true;
+    if (IsPaused())
+        streamThread->paused.exchange(false);
+    else
+        SendCommand(command, false);
+    return true;
+}
+
+bool Protocol_GCode_Base::Stop()
+{
+    ENG.jobKind = 0;
+    if (!streamThread)
+        return true;
+    if (streamThread->streaming.load()) {
+        streamThread->abortRequested.exchange(true);
+        return true;
+    }
+    QByteArray command = GetAbortCommand();
+    if (command.isEmpty())
+        return true;
+    if (command[0] != char(0x18))
+        command.append('\n');
+    SendCommand(command, true);
+    return true;
+}
+
+float Protocol_GCode_Base::GetProgress() { return streamThread ? streamThread->progress.load() : -1; }
+
+float Protocol_GCode_Base::GetJobTime() { return streamThread ? streamThread->jobTime.load() : -1; }
+
+float Protocol_GCode_Base::GetJobRemain()
+{
+    return streamThread ? streamThread->jobRemain.load() : -1;
+}
+
+QList<float> Protocol_GCode_Base::GetWorkOffsetInfo()
+{
+    return QList<float>(std::begin(workOffsetInfo), std::end(workOffsetInfo));
+}
+
+// --- Overrides, jogs and number output ----------------------------------------
+
+namespace {
+
+// The GRBL real-time override bytes for the steps -2 .. 2.
+constexpr unsigned char kSpeedOverrideBytes[5] = { 0x92, 0x94, 0x90, 0x93, 0x91 };
+constexpr unsigned char kPowerOverrideBytes[5] = { 0x9B, 0x9D, 0x99, 0x9C, 0x9A };
+
+bool gcodeBaseInchUnits()
+{
+    return Globs::DevUnits()->type >= UNITS_IN_SEC;
+}
+
+// Feed in mm/s to the device's feed per minute.
+float gcodeBaseFeedPerMinute(float speed)
+{
+    const UnitConv *units = Globs::DevUnits();
+    const float perMinute = speed * 60.0f;
+    if (units->type == UNITS_IN_MM_SEC || units->type == UNITS_IN_MM_MIN)
+        return perMinute / 25.4f;
+    return perMinute * units->distFactor;
+}
+
+} // namespace
+
+bool Protocol_GCode_Base::OverrideSpeed(int step)
+{
+    if (!IsGRBL() || step < -2 || step > 2 || !streamThread)
+        return false;
+    streamThread->AddImmediateCommand(char(kSpeedOverrideBytes[step + 2]));
+    return true;
+}
+
+bool Protocol_GCode_Base::OverridePower(int step)
+{
+    if (!IsGRBL() || step < -2 || step > 2 || !streamThread)
+        return false;
+    streamThread->AddImmediateCommand(char(kPowerOverrideBytes[step + 2]));
+    return true;
+}
+
+bool Protocol_GCode_Base::OverrideToggleSpindle()
+{
+    if (streamThread)
+        streamThread->AddImmediateCommand(char(0x9E));
+    return streamThread != nullptr;
+}
+
+bool Protocol_GCode_Base::OverrideToggleCoolant()
+{
+    if (streamThread)
+        streamThread->AddImmediateCommand(char(0xA0));
+    return streamThread != nullptr;
+}
+
+bool Protocol_GCode_Base::OverrideToggleVacuum()
+{
+    if (streamThread)
+        streamThread->AddImmediateCommand(char(0xA1));
+    return streamThread != nullptr;
+}
+
+float Protocol_GCode_Base::ControllerSetting(int, float fallback) const { return fallback; }
+
+bool Protocol_GCode_Base::JogStart(char axis, float direction, float speed)
+{
+    const bool inch = gcodeBaseInchUnits();
+    const int distancePrecision = inch ? 4 : 2;
+    const int speedPrecision = inch ? 3 : 1;
+    QByteArray command("$J=");
+    command += inch ? "G20 " : "G21 ";
+    jogPrecision = distancePrecision;
+    if (SupportsG53())
+        command += "G53";
+    command += "G90 ";
+    float d = direction * xSign * 10000.0f;
+    auto *device = deviceDef;
+    // The default jog feed is the controller's maximum rate ($110..$112, in
+    // mm/min), whatever the display units.
+    auto defaultSpeed = [this](int number) { return ControllerSetting(number, 0) / 60.0f; };
+    switch (axis) {
+    case 'X':
+        command += xLetter;
+        if (speed == 0)
+            speed = defaultSpeed(110);
+        if (device)
+            d = device->ClampX(d);
+        break;
+    case 'Y':
+        command += yLetter;
+        if (speed == 0)
+            speed = defaultSpeed(111);
+        if (device)
+            d = device->ClampY(d);
+        break;
+    case 'Z':
+        // The negated workspace mirrors X and Y only; Z keeps its sense,
+        // as in stepped jogs.
+        d = direction * 10000.0f;
+        command += 'Z';
+        if (speed == 0)
+            speed = defaultSpeed(112);
+        if (device)
+            d = device->ClampZ(d);
+        break;
+    default:
+        command += axis;
+        break;
+    }
+    if (inch)
+        d /= 25.4f;
+    Number(d, distancePrecision, command);
+    command += " F";
+    Number(gcodeBaseFeedPerMinute(speed), speedPrecision, command);
+    command += '\n';
+    jogActive = true;
+    SendCommand(command, true);
+    return true;
+}
+
+bool Protocol_GCode_Base::JogStop(char, float)
+{
+    if (!jogActive)
+        return true;
+    jogActive = false;
+    SendCommand(QByteArray("\x85\n"), true);
+    return true;
+}
+
+bool Protocol_GCode_Base::JogXY_New(float x, float y, float speed, OriginType origin)
+{
+    if (IsBusy() || !IsConnected())
+        return false;
+    QByteArray command("$J=");
+    if (origin == OriginRelative) {
+        command += "G91";
+    } else if (origin == OriginMachine) {
+        if (SupportsG53())
+            command += "G53";
+        command += "G90";
+    } else if (origin == OriginWorkpiece) {
+        command += "G90";
+    }
+    const bool inch = gcodeBaseInchUnits();
+    const int precision = inch ? 4 : 3;
+    command += inch ? "G20 " : "G21 ";
+    jogPrecision = precision;
+    const float factor = Globs::DevUnits()->distFactor;
+    command += ' ';
+    command += xLetter;
+    Number(x * factor * xSign, precision, command);
+    command += ' ';
+    command += yLetter;
+    Number(y * factor * xSign, precision, command);
+    command += " F";
+    const float feed = speed != 0 ? speed : ControllerSetting(110, 0) / 60.0f;
+    Number(gcodeBaseFeedPerMinute(feed), precision - 1, command);
+    return SendCutData(command, false, CommandData) == 0;
+}
+
+bool Protocol_GCode_Base::JogZA_New(float z, float a, float speed, OriginType origin)
+{
+    if (IsBusy() || !IsConnected())
+        return false;
+    QByteArray command("$J=");
+    if (origin == OriginRelative) {
+        command += "G91";
+    } else {
+        if (SupportsG53())
+            command += "G53";
+        command += "G90";
+    }
+    const bool inch = gcodeBaseInchUnits();
+    const int precision = inch ? 4 : 3;
+    command += inch ? "G20 " : "G21 ";
+    jogPrecision = precision;
+    const float factor = Globs::DevUnits()->distFactor;
+    command += " Z";
+    Number(z * factor, precision, command);
+    if (a != 0) {
+        command += " A";
+        Number(a * factor, precision, command);
+    }
+    command += " F";
+    const float feed = speed != 0 ? speed : ControllerSetting(112, 0) / 60.0f;
+    Number(gcodeBaseFeedPerMinute(feed), precision - 1, command);
+    qDebug() << command;
+    return SendCutData(command, false, CommandData) == 0;
+}
+
+int Protocol_GCode_Base::CZ_NumPrint(char *out, float value, int precision) const
+{
+    return GCodeBlockManager::NumPrint(out, value, precision);
+}
+
+float Protocol_GCode_Base::Number(float value, int precision, QByteArray &out) const
+{
+    char text[40];
+    int length = CZ_NumPrint(text, value, precision);
+    const char *start = text;
+    if (suppressLeadingZero) {
+        if (length >= 4 && text[0] == '-' && text[1] == '0' && text[2] == '.') {
+            text[1] = '-';
+            ++start;
+            --length;
+        } else if (length >= 3 && text[0] == '0' && text[1] == '.') {
+            ++start;
+            --length;
+        }
+    }
+    out.append(start, length);
+    const float scale = std::pow(10.0f, float(std::abs(precision)));
+    return std::round(value * scale) / scale;
+}
+
+void Protocol_GCode_Base::EmitSpeedValue(float speed, int precision, QByteArray &out) const
+{
+    Number(gcodeBaseFeedPerMinute(speed), precision - 1, out);
+}
+
+void Protocol_GCode_Base::ApplyFileLineEndings(QByteArray &data) const
+{
+    if (!useCRLF || !data.contains('\n'))
+        return;
+    QByteArray result;
+    result.reserve(data.size() + data.count('\n'));
+    char previous = 0;
+    for (char c : std::as_const(data)) {
+        if (c == '\n' && previous != '\r')
+            result.append('\r');
+        result.append(c);
+        previous = c;
+    }
+    data = result;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// A stand-in for a controller family's stream thread: it takes the
+// protocol's hand-overs as the real thread does (acquire on commandQueued,
+// then the payload), records them and answers ok, or, while stuck, takes
+// the work and never finishes it. Installed as the protocol's thread; the
+// protocol's Release stops it by its flag.
+//
+// The protocol's fixed 100 ms sleeps are replaced by StepSleep, which waits
+// until this thread has run two more cycles, so waits count thread cycles
+// instead of wall time.
+
+#include "machine/protocol/Protocol_GCode_Base.h"
+#include "machine/protocol/Protocol_GCode_Thread.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace OstraneTest {
+
+class FakeStreamThread : public Protocol_GCode_Thread {
+public:
+    struct Taken {
+        bool stream = false;
+        bool job = false;
+        QByteArray command;
+        QList<QByteArray> pieces;
+    };
+
+    explicit FakeStreamThread(Protocol_GCode_Base *protocol)
+        : Protocol_GCode_Thread(protocol)
+    {
+        connected = true;
+        connectionState = 4;
+        startupStep = 4;
+    }
+
+    QList<Taken> taken() const
+    {
+        QMutexLocker lock(&m_recordMutex);
+        return m_taken;
+    }
+    QByteArray sentRealtime() const
+    {
+        QMutexLocker lock(&m_recordMutex);
+        return m_realtimeSent;
+    }
+
+    // Waits (bounded) until the thread has run two more cycles.
+    void StepSleep()
+    {
+        const int target = cycles.load() + 2;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (cycles.load() < target && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    }
+
+    std::atomic<bool> stuck { false };
+    std::atomic<bool> answerOk { true };
+    std::atomic<int> cycles { 0 };
+
+protected:
+    void run() override
+    {
+        while (!stopRequested.load()) {
+            const QByteArray realtime = TakeQueuedImmediateCommands();
+            if (!realtime.isEmpty()) {
+                QMutexLocker lock(&m_recordMutex);
+                m_realtimeSent += realtime;
+            }
+            if (protocol->commandQueued.load(std::memory_order_acquire)) {
+                Taken work;
+                work.stream = protocol->streamRequested.load(std::memory_order_relaxed);
+                work.job = protocol->jobData.load(std::memory_order_relaxed);
+                work.command = protocol->pendingCommand;
+                work.pieces = protocol->jobPieces;
+                {
+                    QMutexLocker lock(&m_recordMutex);
+                    m_taken.append(work);
+                }
+                protocol->commandQueued.store(false, std::memory_order_release);
+                if (!stuck.load()) {
+                    protocol->commandOk.store(answerOk.load(), std::memory_order_relaxed);
+                    protocol->commandDone.store(true, std::memory_order_release);
+                }
+            }
+            cycles.fetch_add(1);
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    mutable QMutex m_recordMutex;
+    QList<Taken> m_taken;
+    QByteArray m_realtimeSent;
+};
+
+} // namespace OstraneTest

@@ -1,0 +1,297 @@
+// Job output of the configurable G-code protocol: golden jobs for the grbl
+// defaults, split points for tool probes, start from an operation, and
+// LinuxCNC's stand-alone interpreter reading jobs of the flavours it speaks,
+// its canonical moves checked against the cut list.
+#include "machine/protocol/Protocol_GCode_Custom.h"
+
+#include "core/Engine.h"
+#include "core/UnitConv.h"
+#include "machine/protocol/UserDeviceDef.h"
+
+#include "GCodeJobFixture.h"
+#include "MessageResponder.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using OstraneTest::GCodeJobFixture;
+using OstraneTest::JobPoint;
+
+QLatin1StringView jobKey(const char *k) { return QLatin1StringView(k); }
+
+std::unique_ptr<Protocol_GCode_Custom> makeJobProtocol(UserDeviceDef &device, const char *flavor)
+{
+    device.Set(jobKey("GCodeFlavor"), QString::fromLatin1(flavor));
+    auto protocol = std::make_unique<Protocol_GCode_Custom>(
+        UserGCodeBlockManager::StringToFlavor(QString::fromLatin1(flavor)));
+    protocol->SetDevicePointer(&device);
+    protocol->CacheSettings();
+    return protocol;
+}
+
+QByteArray generate(Protocol_GCode_Custom &protocol, const GCodeJobFixture &job,
+                    const PROTOCOL_CUTSETTINGS &settings)
+{
+    QByteArray out;
+    EXPECT_TRUE(protocol.GenerateJob(job.operations, job.bounds, settings, out));
+    return out;
+}
+
+struct GoldenCase {
+    const char *name;
+    CUT_ORIGIN origin;
+    const char *commentChars; // nullptr: comments suppressed
+};
+
+const GoldenCase kGoldenCases[] = {
+    { "CurrentSemicolon", CUT_ORIGIN_CURRENT, ";" },
+    { "UserParen", CUT_ORIGIN_USER, "()" },
+    { "AbsoluteNoComments", CUT_ORIGIN_ABSOLUTE, nullptr },
+};
+
+class GCodeGoldenJobTest : public testing::TestWithParam<GoldenCase> {
+protected:
+    void SetUp() override { ENG.deviceUnits.SetUnits(UNITS_MM_MIN); }
+    void TearDown() override { ENG.deviceUnits.SetUnits(UNITS_MM_SEC); }
+};
+
+// The golden files are the reviewed jobs; OSTRANE_UPDATE_GOLDEN=1 rewrites
+// them from the current output.
+TEST_P(GCodeGoldenJobTest, MatchesTheReviewedJob)
+{
+    const GoldenCase &c = GetParam();
+    UserDeviceDef device;
+    if (c.commentChars)
+        device.Set(jobKey("CommentChars"), QString::fromLatin1(c.commentChars));
+    else
+        device.Set(jobKey("SuppressComments"), true);
+    device.Set(jobKey("UserOriginX"), 100.0f);
+    device.Set(jobKey("UserOriginY"), 50.0f);
+    device.Set(jobKey("EnableUserFinish"), true);
+    device.Set(jobKey("UserFinishX"), 1.0f);
+    device.Set(jobKey("UserFinishY"), 2.0f);
+    auto protocol = makeJobProtocol(device, "grbl");
+    GCodeJobFixture job;
+    PROTOCOL_CUTSETTINGS settings;
+    settings.originType = c.origin;
+    settings.origin = c.origin == CUT_ORIGIN_ABSOLUTE ? Point2(0, 0) : Point2(5, 5);
+    QByteArray out = generate(*protocol, job, settings);
+    // The first line names the build, which changes with every version.
+    if (c.commentChars)
+        out = out.mid(out.indexOf('\n') + 1);
+
+    const QString golden = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
+        QStringLiteral("golden/job_%1.nc").arg(QString::fromLatin1(c.name)));
+    if (qEnvironmentVariableIntValue("OSTRANE_UPDATE_GOLDEN") == 1) {
+        QDir().mkpath(QFileInfo(golden).path());
+        QFile file(golden);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(out);
+    }
+    QFile file(golden);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(out, file.readAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(Grbl, GCodeGoldenJobTest, testing::ValuesIn(kGoldenCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class GCodeJobTest : public testing::Test {
+protected:
+    void SetUp() override { ENG.deviceUnits.SetUnits(UNITS_MM_MIN); }
+    void TearDown() override { ENG.deviceUnits.SetUnits(UNITS_MM_SEC); }
+};
+
+TEST_F(GCodeJobTest, ToolChangesWithAProbeBecomeSplitPoints)
+{
+    UserDeviceDef device;
+    device.Set(jobKey("OutputToolChange"), true);
+    device.Set(jobKey("HasToolLengthProbe"), true);
+    auto protocol = makeJobProtocol(device, "grbl");
+    GCodeJobFixture job;
+    PROTOCOL_CUTSETTINGS settings;
+    const QByteArray out = generate(*protocol, job, settings);
+    EXPECT_EQ(out.count("\n@T\n"), 2) << out.constData();
+    QList<GCPause> pauses;
+    const QList<QByteArray> pieces = Protocol_GCode_Base::SplitCutData(out, pauses);
+    ASSERT_EQ(pauses.size(), 2);
+    EXPECT_EQ(pauses[0].kind, 1);
+    EXPECT_EQ(pieces.size(), 3);
+    // Each piece after a probe restates the units before any move.
+    EXPECT_TRUE(pieces[1].startsWith("G21")) << pieces[1].constData();
+
+    // The same tool twice gives one tool change.
+    job.cuts[1]->tool = job.cuts[0]->tool;
+    EXPECT_EQ(generate(*protocol, job, settings).count("\n@T\n"), 1);
+}
+
+TEST_F(GCodeJobTest, AFlavourWithoutSplitJobsAsksFirst)
+{
+    OstraneTest::MessageResponder responder;
+    responder.Answer(QStringLiteral("Tool Probe Issue"), QStringLiteral("No"));
+    UserDeviceDef device;
+    device.Set(jobKey("OutputToolChange"), true);
+    device.Set(jobKey("HasToolLengthProbe"), true);
+    auto protocol = makeJobProtocol(device, "linuxcnc");
+    GCodeJobFixture job;
+    QByteArray out;
+    EXPECT_FALSE(protocol->GenerateJob(job.operations, job.bounds, PROTOCOL_CUTSETTINGS(), out));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(responder.Shown().size(), 1);
+}
+
+TEST_F(GCodeJobTest, StartingFromAnOperationCutsItInFull)
+{
+    UserDeviceDef device;
+    device.Set(jobKey("CommentChars"), QStringLiteral(";"));
+    auto protocol = makeJobProtocol(device, "grbl");
+    GCodeJobFixture job;
+    PROTOCOL_CUTSETTINGS settings;
+    settings.startFromEnabled = true;
+    settings.startFromOperation = 1;
+    const QByteArray out = generate(*protocol, job, settings);
+    EXPECT_FALSE(out.contains("Outline")) << out.constData();
+    EXPECT_TRUE(out.contains("Groove")) << out.constData();
+    EXPECT_TRUE(out.contains("X30 Y8")) << out.constData();
+    EXPECT_FALSE(out.contains("X15")) << out.constData();
+}
+
+// --- LinuxCNC's interpreter ----------------------------------------------------
+
+struct Rs274JobCase {
+    const char *flavor;
+    CUT_ORIGIN origin;
+    bool inch;
+};
+
+const Rs274JobCase kRs274JobCases[] = {
+    { "linuxcnc", CUT_ORIGIN_ABSOLUTE, false }, { "linuxcnc", CUT_ORIGIN_CURRENT, true },
+    { "generic", CUT_ORIGIN_CURRENT, false },   { "generic", CUT_ORIGIN_ABSOLUTE, true },
+};
+
+class GCodeRs274JobTest : public OstraneTest::TempFolderTest,
+                          public testing::WithParamInterface<Rs274JobCase> {
+protected:
+    void TearDown() override
+    {
+        ENG.deviceUnits.SetUnits(UNITS_MM_SEC);
+        TempFolderTest::TearDown();
+    }
+
+    QString runInterpreter(const QByteArray &program)
+    {
+        const QString file = writeFile("job.ngc", program);
+        const QString tools = writeFile("tool.tbl", "T1 P1 D4 Z0 ;\nT2 P2 D5 Z0 ;\n");
+        QProcess rs274;
+        rs274.setProcessChannelMode(QProcess::MergedChannels);
+        // Its tool table lives in "$HOME/.tool.mmap": a home of its own.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), path());
+        rs274.setProcessEnvironment(environment);
+        rs274.start("rs274", { "-t", tools, "-g", file });
+        if (!rs274.waitForStarted(10000)) {
+            ADD_FAILURE() << "rs274 is missing: install the Debian package linuxcnc-uspace";
+            return {};
+        }
+        EXPECT_TRUE(rs274.waitForFinished(30000));
+        const QString output = QString::fromLocal8Bit(rs274.readAll());
+        EXPECT_EQ(rs274.exitCode(), 0) << output.toStdString() << "\n" << program.toStdString();
+        return output;
+    }
+};
+
+TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
+{
+    const Rs274JobCase &c = GetParam();
+    ENG.deviceUnits.SetUnits(c.inch ? UNITS_IN_MIN : UNITS_MM_MIN);
+    UserDeviceDef device;
+    device.Set(jobKey("CommentChars"), QStringLiteral("()"));
+    device.Set(jobKey("OutputToolChange"), true);
+    auto protocol = makeJobProtocol(device, c.flavor);
+    // A start script, and a cut whose name tries to leave its comment.
+    protocol->UpdateGCodeBlocks(QStringLiteral("start_user"), QStringLiteral("G4 P0.1"));
+    GCodeJobFixture job;
+    job.cuts[0]->name = QStringLiteral("Outline)\nG0 X99 (");
+    PROTOCOL_CUTSETTINGS settings;
+    settings.originType = c.origin;
+    settings.origin = c.origin == CUT_ORIGIN_ABSOLUTE ? Point2(0, 0) : Point2(5, 5);
+    const QByteArray program = generate(*protocol, job, settings);
+    const QString output = runInterpreter(program);
+    ASSERT_FALSE(output.isEmpty());
+
+    // Expected positions in program units: absolute jobs reach the
+    // vertices; relative jobs start at the interpreter's origin, which is
+    // the job origin with Z at the job's safe Z.
+    const double unit = c.inch ? 25.4 : 1.0;
+    const bool relative = c.origin == CUT_ORIGIN_CURRENT;
+    const double z0 = relative ? protocol->jobSafeZ : 0.0;
+    QList<JobPoint> want = job.Expected();
+    static const QRegularExpression motion(QStringLiteral(
+        R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
+    static const QRegularExpression feedRate(QStringLiteral(R"(SET_FEED_RATE\(([-\d.]+)\))"));
+    double feedPerMinute = 0;
+    int index = 0;
+    int lineStart = 0;
+    const QStringList lines = output.split('\n');
+    for (const QString &line : lines) {
+        if (const auto f = feedRate.match(line); f.hasMatch())
+            feedPerMinute = f.captured(1).toDouble();
+        const auto m = motion.match(line);
+        if (!m.hasMatch())
+            continue;
+        const double x = m.captured(2).toDouble() * unit;
+        const double y = m.captured(3).toDouble() * unit;
+        const double z = m.captured(4).toDouble() * unit;
+        // Skip moves the job adds around the cut list (return to start or
+        // finish); every cut-list vertex must come in order.
+        while (index < want.size()) {
+            const JobPoint &p = want[index];
+            const double wx = p.x - settings.origin.x;
+            const double wy = p.y - settings.origin.y;
+            const double wz = p.z - z0;
+            if (std::fabs(x - wx) < 0.001 && std::fabs(y - wy) < 0.001
+                && std::fabs(z - wz) < 0.001) {
+                SCOPED_TRACE(line.toStdString());
+                EXPECT_EQ(m.captured(1) == "STRAIGHT_FEED", p.feed != 0);
+                if (p.feed != 0)
+                    EXPECT_NEAR(feedPerMinute * unit, p.feed * 60, 0.01 * unit);
+                ++index;
+                break;
+            }
+            // A vertex equal to the previous position is written as no move.
+            if (index > 0 && want[index - 1].x == p.x && want[index - 1].y == p.y
+                && want[index - 1].z == p.z) {
+                ++index;
+                continue;
+            }
+            break;
+        }
+        ++lineStart;
+    }
+    EXPECT_EQ(index, want.size()) << output.toStdString() << "\n" << program.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("99.0000"))) << "a name added a move";
+    EXPECT_TRUE(output.contains(QStringLiteral("DWELL(0.1000)"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("CHANGE_TOOL"))
+                || output.contains(QStringLiteral("SELECT_TOOL")))
+        << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavours, GCodeRs274JobTest, testing::ValuesIn(kRs274JobCases),
+                         [](const auto &info) {
+                             static const char *const origins[] = { "Current", "User",
+                                                                    "Absolute" };
+                             return std::string(info.param.flavor) + origins[info.param.origin]
+                                 + (info.param.inch ? "Inch" : "Metric");
+                         });
+
+} // namespace
