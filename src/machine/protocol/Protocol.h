@@ -4,6 +4,7 @@
 #include "core/Point3.h"
 #include "core/ToolPosition.h"
 #include "machine/connection/Connection.h"
+#include "ProtocolSettings.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -283,6 +284,8 @@ public:
     virtual bool HasWorkOffset() { return false; }
     virtual QList<float> GetWorkOffsetInfo() { return QList<float>(4, 0.0f); }
     virtual QList<QVariant> VendorCameraPresets() { return {}; }
+    // The options the device settings form offers for this protocol.
+    virtual QList<ProtocolSettings::SettingEntry> GetProtocolSettings() { return {}; }
 
     // --- Base services ---
     // Polls the position every 50 ms until it is strictly within tolerance

@@ -137,8 +137,18 @@ void Protocol_GCode_Custom::selectFlavor(const QString &key)
     flavorValues = userBlockManager->GetGCFVal(flavor);
 }
 
+bool Protocol_GCode_Custom::deferWhileGenerating(std::function<void()> change)
+{
+    if (!m_generating)
+        return false;
+    m_deferred.append(std::move(change));
+    return true;
+}
+
 void Protocol_GCode_Custom::SetDevicePointer(UserDeviceDef *device)
 {
+    if (deferWhileGenerating([this, device] { SetDevicePointer(device); }))
+        return;
     QMutexLocker lock(&blockLock);
     if (device) {
         QString key = QStringLiteral("grbl");
@@ -325,6 +335,8 @@ void Protocol_GCode_Custom::ApplyRealtimeTable(Protocol_GCode_Thread *thread) co
 
 void Protocol_GCode_Custom::SetGCodeBlocks(QMap<QString, QVariant> blocks)
 {
+    if (deferWhileGenerating([this, blocks] { SetGCodeBlocks(blocks); }))
+        return;
     QMutexLocker lock(&blockLock);
     for (auto it = blocks.begin(); it != blocks.end();) {
         GCodeBlock block;
@@ -343,6 +355,8 @@ void Protocol_GCode_Custom::SetGCodeBlocks(QMap<QString, QVariant> blocks)
 
 void Protocol_GCode_Custom::UpdateGCodeBlocks(const QString &key, const QString &text)
 {
+    if (deferWhileGenerating([this, key, text] { UpdateGCodeBlocks(key, text); }))
+        return;
     QMutexLocker lock(&blockLock);
     userBlockManager->userBlocks.insert(key, text);
     if (settings)
@@ -654,6 +668,131 @@ QByteArray Protocol_GCode_Custom::GetMetricModal()
     return customModalText(GetSimpleCommand(QStringLiteral("metric_modal")), settings);
 }
 
+QList<ProtocolSettings::SettingEntry> Protocol_GCode_Custom::GetProtocolSettings()
+{
+    using Entry = ProtocolSettings::SettingEntry;
+    enum { Laser = 1, Milling = 2, Both = 255 };
+    enum { Check = 0, Combo = 1, Text = 2, NumberEntry = 4, Group = 5 };
+    const QString commentTip = tr("Only the following are valid: ;()!@#%^&");
+    auto row = [](int app, const char *key, int control, const QString &label,
+                  const QString &tip) {
+        Entry e;
+        e.appType = app;
+        e.key = QLatin1StringView(key);
+        e.controlType = control;
+        e.label = label;
+        e.description = tip;
+        return e;
+    };
+    QList<Entry> rows;
+    Entry dwell = row(Both, "DwellIsMilliseconds", Combo, tr("Dwell Units"),
+                      tr("Should dwell times be output as seconds or milliseconds?"));
+    dwell.valueType = 0;
+    dwell.optionLabels = { tr("seconds"), tr("milliseconds") };
+    dwell.optionValues = { false, true };
+    dwell.extraValue = 1;
+    rows << dwell;
+    Entry comment = row(Both, "CommentChars", Text, tr("Comment Characters"),
+                        tr("Specify the start and end comment characters, such as ; or ()\n")
+                            + commentTip);
+    comment.allowedChars = QStringLiteral(";()!@#%^&");
+    comment.maxLength = 2;
+    rows << comment;
+    Entry escape = row(Both, "EscapeChar", Text, tr("Escape Character"),
+                       tr("Specify the start and end escape character, such as ; ( or )\n")
+                           + commentTip);
+    escape.allowedChars = QStringLiteral(";()!@#%^&");
+    escape.maxLength = 1;
+    rows << escape;
+    rows << row(Both, "SuppressComments", Check, tr("Suppress Comments"),
+                tr("Check this box to remove all comments from the G-code output"));
+    rows << row(Both, "VerboseOutput", Check, tr("Verbose Output"),
+                tr("Check this box to output all modal G-code states such as G0/G1"));
+    Entry extension = row(Both, "SaveFileExtension", Text, tr("Save File Extension"),
+                          tr("Custom or default file extension to use (without the .) when "
+                             "saving G-code files. Max length: 8 characters"));
+    extension.allowedChars
+        = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    extension.maxLength = 8;
+    rows << extension;
+    rows << row(Both, "SaveSingleFile", Check, tr("Save to Single File"),
+                tr("Check this box to always output all operations to a single G-code file.\n"
+                   "Otherwise export dialog will be shown."));
+    rows << row(Laser, "ToolStateIsAutomatic", Check, tr("Tool State Automatic"),
+                tr("Check this box if the device automatically enables/disables the tool based "
+                   "on movement"));
+    rows << row(Laser, "VariableLaserPower", Check, tr("Variable Laser Power"),
+                tr("Check this box if the device supports variable laser power"));
+    rows << row(Laser, "SupportsAirAssistPower", Check, tr("Variable Air Assist Power"),
+                tr("Check this box if the device supports setting the air assist power.\nAdd "
+                   "the {air_power} variable to your Air On block, such as M8 S{air_power}"));
+    Entry air = row(Laser, "AirPowerMax", NumberEntry, tr("Air Assist Max Value"),
+                    tr("The value that 100% air assist power maps to, such as 255 for M106 fan "
+                       "control.\nLeave at 100 to emit the percentage unchanged."));
+    air.minimum = 1;
+    air.maximum = 1000;
+    air.step = 1;
+    air.decimals = 0;
+    air.unit = 3;
+    air.enabledBy = { QStringLiteral("SupportsAirAssistPower") };
+    rows << air;
+    rows << row(Laser, "EnableQPulse", Check, tr("Enable Q-Pulse Options"),
+                tr("Check this box if the device supports Q-Pulse and Frequency options for the "
+                   "laser source"));
+    rows << row(Milling, "ToolManagement", Group, tr("Tool Management"),
+                tr("Options for controlling how tool changes are handled."));
+    auto inGroup = [](Entry e, const char *group) {
+        e.parentKey = QLatin1StringView(group);
+        return e;
+    };
+    rows << inGroup(row(Milling, "OutputToolChange", Check, tr("Output Tool Change"),
+                        tr("Check this box if the machine supports tool change commands.\nThis "
+                           "includes manual tool change pauses.\nThey will be suppressed "
+                           "entirely if not.")),
+                    "ToolManagement");
+    rows << inGroup(row(Milling, "HasATC", Check, tr("Has Automatic Tool Changer"),
+                        tr("Check this box if the machine has an automatic tool changer.")),
+                    "ToolManagement");
+    rows << inGroup(row(Milling, "HasToolLengthProbe", Check, tr("Has Tool Length Probe"),
+                        tr("Check this box if the machine has a tool length probe and the "
+                           "corresponding G-code should be emitted after a tool change.")),
+                    "ToolManagement");
+    rows << row(Milling, "SpindleManualCtrl", Check, tr("Spindle Manual Start / Stop"),
+                tr("The spindle is not controlled by the device and must be started and "
+                   "stopped manually."));
+    rows << row(Milling, "AccessoryGroup", Group, tr("Accessories"),
+                tr("Optional features that can be enabled/disabled during a job"));
+    rows << inGroup(row(Milling, "HasVacuum", Check, tr("Has Vacuum"),
+                        tr("Machine has a vacuum that can be controlled")),
+                    "AccessoryGroup");
+    rows << inGroup(row(Milling, "HasCoolant", Check, tr("Has Coolant"),
+                        tr("Machine has a coolant (mist or flood) option.")),
+                    "AccessoryGroup");
+    rows << row(Milling, "AbortAuxGroup", Group, tr("When Cancelling (Stopping) a Job"),
+                tr("Options to send vacuum and coolant stop commands when aborting a cnc job."));
+    Entry vacuumOff = inGroup(row(Milling, "AbortVacOff", Check, tr("Stop Vacuum"),
+                                  tr("Turn off vacuum when job is stopped by the user")),
+                              "AbortAuxGroup");
+    vacuumOff.enabledBy = { QStringLiteral("HasVacuum") };
+    rows << vacuumOff;
+    Entry coolantOff = inGroup(row(Milling, "AbortCoolantOff", Check, tr("Stop Coolant"),
+                                   tr("Turn off coolant when job is stopped by the user")),
+                               "AbortAuxGroup");
+    coolantOff.enabledBy = { QStringLiteral("HasCoolant") };
+    rows << coolantOff;
+    //: G53 is a machine command that may or may not be recognized and the label indicates
+    //: whether to toggle it.
+    const QString g53Label = tr("Supports G53 command");
+    //: Verbose tooltip description of a feature to disable sending the G53 machine command
+    const QString g53Tip
+        = tr("Control whether to allow the sending of a G53 command to the machine.");
+    rows << row(Laser, "SupportsG53", Check, g53Label, g53Tip);
+    rows << row(Both, "AllowSettingsFetch", Check, tr("Fetch configuration on connect"),
+                tr("For GRBL machines this issues a $$ on connect to read machine settings. "
+                   "Disable if $$ isn't supported."));
+    return rows;
+}
+
 // --- Job output --------------------------------------------------------------
 
 void Protocol_GCode_Custom::SetRefreshHook(RefreshHook hook) { customRefreshHook() = std::move(hook); }
@@ -791,6 +930,9 @@ bool Protocol_GCode_Custom::GenerateJob(const QList<GCodeJobOperation> &operatio
         blockEngine->Emit(QStringLiteral("end_cmd"), out, jobVars, false);
     }
     m_generating = false;
+    const QList<std::function<void()>> deferred = std::exchange(m_deferred, {});
+    for (const std::function<void()> &change : deferred)
+        change();
     return !out.isEmpty();
 }
 
@@ -880,6 +1022,23 @@ void Protocol_GCode_Custom::EmitDwell(float milliseconds, QByteArray &out)
     blockEngine->Emit(QStringLiteral("dwell"), out, jobVars, false);
 }
 
+void Protocol_GCode_Custom::resetJobVarsKeepingPosition()
+{
+    // Relative moves are steps from where the machine is: forgetting the
+    // position at an operation or toolpath would offset every later step
+    // and the return to the start.
+    if (!relativeMode) {
+        jobVars->Reset();
+        return;
+    }
+    const VarState kept[3] = { jobVars->vars[GV_X], jobVars->vars[GV_Y], jobVars->vars[GV_Z] };
+    jobVars->Reset();
+    for (int slot : { GV_X, GV_Y, GV_Z }) {
+        jobVars->vars[slot].value = kept[slot].value;
+        jobVars->vars[slot].isSet = kept[slot].isSet;
+    }
+}
+
 void Protocol_GCode_Custom::OutputShapeCuts(const QList<GCodeJobOperation> &operations,
                                             const PROTOCOL_CUTSETTINGS &settings, QByteArray &out)
 {
@@ -920,7 +1079,7 @@ void Protocol_GCode_Custom::OutputShapeCuts(const QList<GCodeJobOperation> &oper
         const GCodeJobOperation &operation = operations[i];
         if (settings.startFromEnabled && i < settings.startFromOperation)
             continue;
-        jobVars->Reset();
+        resetJobVarsKeepingPosition();
         currentCut = operation.cut;
         bool toolChanged = false;
         if (CutSetting *cut = operation.cut) {
@@ -986,7 +1145,7 @@ void Protocol_GCode_Custom::OutputShapeCuts(const QList<GCodeJobOperation> &oper
         for (const PathShape *path : operation.toolpaths) {
             if (!path || path->prims.isEmpty())
                 continue;
-            jobVars->Reset();
+            resetJobVarsKeepingPosition();
             const auto &verts = path->verts;
             const int count = int(verts.size());
             auto vertexAt = [&](int index) -> const VERT * {

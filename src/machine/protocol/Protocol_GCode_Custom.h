@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -130,7 +131,7 @@ public:
     QByteArray GetStatusCommand() override;
     QByteArray GetImperialModal() override;
     QByteArray GetMetricModal() override;
-    QList<ProtocolSettings::SettingEntry> GetProtocolSettings();
+    QList<ProtocolSettings::SettingEntry> GetProtocolSettings() override;
 
     // --- Job output ---
     bool GenerateCuts(CutBuilder &builder, const PROTOCOL_CUTSETTINGS &settings, QByteArray &out,
@@ -196,11 +197,15 @@ protected:
     void OutputShapeCuts(const QList<GCodeJobOperation> &operations,
                          const PROTOCOL_CUTSETTINGS &settings, QByteArray &out);
     void emitUnitsModal(QByteArray &out, VarStates *vars);
+    void resetJobVarsKeepingPosition();
     bool emitBlock(const char *key, QByteArray &out, VarStates *vars = nullptr);
     void selectFlavor(const QString &key);
 
 private:
-    // Guards against a second generation started from the events pumped
-    // during the walk.
+    // While a job is written (the walk pumps window events) a second
+    // generation is refused, and a device change or block edit from those
+    // events is held back and applied when the job is done.
+    bool deferWhileGenerating(std::function<void()> change);
     bool m_generating = false;
+    QList<std::function<void()>> m_deferred;
 };

@@ -182,7 +182,7 @@ TEST(GCodeBaseTest, QueriesWithoutAThreadAnswerTheirDefaults)
     EXPECT_EQ(port, 8023);
 }
 
-class RecordingSink : public ProtocolMsgCallback {
+class GCodeBaseSink : public ProtocolMsgCallback {
 public:
     void ProtocolMessage(int kind, const QString &text) override
     {
@@ -194,7 +194,7 @@ public:
 TEST(GCodeBaseTest, SizeMismatchComparesRoundedWidthAndHeightOnly)
 {
     Protocol_GCode_Custom protocol(GCodeFlavor_Grbl);
-    RecordingSink sink;
+    GCodeBaseSink sink;
     protocol.msgCallback = &sink;
     protocol.SetNewDimensions(400, 400.4f, 300, 300.2f, 0, 50);
     EXPECT_FALSE(protocol.machineSizeMismatch);
@@ -205,7 +205,7 @@ TEST(GCodeBaseTest, SizeMismatchComparesRoundedWidthAndHeightOnly)
     EXPECT_EQ(sink.messages, QStringList({ QStringLiteral("-3 Machine size mismatch") }));
 }
 
-struct NumCase {
+struct GCodeNumCase {
     float value;
     int precision;
     const char *text;
@@ -213,14 +213,14 @@ struct NumCase {
 
 TEST(GCodeBaseTest, NumbersPrintWithoutTrailingZerosOrLocale)
 {
-    const NumCase cases[] = {
+    const GCodeNumCase cases[] = {
         { 1.5f, 3, "1.5" },   { 2.0f, 3, "2" },     { 1.9996f, 3, "2" },   { -1.9996f, 3, "-2" },
         { 0.05f, 2, "0.05" }, { 1.05f, 2, "1.05" }, { 2.5f, 0, "3" },      { -0.0004f, 3, "-0" },
         { -0.0f, 3, "0" },    { 400.0f, 2, "400" }, { 22.918f, 3, "22.918" },
     };
     Protocol_GCode_Custom protocol(GCodeFlavor_Grbl);
     int checked = 0;
-    for (const NumCase &c : cases) {
+    for (const GCodeNumCase &c : cases) {
         SCOPED_TRACE(c.text);
         char text[40];
         const int length = protocol.CZ_NumPrint(text, c.value, c.precision);

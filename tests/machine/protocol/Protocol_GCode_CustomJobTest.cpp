@@ -4,6 +4,7 @@
 // its canonical moves checked against the cut list.
 #include "machine/protocol/Protocol_GCode_Custom.h"
 
+#include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/UnitConv.h"
 #include "machine/protocol/UserDeviceDef.h"
@@ -162,8 +163,38 @@ TEST_F(GCodeJobTest, StartingFromAnOperationCutsItInFull)
     const QByteArray out = generate(*protocol, job, settings);
     EXPECT_FALSE(out.contains("Outline")) << out.constData();
     EXPECT_TRUE(out.contains("Groove")) << out.constData();
-    EXPECT_TRUE(out.contains("X30 Y8")) << out.constData();
+    EXPECT_TRUE(out.contains("X30Y8")) << out.constData();
+    EXPECT_TRUE(out.contains("G0 X20Y2Z5")) << out.constData();
     EXPECT_FALSE(out.contains("X15")) << out.constData();
+}
+
+TEST_F(GCodeJobTest, EventsDuringTheWalkWaitForTheJob)
+{
+    UserDeviceDef device;
+    auto protocol = makeJobProtocol(device, "grbl");
+    GCodeJobFixture job;
+    // A clock that moves 150 ms at every look, so the walk refreshes after
+    // each toolpath.
+    auto now = std::make_shared<qint64>(0);
+    Core_Clock::SetMonotonicSource([now] { return *now += 150; });
+    int refreshes = 0;
+    bool nestedResult = true;
+    Protocol_GCode_Custom::SetRefreshHook([&] {
+        ++refreshes;
+        QByteArray nested;
+        nestedResult = protocol->GenerateJob(job.operations, job.bounds, PROTOCOL_CUTSETTINGS(),
+                                             nested);
+        protocol->UpdateGCodeBlocks(QStringLiteral("end_cmd"), QStringLiteral("M30"));
+    });
+    QByteArray out;
+    EXPECT_TRUE(protocol->GenerateJob(job.operations, job.bounds, PROTOCOL_CUTSETTINGS(), out));
+    Protocol_GCode_Custom::SetRefreshHook(nullptr);
+    Core_Clock::SetMonotonicSource(nullptr);
+    EXPECT_GE(refreshes, 1);
+    EXPECT_FALSE(nestedResult) << "a second generation is refused";
+    EXPECT_FALSE(out.trimmed().endsWith("M30")) << "the edit waited for the job";
+    EXPECT_EQ(protocol->userBlockManager->userBlocks.value(QStringLiteral("end_cmd")),
+              QStringLiteral("M30"));
 }
 
 // --- LinuxCNC's interpreter ----------------------------------------------------
@@ -220,6 +251,9 @@ TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
     auto protocol = makeJobProtocol(device, c.flavor);
     // A start script, and a cut whose name tries to leave its comment.
     protocol->UpdateGCodeBlocks(QStringLiteral("start_user"), QStringLiteral("G4 P0.1"));
+    // The defaults keep the tool change a comment; a machine with a changer
+    // writes it.
+    protocol->UpdateGCodeBlocks(QStringLiteral("tool_change"), QStringLiteral("T{tool} M6"));
     GCodeJobFixture job;
     job.cuts[0]->name = QStringLiteral("Outline)\nG0 X99 (");
     PROTOCOL_CUTSETTINGS settings;
@@ -233,6 +267,8 @@ TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
     // vertices; relative jobs start at the interpreter's origin, which is
     // the job origin with Z at the job's safe Z.
     const double unit = c.inch ? 25.4 : 1.0;
+    // Within 0.001 mm, or half the last written digit of an inch job.
+    const double tolerance = c.inch ? 0.00005 * 25.4 + 1e-6 : 0.001;
     const bool relative = c.origin == CUT_ORIGIN_CURRENT;
     const double z0 = relative ? protocol->jobSafeZ : 0.0;
     QList<JobPoint> want = job.Expected();
@@ -241,7 +277,6 @@ TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
     static const QRegularExpression feedRate(QStringLiteral(R"(SET_FEED_RATE\(([-\d.]+)\))"));
     double feedPerMinute = 0;
     int index = 0;
-    int lineStart = 0;
     const QStringList lines = output.split('\n');
     for (const QString &line : lines) {
         if (const auto f = feedRate.match(line); f.hasMatch())
@@ -259,8 +294,8 @@ TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
             const double wx = p.x - settings.origin.x;
             const double wy = p.y - settings.origin.y;
             const double wz = p.z - z0;
-            if (std::fabs(x - wx) < 0.001 && std::fabs(y - wy) < 0.001
-                && std::fabs(z - wz) < 0.001) {
+            if (std::fabs(x - wx) < tolerance && std::fabs(y - wy) < tolerance
+                && std::fabs(z - wz) < tolerance) {
                 SCOPED_TRACE(line.toStdString());
                 EXPECT_EQ(m.captured(1) == "STRAIGHT_FEED", p.feed != 0);
                 if (p.feed != 0)
@@ -276,22 +311,21 @@ TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
             }
             break;
         }
-        ++lineStart;
     }
     EXPECT_EQ(index, want.size()) << output.toStdString() << "\n" << program.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("99.0000"))) << "a name added a move";
     EXPECT_TRUE(output.contains(QStringLiteral("DWELL(0.1000)"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("CHANGE_TOOL"))
-                || output.contains(QStringLiteral("SELECT_TOOL")))
-        << output.toStdString();
+    EXPECT_EQ(output.count(QStringLiteral("CHANGE_TOOL(")), 2) << output.toStdString();
+}
+
+std::string rs274JobCaseName(const testing::TestParamInfo<Rs274JobCase> &info)
+{
+    static const char *const origins[] = { "Current", "User", "Absolute" };
+    return std::string(info.param.flavor) + origins[info.param.origin]
+        + (info.param.inch ? "Inch" : "Metric");
 }
 
 INSTANTIATE_TEST_SUITE_P(Flavours, GCodeRs274JobTest, testing::ValuesIn(kRs274JobCases),
-                         [](const auto &info) {
-                             static const char *const origins[] = { "Current", "User",
-                                                                    "Absolute" };
-                             return std::string(info.param.flavor) + origins[info.param.origin]
-                                 + (info.param.inch ? "Inch" : "Metric");
-                         });
+                         rs274JobCaseName);
 
 } // namespace

@@ -194,12 +194,13 @@ TEST(GCodeCustomTest, BlockEditsKeepOnlyWhatDiffersFromTheDefaults)
 TEST(GCodeCustomTest, AccessoryCommandsNeedTheirSwitch)
 {
     UserDeviceDef device;
-    auto protocol = makeCustomProtocol(device, "grbl");
+    auto protocol = makeCustomProtocol(device, "marlin");
     EXPECT_TRUE(protocol->GetVacuumOnCommand().isEmpty());
     EXPECT_TRUE(protocol->GetCoolantOnCommand().isEmpty());
     device.Set(customTestKey("HasCoolant"), true);
     protocol->ReadDeviceSettings();
-    EXPECT_FALSE(protocol->GetCoolantOnCommand().isEmpty());
+    EXPECT_EQ(protocol->GetCoolantOnCommand(), "M8\n");
+    EXPECT_TRUE(protocol->GetVacuumOnCommand().isEmpty()) << "the flavour has M10";
     protocol->SetSScale(1000);
     protocol->UpdateGCodeBlocks(QStringLiteral("fire_on"), QStringLiteral("M3 S{power}"));
     EXPECT_EQ(protocol->GetFireOnCommand(50), "M3 S500\n");
