@@ -92,9 +92,9 @@ void BM_SnprintfMoves(benchmark::State &state)
         out.reserve(kSegments * 32);
         char line[96];
         for (const VERT &v : path.verts) {
-            const int n = std::snprintf(line, sizeof line, "G1 X%.3f Y%.3f Z%.3f F%.0f\n",
-                                        double(v.vx), double(v.vy), double(v.c0y),
-                                        double(v.c1x * 60));
+            const int n
+                = std::snprintf(line, sizeof line, "G1 X%.3f Y%.3f Z%.3f F%.0f\n", double(v.vx),
+                                double(v.vy), double(v.c0y), double(v.c1x * 60));
             out.append(line, n);
         }
         bytes += out.size();
@@ -140,3 +140,5 @@ void BM_SplitCutData(benchmark::State &state)
 BENCHMARK(BM_SplitCutData)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK_MAIN();

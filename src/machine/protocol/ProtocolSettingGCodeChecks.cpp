@@ -109,8 +109,8 @@ QStringList ProtocolSettingGCodeChecks::getInvalidSettingDisplayNames() const
     return names;
 }
 
-QStringList ProtocolSettingGCodeChecks::getInvalidGCBlockDisplayNames(
-    QLatin1StringView setting) const
+QStringList
+ProtocolSettingGCodeChecks::getInvalidGCBlockDisplayNames(QLatin1StringView setting) const
 {
     QStringList names;
     if (m_blocks.isEmpty())

@@ -381,8 +381,7 @@ bool Protocol_GCode_Base::GetPositions(float &x, float &y, std::optional<float> 
 
 // --- Jobs --------------------------------------------------------------------
 
-QList<QByteArray> Protocol_GCode_Base::SplitCutData(const QByteArray &data,
-                                                    QList<GCPause> &pauses)
+QList<QByteArray> Protocol_GCode_Base::SplitCutData(const QByteArray &data, QList<GCPause> &pauses)
 {
     QList<QByteArray> pieces;
     QByteArray piece;
@@ -503,7 +502,10 @@ bool Protocol_GCode_Base::Stop()
     return true;
 }
 
-float Protocol_GCode_Base::GetProgress() { return streamThread ? streamThread->progress.load() : -1; }
+float Protocol_GCode_Base::GetProgress()
+{
+    return streamThread ? streamThread->progress.load() : -1;
+}
 
 float Protocol_GCode_Base::GetJobTime() { return streamThread ? streamThread->jobTime.load() : -1; }
 
@@ -525,10 +527,7 @@ namespace {
 constexpr unsigned char kSpeedOverrideBytes[5] = { 0x92, 0x94, 0x90, 0x93, 0x91 };
 constexpr unsigned char kPowerOverrideBytes[5] = { 0x9B, 0x9D, 0x99, 0x9C, 0x9A };
 
-bool gcodeBaseInchUnits()
-{
-    return Globs::DevUnits()->type >= UNITS_IN_SEC;
-}
+bool gcodeBaseInchUnits() { return Globs::DevUnits()->type >= UNITS_IN_SEC; }
 
 // Feed in mm/s to the device's feed per minute.
 float gcodeBaseFeedPerMinute(float speed)

@@ -416,7 +416,10 @@ bool Protocol_GCode_Custom::SupportsNewJog() const
         || f == GCodeFlavor_GerbilStm;
 }
 
-bool Protocol_GCode_Custom::SupportsSplitJob() const { return customIsGrblFamily(GetGcodeFlavor()); }
+bool Protocol_GCode_Custom::SupportsSplitJob() const
+{
+    return customIsGrblFamily(GetGcodeFlavor());
+}
 
 bool Protocol_GCode_Custom::SupportsToolProbe() const
 {
@@ -603,9 +606,15 @@ QByteArray Protocol_GCode_Custom::GetAirAssistOnOffCommand(bool on, const CutSet
     return on ? GetAirOnCommand() : GetAirOffCommand();
 }
 
-QByteArray Protocol_GCode_Custom::GetAirOnCommand() { return GetSimpleCommand(QStringLiteral("air_on")); }
+QByteArray Protocol_GCode_Custom::GetAirOnCommand()
+{
+    return GetSimpleCommand(QStringLiteral("air_on"));
+}
 
-QByteArray Protocol_GCode_Custom::GetAirOffCommand() { return GetSimpleCommand(QStringLiteral("air_off")); }
+QByteArray Protocol_GCode_Custom::GetAirOffCommand()
+{
+    return GetSimpleCommand(QStringLiteral("air_off"));
+}
 
 QByteArray Protocol_GCode_Custom::GetVacuumOnCommand()
 {
@@ -674,8 +683,7 @@ QList<ProtocolSettings::SettingEntry> Protocol_GCode_Custom::GetProtocolSettings
     enum { Laser = 1, Milling = 2, Both = 255 };
     enum { Check = 0, Combo = 1, Text = 2, NumberEntry = 4, Group = 5 };
     const QString commentTip = tr("Only the following are valid: ;()!@#%^&");
-    auto row = [](int app, const char *key, int control, const QString &label,
-                  const QString &tip) {
+    auto row = [](int app, const char *key, int control, const QString &label, const QString &tip) {
         Entry e;
         e.appType = app;
         e.key = QLatin1StringView(key);
@@ -692,15 +700,15 @@ QList<ProtocolSettings::SettingEntry> Protocol_GCode_Custom::GetProtocolSettings
     dwell.optionValues = { false, true };
     dwell.extraValue = 1;
     rows << dwell;
-    Entry comment = row(Both, "CommentChars", Text, tr("Comment Characters"),
-                        tr("Specify the start and end comment characters, such as ; or ()\n")
-                            + commentTip);
+    Entry comment
+        = row(Both, "CommentChars", Text, tr("Comment Characters"),
+              tr("Specify the start and end comment characters, such as ; or ()\n") + commentTip);
     comment.allowedChars = QStringLiteral(";()!@#%^&");
     comment.maxLength = 2;
     rows << comment;
-    Entry escape = row(Both, "EscapeChar", Text, tr("Escape Character"),
-                       tr("Specify the start and end escape character, such as ; ( or )\n")
-                           + commentTip);
+    Entry escape
+        = row(Both, "EscapeChar", Text, tr("Escape Character"),
+              tr("Specify the start and end escape character, such as ; ( or )\n") + commentTip);
     escape.allowedChars = QStringLiteral(";()!@#%^&");
     escape.maxLength = 1;
     rows << escape;
@@ -795,7 +803,10 @@ QList<ProtocolSettings::SettingEntry> Protocol_GCode_Custom::GetProtocolSettings
 
 // --- Job output --------------------------------------------------------------
 
-void Protocol_GCode_Custom::SetRefreshHook(RefreshHook hook) { customRefreshHook() = std::move(hook); }
+void Protocol_GCode_Custom::SetRefreshHook(RefreshHook hook)
+{
+    customRefreshHook() = std::move(hook);
+}
 
 void Protocol_GCode_Custom::emitUnitsModal(QByteArray &out, VarStates *vars)
 {
@@ -842,8 +853,8 @@ bool Protocol_GCode_Custom::GenerateJob(const QList<GCodeJobOperation> &operatio
         rotaryAxisLetter = axisLetters.at(axis);
         rotaryCircumference = 3.1415927f * settings.rotaryDiameter;
         rotaryDiameter = settings.rotaryDiameter;
-        rotaryScale = rotaryCircumference > 0 ? settings.rotaryUnitsPerRev / rotaryCircumference
-                                              : 1.0f;
+        rotaryScale
+            = rotaryCircumference > 0 ? settings.rotaryUnitsPerRev / rotaryCircumference : 1.0f;
     } else {
         rotaryEnabled = false;
         rotaryAxisLetter = 'Y';
@@ -852,8 +863,7 @@ bool Protocol_GCode_Custom::GenerateJob(const QList<GCodeJobOperation> &operatio
     blockEngine->swapXY = swapXY && !rotaryEnabled;
 
     jobOrigin = settings.origin;
-    if (auto *device = deviceDef;
-        device && device->EnableProcessOffset) {
+    if (auto *device = deviceDef; device && device->EnableProcessOffset) {
         jobOrigin.x -= device->ProcessOffsetX;
         jobOrigin.y -= device->ProcessOffsetY;
     }
@@ -873,13 +883,13 @@ bool Protocol_GCode_Custom::GenerateJob(const QList<GCodeJobOperation> &operatio
     const CNCProjectSetup setup = project ? project->cncSetup : CNCProjectSetup();
 
     out += blockEngine->CommentLine(NameVersionString);
-    static const char *const kOriginNames[] = { "current position", "user origin",
-                                                "absolute coords" };
+    static const char *const kOriginNames[]
+        = { "current position", "user origin", "absolute coords" };
     const int originType = settings.originType;
-    out += blockEngine->CommentLine(
-        GetName() + QStringLiteral(" device profile, ")
-        + QString::fromLatin1(originType >= 0 && originType <= 2 ? kOriginNames[originType]
-                                                                  : "origin type unset (error)"));
+    out += blockEngine->CommentLine(GetName() + QStringLiteral(" device profile, ")
+                                    + QString::fromLatin1(originType >= 0 && originType <= 2
+                                                              ? kOriginNames[originType]
+                                                              : "origin type unset (error)"));
     QByteArray boundsText("Bounds: X");
     Number(jobBounds.x * distance, boundsPrecision, boundsText);
     boundsText += " Y";
@@ -895,8 +905,8 @@ bool Protocol_GCode_Custom::GenerateJob(const QList<GCodeJobOperation> &operatio
     out += blockEngine->CommentLine("Stock Thickness: "
                                     + customShortNumber(setup.maxDepth * distance));
     out += blockEngine->CommentLine(QByteArray("Z Zero: ") + (setup.zZero == 1 ? "Bottom" : "Top"));
-    static const char *const kPositionNames[] = { "Bottom Left", "Bottom Right", "Center",
-                                                  "Top Left", "Top Right" };
+    static const char *const kPositionNames[]
+        = { "Bottom Left", "Bottom Right", "Center", "Top Left", "Top Right" };
     QByteArray originText("Workpiece origin is at the ");
     if (setup.projectOrigin >= 0 && setup.projectOrigin <= 4)
         originText += kPositionNames[setup.projectOrigin];
@@ -938,8 +948,8 @@ bool Protocol_GCode_Custom::GenerateJob(const QList<GCodeJobOperation> &operatio
 
 void Protocol_GCode_Custom::OutputProcessingModeHeader(QByteArray &out)
 {
-    const QString key = rotaryEnabled ? QStringLiteral("header_rotary")
-                                      : QStringLiteral("header_plane");
+    const QString key
+        = rotaryEnabled ? QStringLiteral("header_rotary") : QStringLiteral("header_plane");
     if (!blockEngine->HasNonEmptyBlock(key))
         return;
     QByteArray text;
@@ -1095,8 +1105,8 @@ void Protocol_GCode_Custom::OutputShapeCuts(const QList<GCodeJobOperation> &oper
             out += blockEngine->CommentLine(comment);
             if (outputToolChange) {
                 cut->tool.CalculateHash();
-                toolChanged = hasATC ? cut->tool.index != previousTool
-                                     : cut->tool.hash != previousHash;
+                toolChanged
+                    = hasATC ? cut->tool.index != previousTool : cut->tool.hash != previousHash;
                 if (toolChanged) {
                     out += GetVacuumOffCommand();
                     out += GetCoolantOffCommand();
@@ -1152,8 +1162,7 @@ void Protocol_GCode_Custom::OutputShapeCuts(const QList<GCodeJobOperation> &oper
                 return index >= 0 && index < count ? &verts[index] : nullptr;
             };
             if (const VERT *start = vertexAt(path->prims.first().p0))
-                EmitMoveOrCut(MV_Rapid, Point2(start->vx, start->vy), out, true, start->c0y,
-                              true);
+                EmitMoveOrCut(MV_Rapid, Point2(start->vx, start->vy), out, true, start->c0y, true);
             int lastSent = -1;
             for (const PRIM &prim : path->prims) {
                 for (int index : { int(prim.p0), int(prim.p1) }) {

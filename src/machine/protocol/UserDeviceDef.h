@@ -186,7 +186,7 @@ public:
     int RestPendantPort = 0; // "RestPendantPort", 0 = none
     QString RestPendantSecret; // in the secret store only
     // Set by the main window when the device becomes current; in no file.
-    bool RunTimeFlags[2] = {false, false};
+    bool RunTimeFlags[2] = { false, false };
     bool RestAppApiEnabled = false; // "RestAppApiEnabled"
     int RestAppApiPort = 0; // "RestAppApiPort", 0 = none
     QList<AppApiAuthorization> RestAppApiAuths; // "RestAppApiAuths"

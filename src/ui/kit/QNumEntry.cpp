@@ -10,7 +10,8 @@ QNumEntry::QNumEntry(QWidget *parent)
 
 double QNumEntry::factor(Unit from, Unit to)
 {
-    const bool length = (from == Millimetres || from == Inches) && (to == Millimetres || to == Inches);
+    const bool length
+        = (from == Millimetres || from == Inches) && (to == Millimetres || to == Inches);
     if (!length || from == to)
         return 1.0;
     return from == Millimetres ? 1.0 / 25.4 : 25.4;

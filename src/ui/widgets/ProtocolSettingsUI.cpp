@@ -163,7 +163,7 @@ QWidget *ProtocolSettingsUI::_createControlLineEdit(const SettingEntry &entry, Q
 }
 
 QWidget *ProtocolSettingsUI::_createControlRadioButton(const SettingEntry &entry,
-                                                        QWidget *container)
+                                                       QWidget *container)
 {
     const int selected = _getSelectedIndex(entry);
     if (entry.optionLabels.size() != entry.optionValues.size() || selected < 0)
@@ -206,8 +206,8 @@ QWidget *ProtocolSettingsUI::_createControlSpinBox(const SettingEntry &entry, QW
     entryField->setToolTip(entry.description);
     const auto unit = QNumEntry::Unit(entry.unit);
     entryField->setMinMax(entry.minimum, entry.maximum, entry.step, entry.decimals, unit);
-    entryField->setValue(value, unit == QNumEntry::Plain ? QNumEntry::Plain
-                                                         : QNumEntry::Millimetres);
+    entryField->setValue(value,
+                         unit == QNumEntry::Plain ? QNumEntry::Plain : QNumEntry::Millimetres);
     const QString suffix = unit == QNumEntry::Inches ? QStringLiteral("in")
         : unit == QNumEntry::Plain                   ? QString()
                                                      : QStringLiteral("mm");
@@ -219,8 +219,7 @@ QWidget *ProtocolSettingsUI::_createControlSpinBox(const SettingEntry &entry, QW
     return entryField;
 }
 
-QWidget *ProtocolSettingsUI::_createContainerGroupBox(const SettingEntry &entry,
-                                                       QWidget *container)
+QWidget *ProtocolSettingsUI::_createContainerGroupBox(const SettingEntry &entry, QWidget *container)
 {
     if (QLayout *layout = container->layout())
         layout->setContentsMargins(0, 25, 0, 0);
@@ -353,9 +352,9 @@ void ProtocolSettingsUI::Save()
         }
         case 4:
             if (auto *number = qobject_cast<QNumEntry *>(control))
-                device->Set(entry.key, number->value(entry.unit == QNumEntry::Plain
-                                                         ? QNumEntry::Plain
-                                                         : QNumEntry::Millimetres));
+                device->Set(entry.key,
+                            number->value(entry.unit == QNumEntry::Plain ? QNumEntry::Plain
+                                                                         : QNumEntry::Millimetres));
             break;
         default:
             break;

@@ -44,8 +44,7 @@ TEST_F(SettingChecksTest, AnEnabledSettingWithAnEmptyBlockIsReported)
     EXPECT_TRUE(checks.settingsValid()) << "nothing enabled";
     device.Set(checksKey("HasVacuum"), true);
     EXPECT_FALSE(checks.settingsValid());
-    EXPECT_EQ(checks.getInvalidSettingKeys(),
-              QList<QLatin1StringView>({ checksKey("HasVacuum") }));
+    EXPECT_EQ(checks.getInvalidSettingKeys(), QList<QLatin1StringView>({ checksKey("HasVacuum") }));
     EXPECT_EQ(checks.getInvalidGCBlockKeys(checksKey("HasVacuum")),
               QStringList({ "vacuum_on", "vacuum_off" }));
     EXPECT_EQ(checks.getInvalidSettingDisplayNames(), QStringList({ "Has Vacuum" }));

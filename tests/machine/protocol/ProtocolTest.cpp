@@ -436,10 +436,10 @@ TEST(ProtocolMessageBoxTest, ShowMessageAsksThroughTheMessageSeam)
     responder.Answer(QStringLiteral("Reset"), QStringLiteral("No"));
     responder.Answer(QStringLiteral("Done"), QStringLiteral("OK"));
     OstraneTest::PureProtocol protocol;
-    EXPECT_FALSE(protocol.ShowMessage(QStringLiteral("Reset"), QStringLiteral("Reset now?"),
-                                      true, true));
-    EXPECT_TRUE(protocol.ShowMessage(QStringLiteral("Done"), QStringLiteral("Finished."), false,
-                                     false));
+    EXPECT_FALSE(
+        protocol.ShowMessage(QStringLiteral("Reset"), QStringLiteral("Reset now?"), true, true));
+    EXPECT_TRUE(
+        protocol.ShowMessage(QStringLiteral("Done"), QStringLiteral("Finished."), false, false));
     const QList<Core_Message::Box> shown = responder.Shown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].buttons, QStringList({ QStringLiteral("Yes"), QStringLiteral("No") }));

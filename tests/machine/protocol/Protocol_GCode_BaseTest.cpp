@@ -40,14 +40,13 @@ const SplitCase kSplitCases[] = {
     { "Empty", "", {}, {} },
 };
 
-class SplitCutDataTest : public testing::TestWithParam<SplitCase> {};
+class SplitCutDataTest : public testing::TestWithParam<SplitCase> { };
 
 TEST_P(SplitCutDataTest, PausePointsFollowTheirPieces)
 {
     const SplitCase &c = GetParam();
     QList<GCPause> pauses { { 0, QStringLiteral("kept") } };
-    const QList<QByteArray> pieces
-        = Protocol_GCode_Base::SplitCutData(QByteArray(c.data), pauses);
+    const QList<QByteArray> pieces = Protocol_GCode_Base::SplitCutData(QByteArray(c.data), pauses);
     EXPECT_EQ(pieces, c.pieces);
     ASSERT_EQ(pauses.size(), c.pauses.size() + 1) << "appends to the given pauses";
     EXPECT_EQ(pauses.mid(1), c.pauses);
@@ -214,8 +213,8 @@ struct GCodeNumCase {
 TEST(GCodeBaseTest, NumbersPrintWithoutTrailingZerosOrLocale)
 {
     const GCodeNumCase cases[] = {
-        { 1.5f, 3, "1.5" },   { 2.0f, 3, "2" },     { 1.9996f, 3, "2" },   { -1.9996f, 3, "-2" },
-        { 0.05f, 2, "0.05" }, { 1.05f, 2, "1.05" }, { 2.5f, 0, "3" },      { -0.0004f, 3, "-0" },
+        { 1.5f, 3, "1.5" },   { 2.0f, 3, "2" },     { 1.9996f, 3, "2" },      { -1.9996f, 3, "-2" },
+        { 0.05f, 2, "0.05" }, { 1.05f, 2, "1.05" }, { 2.5f, 0, "3" },         { -0.0004f, 3, "-0" },
         { -0.0f, 3, "0" },    { 400.0f, 2, "400" }, { 22.918f, 3, "22.918" },
     };
     Protocol_GCode_Custom protocol(GCodeFlavor_Grbl);

@@ -91,8 +91,10 @@ TEST_P(GCodeGoldenJobTest, MatchesTheReviewedJob)
     if (c.commentChars)
         out = out.mid(out.indexOf('\n') + 1);
 
-    const QString golden = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
-        QStringLiteral("golden/job_%1.nc").arg(QString::fromLatin1(c.name)));
+    const QString golden
+        = QFileInfo(QStringLiteral(__FILE__))
+              .dir()
+              .filePath(QStringLiteral("golden/job_%1.nc").arg(QString::fromLatin1(c.name)));
     if (qEnvironmentVariableIntValue("OSTRANE_UPDATE_GOLDEN") == 1) {
         QDir().mkpath(QFileInfo(golden).path());
         QFile file(golden);
@@ -182,8 +184,8 @@ TEST_F(GCodeJobTest, EventsDuringTheWalkWaitForTheJob)
     Protocol_GCode_Custom::SetRefreshHook([&] {
         ++refreshes;
         QByteArray nested;
-        nestedResult = protocol->GenerateJob(job.operations, job.bounds, PROTOCOL_CUTSETTINGS(),
-                                             nested);
+        nestedResult
+            = protocol->GenerateJob(job.operations, job.bounds, PROTOCOL_CUTSETTINGS(), nested);
         protocol->UpdateGCodeBlocks(QStringLiteral("end_cmd"), QStringLiteral("M30"));
     });
     QByteArray out;
@@ -206,8 +208,10 @@ struct Rs274JobCase {
 };
 
 const Rs274JobCase kRs274JobCases[] = {
-    { "linuxcnc", CUT_ORIGIN_ABSOLUTE, false }, { "linuxcnc", CUT_ORIGIN_CURRENT, true },
-    { "generic", CUT_ORIGIN_CURRENT, false },   { "generic", CUT_ORIGIN_ABSOLUTE, true },
+    { "linuxcnc", CUT_ORIGIN_ABSOLUTE, false },
+    { "linuxcnc", CUT_ORIGIN_CURRENT, true },
+    { "generic", CUT_ORIGIN_CURRENT, false },
+    { "generic", CUT_ORIGIN_ABSOLUTE, true },
 };
 
 class GCodeRs274JobTest : public OstraneTest::TempFolderTest,
@@ -272,8 +276,8 @@ TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
     const bool relative = c.origin == CUT_ORIGIN_CURRENT;
     const double z0 = relative ? protocol->jobSafeZ : 0.0;
     QList<JobPoint> want = job.Expected();
-    static const QRegularExpression motion(QStringLiteral(
-        R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
+    static const QRegularExpression motion(
+        QStringLiteral(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
     static const QRegularExpression feedRate(QStringLiteral(R"(SET_FEED_RATE\(([-\d.]+)\))"));
     double feedPerMinute = 0;
     int index = 0;
@@ -298,8 +302,9 @@ TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
                 && std::fabs(z - wz) < tolerance) {
                 SCOPED_TRACE(line.toStdString());
                 EXPECT_EQ(m.captured(1) == "STRAIGHT_FEED", p.feed != 0);
-                if (p.feed != 0)
+                if (p.feed != 0) {
                     EXPECT_NEAR(feedPerMinute * unit, p.feed * 60, 0.01 * unit);
+                }
                 ++index;
                 break;
             }

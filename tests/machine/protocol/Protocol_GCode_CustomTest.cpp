@@ -23,8 +23,8 @@ QLatin1StringView customTestKey(const char *k) { return QLatin1StringView(k); }
 std::unique_ptr<Protocol_GCode_Custom> makeCustomProtocol(UserDeviceDef &device, const char *flavor)
 {
     device.Set(customTestKey("GCodeFlavor"), QString::fromLatin1(flavor));
-    std::unique_ptr<Protocol> created(Protocol::Create(QStringLiteral("Custom GCode"),
-                                                       QString::fromLatin1(flavor)));
+    std::unique_ptr<Protocol> created(
+        Protocol::Create(QStringLiteral("Custom GCode"), QString::fromLatin1(flavor)));
     auto protocol = std::unique_ptr<Protocol_GCode_Custom>(
         dynamic_cast<Protocol_GCode_Custom *>(created.release()));
     if (protocol)
@@ -59,17 +59,28 @@ TEST(GCodeCustomTest, AKeylessDeviceGetsEveryWrittenBackKey)
         const char *key;
         QJsonValue value;
     } expected[] = {
-        { "DwellIsMilliseconds", false }, { "ToolStateIsAutomatic", false },
-        { "CommentChars", ";" },          { "EscapeChar", "^" },
-        { "SuppressComments", false },    { "SaveSingleFile", false },
-        { "VerboseOutput", true },        { "VariableLaserPower", false },
-        { "EnableQPulse", false },        { "OutputToolChange", false },
-        { "HasATC", false },              { "HasCoolant", false },
-        { "HasAir", false },              { "HasVacuum", false },
-        { "SpindleManualCtrl", false },   { "AbortVacOff", true },
-        { "AbortCoolantOff", true },      { "HasToolLengthProbe", false },
-        { "SupportsG53", true },          { "SupportsAirAssistPower", false },
-        { "AirPowerMax", 100 },           { "Laser2_OnlyOneAtOnce", true },
+        { "DwellIsMilliseconds", false },
+        { "ToolStateIsAutomatic", false },
+        { "CommentChars", ";" },
+        { "EscapeChar", "^" },
+        { "SuppressComments", false },
+        { "SaveSingleFile", false },
+        { "VerboseOutput", true },
+        { "VariableLaserPower", false },
+        { "EnableQPulse", false },
+        { "OutputToolChange", false },
+        { "HasATC", false },
+        { "HasCoolant", false },
+        { "HasAir", false },
+        { "HasVacuum", false },
+        { "SpindleManualCtrl", false },
+        { "AbortVacOff", true },
+        { "AbortCoolantOff", true },
+        { "HasToolLengthProbe", false },
+        { "SupportsG53", true },
+        { "SupportsAirAssistPower", false },
+        { "AirPowerMax", 100 },
+        { "Laser2_OnlyOneAtOnce", true },
     };
     for (const auto &e : expected) {
         SCOPED_TRACE(e.key);

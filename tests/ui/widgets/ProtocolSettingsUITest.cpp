@@ -67,8 +67,8 @@ TEST_F(ProtocolSettingsFormTest, MillingEditionShowsItsRowsAndSavesThem)
     EXPECT_EQ(page.rows, 19);
     EXPECT_EQ(page.form.GetSettingControl(QStringLiteral("VariableLaserPower")), nullptr);
 
-    auto *comments = qobject_cast<QLineEdit *>(
-        page.form.GetSettingControl(QStringLiteral("CommentChars")));
+    auto *comments
+        = qobject_cast<QLineEdit *>(page.form.GetSettingControl(QStringLiteral("CommentChars")));
     ASSERT_NE(comments, nullptr);
     comments->clear();
     QGuiApplication::clipboard()->setText(QStringLiteral(";x;"));
@@ -85,7 +85,8 @@ TEST_F(ProtocolSettingsFormTest, MillingEditionShowsItsRowsAndSavesThem)
     dwell->setCurrentIndex(1);
 
     // Unchecking vacuum disables its stop option.
-    auto *vacuum = qobject_cast<QCheckBox *>(page.form.GetSettingControl(QStringLiteral("HasVacuum")));
+    auto *vacuum
+        = qobject_cast<QCheckBox *>(page.form.GetSettingControl(QStringLiteral("HasVacuum")));
     QWidget *stopVacuum = page.form.GetSettingControl(QStringLiteral("AbortVacOff"));
     ASSERT_TRUE(vacuum && stopVacuum);
     EXPECT_FALSE(stopVacuum->isEnabled());
@@ -132,8 +133,10 @@ TEST_F(ProtocolSettingsFormTest, InchEntriesShowInchesAndStoreMillimetres)
     device.Set(formKey("TestLength"), 25.4f);
     device.Set(formKey("TestCount"), 300.0f);
     FormPage page(&numbers, &device);
-    auto *length = qobject_cast<QNumEntry *>(page.form.GetSettingControl(QStringLiteral("TestLength")));
-    auto *count = qobject_cast<QNumEntry *>(page.form.GetSettingControl(QStringLiteral("TestCount")));
+    auto *length
+        = qobject_cast<QNumEntry *>(page.form.GetSettingControl(QStringLiteral("TestLength")));
+    auto *count
+        = qobject_cast<QNumEntry *>(page.form.GetSettingControl(QStringLiteral("TestCount")));
     ASSERT_TRUE(length && count);
     EXPECT_DOUBLE_EQ(length->QDoubleSpinBox::value(), 1.0);
     EXPECT_EQ(length->suffix(), QStringLiteral("in"));
