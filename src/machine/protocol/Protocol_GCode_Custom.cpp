@@ -15,6 +15,8 @@
 #include "operations/CutSetting.h"
 #include "operations/Cut_Cnc.h"
 #include "shapes/PathShape.h"
+#include "toolpath/CutBuilder.h"
+#include "toolpath/OP_INFO.h"
 #include "ui/kit/Core_Message.h"
 
 #include <QCoreApplication>
@@ -815,13 +817,23 @@ void Protocol_GCode_Custom::emitUnitsModal(QByteArray &out, VarStates *vars)
                            vars);
 }
 
-bool Protocol_GCode_Custom::GenerateCuts(CutBuilder &, const PROTOCOL_CUTSETTINGS &, QByteArray &,
+bool Protocol_GCode_Custom::GenerateCuts(CutBuilder &builder,
+                                         const PROTOCOL_CUTSETTINGS &settings, QByteArray &out,
                                          bool)
 {
-    // The toolpath generator's cut list reaches job output through
-    // GenerateJob; the main window hands it over once it is built.
-    qDebug() << "GenerateCuts: no cut list";
-    return false;
+    QList<GCodeJobOperation> operations;
+    operations.reserve(builder.opInfos.size());
+    for (const std::shared_ptr<OP_INFO> &info : std::as_const(builder.opInfos)) {
+        GCodeJobOperation operation;
+        if (info) {
+            operation.cut = info->op;
+            for (Shape *shape : std::as_const(info->paths))
+                if (const auto *path = dynamic_cast<const PathShape *>(shape))
+                    operation.toolpaths.append(path);
+        }
+        operations.append(operation);
+    }
+    return GenerateJob(operations, builder.GetOutputBounds(), settings, out);
 }
 
 bool Protocol_GCode_Custom::GenerateJob(const QList<GCodeJobOperation> &operations,

@@ -8,6 +8,8 @@
 #include "core/Engine.h"
 #include "core/UnitConv.h"
 #include "machine/protocol/UserDeviceDef.h"
+#include "toolpath/CutBuilder.h"
+#include "toolpath/OP_INFO.h"
 
 #include "GCodeJobFixture.h"
 #include "MessageResponder.h"
@@ -114,6 +116,32 @@ protected:
     void SetUp() override { ENG.deviceUnits.SetUnits(UNITS_MM_MIN); }
     void TearDown() override { ENG.deviceUnits.SetUnits(UNITS_MM_SEC); }
 };
+
+TEST_F(GCodeJobTest, TheBuildersCutListWritesTheSameJob)
+{
+    UserDeviceDef device;
+    auto protocol = makeJobProtocol(device, "grbl");
+    GCodeJobFixture job;
+    CutBuilder builder;
+    for (const GCodeJobOperation &operation : job.operations) {
+        auto info = std::make_shared<OP_INFO>();
+        info->op = dynamic_cast<Cut_Cnc *>(operation.cut);
+        for (const PathShape *path : operation.toolpaths) {
+            auto *copy = new PathShape;
+            copy->verts = path->verts;
+            copy->prims = path->prims;
+            info->paths.append(copy); // owned by the record
+        }
+        builder.opInfos.append(info);
+    }
+    PROTOCOL_CUTSETTINGS settings;
+    QByteArray fromBuilder;
+    ASSERT_TRUE(protocol->GenerateCuts(builder, settings, fromBuilder, false));
+    QByteArray direct;
+    ASSERT_TRUE(protocol->GenerateJob(job.operations, builder.GetOutputBounds(), settings, direct));
+    EXPECT_EQ(fromBuilder, direct);
+    EXPECT_TRUE(fromBuilder.contains("X30Y8")) << fromBuilder.constData();
+}
 
 TEST_F(GCodeJobTest, ToolChangesWithAProbeBecomeSplitPoints)
 {
