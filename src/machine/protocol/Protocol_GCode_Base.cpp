@@ -578,7 +578,10 @@ bool Protocol_GCode_Base::OverrideToggleVacuum()
     return streamThread != nullptr;
 }
 
-float Protocol_GCode_Base::ControllerSetting(int, float fallback) const { return fallback; }
+float Protocol_GCode_Base::ControllerSetting(int number, float fallback) const
+{
+    return streamThread ? streamThread->ControllerSettings().value(number, fallback) : fallback;
+}
 
 bool Protocol_GCode_Base::JogStart(char axis, float direction, float speed)
 {

@@ -210,6 +210,14 @@ public:
     float reportedTravel[3] = { 0, 0, 0 };
     float safeZ = 5.0f;
 
+    // Positions from the controller's reports (x, y, z, u), written by the
+    // stream thread's parsers.
+    float reportWCO[4] = { 0, 0, 0, 0 };
+    float reportMPos[4] = { 0, 0, 0, 0 };
+    float reportWPos[4] = { 0, 0, 0, 0 };
+    float reportTLO = 0;
+    std::atomic<bool> wcoKnown { false };
+
 public slots:
     virtual void updateDeviceType(QString) { }
 

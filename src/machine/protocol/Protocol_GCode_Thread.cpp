@@ -77,3 +77,30 @@ void Protocol_GCode_Thread::ClearCaptureBuffer()
     QMutexLocker lock(&m_mutex);
     m_capture.clear();
 }
+
+QMap<int, float> Protocol_GCode_Thread::ControllerSettings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_controllerSettings;
+}
+
+void Protocol_GCode_Thread::SetControllerSetting(int number, float value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_controllerSettings.insert(number, value);
+}
+
+void Protocol_GCode_Thread::PushToolPos(const ToolPosition &position)
+{
+    QMutexLocker lock(&m_mutex);
+    m_toolPositions.append(position);
+}
+
+bool Protocol_GCode_Thread::PopToolPos(ToolPosition &position)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_toolPositions.isEmpty())
+        return false;
+    position = m_toolPositions.takeFirst();
+    return true;
+}

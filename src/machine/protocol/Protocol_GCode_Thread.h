@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ProtocolFuture.h"
+#include "core/ToolPosition.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QThread>
@@ -45,6 +47,20 @@ public:
     void ExtendImmediateCommands(const RealtimeTable &table);
     RealtimeTable ImmediateCommands() const;
 
+    // Reply parsers of the controller family; the base understands none.
+    virtual void ParseStatus(QByteArray &) { }
+    virtual void ParseProbe(QByteArray &) { }
+    virtual void ParseTLO(QByteArray &) { }
+    virtual bool IsProbeResult(QByteArray &) { return false; }
+    virtual bool IsTLOResult(QByteArray &) { return false; }
+
+    // The controller's settings ($n=value), as the thread last read them.
+    QMap<int, float> ControllerSettings() const;
+    void SetControllerSetting(int number, float value);
+    // Probe touch points, oldest first.
+    void PushToolPos(const ToolPosition &position);
+    bool PopToolPos(ToolPosition &position);
+
     QByteArray TakeCaptureBuffer();
     void AppendCapture(const QByteArray &line);
     void ClearCaptureBuffer();
@@ -66,6 +82,7 @@ public:
     std::atomic<int> connectionState { 0 }; // 4: running
     std::atomic<int> startupStep { 0 }; // 4 and above: handshake done
     std::atomic<int> clusterSize { 8 };
+    std::atomic<int> machineState { 0 }; // 1 Idle, 2 Run, 3 Hold, ... 0 unknown
     // Answered when a position report arrives after a real-time query.
     ProtocolFuture positionReply;
 
@@ -74,4 +91,6 @@ protected:
     QByteArray m_immediate;
     RealtimeTable m_realtime;
     QByteArray m_capture;
+    QMap<int, float> m_controllerSettings;
+    QList<ToolPosition> m_toolPositions;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Protocol_GCode_Thread.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+// The stream thread's reply parsers for the GRBL family: status reports
+// ("<Idle|MPos:...|WCO:...>"), probe replies ("[PRB:x,y,z:1]") and tool
+// length replies ("[TLO:z]"). Positions in inch reports ($13=1) are turned
+// into millimetres; the machine, work and offset frames complete each
+// other and are published to the tool state through the output transform.
+class Protocol_GCode_Thread_Grbl : public Protocol_GCode_Thread {
+    Q_OBJECT
+
+public:
+    explicit Protocol_GCode_Thread_Grbl(Protocol_GCode_Base *protocol);
+
+    void ParseStatus(QByteArray &line) override;
+    void ParseProbe(QByteArray &line) override;
+    void ParseTLO(QByteArray &line) override;
+    bool IsProbeResult(QByteArray &line) override { return line.startsWith("[PRB:"); }
+    bool IsTLOResult(QByteArray &line) override { return line.startsWith("[TLO:"); }
+
+    // Up to four numbers after the field's ":"; at least three, or nothing
+    // is written.
+    static bool ParseFloatsInto(const QString &field, float *out);
+    // x, y, z, u and the touch flag of a probe reply's body.
+    static bool _parseProbeInto(const QString &body, float *out);
+
+    // State name -> code, compared case-insensitively by prefix.
+    static const QMap<QByteArray, int> &statusStates();
+};
