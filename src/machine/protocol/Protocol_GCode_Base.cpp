@@ -543,40 +543,30 @@ float gcodeBaseFeedPerMinute(float speed)
 
 bool Protocol_GCode_Base::OverrideSpeed(int step)
 {
-    if (!IsGRBL() || step < -2 || step > 2 || !streamThread)
+    if (!IsGRBL() || step < -2 || step > 2)
         return false;
-    streamThread->AddImmediateCommand(char(kSpeedOverrideBytes[step + 2]));
-    return true;
+    return queueRealtimeByte(kSpeedOverrideBytes[step + 2]);
 }
 
 bool Protocol_GCode_Base::OverridePower(int step)
 {
-    if (!IsGRBL() || step < -2 || step > 2 || !streamThread)
+    if (!IsGRBL() || step < -2 || step > 2)
         return false;
-    streamThread->AddImmediateCommand(char(kPowerOverrideBytes[step + 2]));
-    return true;
+    return queueRealtimeByte(kPowerOverrideBytes[step + 2]);
 }
 
-bool Protocol_GCode_Base::OverrideToggleSpindle()
+bool Protocol_GCode_Base::queueRealtimeByte(unsigned char byte)
 {
     if (streamThread)
-        streamThread->AddImmediateCommand(char(0x9E));
+        streamThread->AddImmediateCommand(char(byte));
     return streamThread != nullptr;
 }
 
-bool Protocol_GCode_Base::OverrideToggleCoolant()
-{
-    if (streamThread)
-        streamThread->AddImmediateCommand(char(0xA0));
-    return streamThread != nullptr;
-}
+bool Protocol_GCode_Base::OverrideToggleSpindle() { return queueRealtimeByte(0x9E); }
 
-bool Protocol_GCode_Base::OverrideToggleVacuum()
-{
-    if (streamThread)
-        streamThread->AddImmediateCommand(char(0xA1));
-    return streamThread != nullptr;
-}
+bool Protocol_GCode_Base::OverrideToggleCoolant() { return queueRealtimeByte(0xA0); }
+
+bool Protocol_GCode_Base::OverrideToggleVacuum() { return queueRealtimeByte(0xA1); }
 
 float Protocol_GCode_Base::ControllerSetting(int number, float fallback) const
 {

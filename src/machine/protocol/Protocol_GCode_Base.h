@@ -230,4 +230,6 @@ protected:
     // done; false after limit unchanged samples or a lost connection.
     bool waitForCompletion(int limit, bool processEvents, int *unchanged);
     void handOver(bool stream, bool job);
+    // Queues a real-time byte; false without a stream thread.
+    bool queueRealtimeByte(unsigned char byte);
 };

@@ -50,8 +50,8 @@ QString grblCleanItem(QString item)
 Protocol_GCode_Thread_Grbl::Protocol_GCode_Thread_Grbl(Protocol_GCode_Base *protocol)
     : Protocol_GCode_Thread(protocol)
 {
-    RealtimeTable table { { char(0x18), 32 }, { '!', 8 },         { '~', 16 },
-                          { '?', 6 },         { char(0x84), 1 },  { char(0x85), 1 },
+    RealtimeTable table { { char(0x18), 32 }, { '!', 8 },        { '~', 16 },
+                          { '?', 6 },         { char(0x84), 1 }, { char(0x85), 1 },
                           { char(0xA0), 1 },  { char(0xA1), 1 } };
     for (int b = 0x90; b <= 0x9E; ++b)
         table.insert(char(b), 1);

@@ -2,7 +2,7 @@
 
 #include "machine/protocol/Protocol.h"
 #include "machine/protocol/UserDeviceDef.h"
-#include "ui/kit/QNumEntry.h"
+#include "QNumEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,6 +5,7 @@
 #include "machine/protocol/GCodeBlockManager.h"
 #include "machine/protocol/UserGCodeBlockManager.h"
 
+#include "Rs274Runner.h"
 #include "TestSupport.h"
 #include "core/Engine.h"
 #include "core/UnitConv.h"
@@ -96,19 +97,8 @@ TEST_P(GCodeBlockRs274Test, InterpreterRunsTheDefaultBlocks)
 
     const QString program = writeFile("job.ngc", job);
     const QString tools = writeFile("tool.tbl", "T1 P1 D6 Z0 ;\nT2 P2 D3 Z0 ;\n");
-    QProcess rs274;
-    rs274.setProcessChannelMode(QProcess::MergedChannels);
-    // The interpreter keeps its tool table in "$HOME/.tool.mmap": runs in
-    // parallel would share it, and a test never touches the real home.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), path());
-    rs274.setProcessEnvironment(environment);
-    rs274.start("rs274", { "-t", tools, "-g", program });
-    ASSERT_TRUE(rs274.waitForStarted(10000))
-        << "rs274 is missing: install the Debian package linuxcnc-uspace";
-    ASSERT_TRUE(rs274.waitForFinished(30000));
-    const QString output = QString::fromLocal8Bit(rs274.readAll());
-    ASSERT_EQ(rs274.exitCode(), 0) << output.toStdString() << "\n" << job.toStdString();
+    const QString output = OstraneTest::RunRs274(path(), program, tools);
+    ASSERT_FALSE(output.isEmpty()) << job.toStdString();
 
     // Canonical moves are in program units.
     const double unit = c.inch ? 25.4 : 1.0;

@@ -13,6 +13,7 @@
 
 #include "GCodeJobFixture.h"
 #include "MessageResponder.h"
+#include "Rs274Runner.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -255,21 +256,7 @@ protected:
     {
         const QString file = writeFile("job.ngc", program);
         const QString tools = writeFile("tool.tbl", "T1 P1 D4 Z0 ;\nT2 P2 D5 Z0 ;\n");
-        QProcess rs274;
-        rs274.setProcessChannelMode(QProcess::MergedChannels);
-        // Its tool table lives in "$HOME/.tool.mmap": a home of its own.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), path());
-        rs274.setProcessEnvironment(environment);
-        rs274.start("rs274", { "-t", tools, "-g", file });
-        if (!rs274.waitForStarted(10000)) {
-            ADD_FAILURE() << "rs274 is missing: install the Debian package linuxcnc-uspace";
-            return {};
-        }
-        EXPECT_TRUE(rs274.waitForFinished(30000));
-        const QString output = QString::fromLocal8Bit(rs274.readAll());
-        EXPECT_EQ(rs274.exitCode(), 0) << output.toStdString() << "\n" << program.toStdString();
-        return output;
+        return OstraneTest::RunRs274(path(), file, tools);
     }
 };
 

@@ -22,21 +22,45 @@ struct StatusCase {
 };
 
 const StatusCase kStatusCases[] = {
-    { "OffsetGivesWork", "<Idle|MPos:1,2,3|FS:0,0|WCO:1,1,1>", false, false, { 0, 1, 2 },
-      { 1, 2, 3 }, 1 },
-    { "InchReport", "<Run|MPos:1,2,3|FS:0,0|WCO:1,1,1>", true, false, { 0, 25.4f, 50.8f },
-      { 25.4f, 50.8f, 76.2f }, 2 },
-    { "WorkGivesMachine", "<Hold:0|WPos:0,1,2|WCO:1,1,1>", false, false, { 0, 1, 2 },
-      { 1, 2, 3 }, 3 },
-    { "BothGiveTheOffset", "<Jog|MPos:4,4,4|WPos:1,2,3>", false, false, { 1, 2, 3 },
-      { 4, 4, 4 }, 4 },
-    { "OldCommaForm", "<Idle,MPos:5.000,6.000,7.000>", false, true, { 5, 6, 7 }, { 5, 6, 7 },
-      -1 },
-    { "UnknownStateKeepsTheLast", "<Door:1|MPos:1,2,3>", false, true, { 1, 2, 3 }, { 1, 2, 3 },
+    { "OffsetGivesWork",
+      "<Idle|MPos:1,2,3|FS:0,0|WCO:1,1,1>",
+      false,
+      false,
+      { 0, 1, 2 },
+      { 1, 2, 3 },
+      1 },
+    { "InchReport",
+      "<Run|MPos:1,2,3|FS:0,0|WCO:1,1,1>",
+      true,
+      false,
+      { 0, 25.4f, 50.8f },
+      { 25.4f, 50.8f, 76.2f },
+      2 },
+    { "WorkGivesMachine",
+      "<Hold:0|WPos:0,1,2|WCO:1,1,1>",
+      false,
+      false,
+      { 0, 1, 2 },
+      { 1, 2, 3 },
+      3 },
+    { "BothGiveTheOffset",
+      "<Jog|MPos:4,4,4|WPos:1,2,3>",
+      false,
+      false,
+      { 1, 2, 3 },
+      { 4, 4, 4 },
+      4 },
+    { "OldCommaForm", "<Idle,MPos:5.000,6.000,7.000>", false, true, { 5, 6, 7 }, { 5, 6, 7 }, -1 },
+    { "UnknownStateKeepsTheLast",
+      "<Door:1|MPos:1,2,3>",
+      false,
+      true,
+      { 1, 2, 3 },
+      { 1, 2, 3 },
       -1 },
 };
 
-class GrblStatusTest : public testing::TestWithParam<StatusCase> {};
+class GrblStatusTest : public testing::TestWithParam<StatusCase> { };
 
 TEST_P(GrblStatusTest, ReportsFillAllThreeFrames)
 {

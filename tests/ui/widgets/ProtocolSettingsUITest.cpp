@@ -3,7 +3,7 @@
 #include "machine/protocol/Protocol_GCode_Custom.h"
 #include "machine/protocol/UserDeviceDef.h"
 #include "services/BuildEnvUtil.h"
-#include "ui/kit/QNumEntry.h"
+#include "ui/widgets/QNumEntry.h"
 
 #include "TestSupport.h"
 
