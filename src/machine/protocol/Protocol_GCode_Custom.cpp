@@ -817,9 +817,8 @@ void Protocol_GCode_Custom::emitUnitsModal(QByteArray &out, VarStates *vars)
                            vars);
 }
 
-bool Protocol_GCode_Custom::GenerateCuts(CutBuilder &builder,
-                                         const PROTOCOL_CUTSETTINGS &settings, QByteArray &out,
-                                         bool)
+bool Protocol_GCode_Custom::GenerateCuts(CutBuilder &builder, const PROTOCOL_CUTSETTINGS &settings,
+                                         QByteArray &out, bool)
 {
     QList<GCodeJobOperation> operations;
     operations.reserve(builder.opInfos.size());
