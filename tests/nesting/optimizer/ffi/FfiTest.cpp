@@ -309,7 +309,7 @@ TEST(FfiTest, BadInputsFailWithTheirTexts)
           "x",
           "an unexpected error occurred. Please check the diagnostic log for details." },
         { "too tall",
-          { { 0, 1, {}, true, box(2, 11) } },
+          { { 0, 1, { 0 }, true, box(2, 11) } },
           10,
           "x",
           "one or more shapes are too large to fit within the material height" },
