@@ -54,7 +54,9 @@ private:
 
 // Builds the Value tree from the parser's events. The parser itself keeps its
 // state on the heap, so deep input cannot exhaust the stack; past the depth
-// limit only a counter runs.
+// limit only a counter runs. Children wait on one pending stack and move into
+// their container when it closes, so every array is allocated once, at its
+// final size.
 class TreeBuilder {
 public:
     using json = nlohmann::json;
@@ -62,6 +64,7 @@ public:
     explicit TreeBuilder(const std::size_t *consumed)
         : m_consumed(consumed)
     {
+        m_pending.reserve(256);
     }
 
     bool null() { return scalar(Value {}); }
@@ -108,10 +111,8 @@ public:
     bool end_array() { return close(); }
     bool key(json::string_t &k)
     {
-        if (m_skipDepth > 0)
-            return true;
-        Value &object = *m_stack.back();
-        object.object.push_back(Value::Entry { std::move(k), *m_consumed, Value {} });
+        if (m_skipDepth == 0)
+            m_keys.push_back({ std::move(k), *m_consumed });
         return true;
     }
     bool parse_error(std::size_t position, const std::string &,
@@ -121,28 +122,25 @@ public:
         return false;
     }
 
-    Value take() { return std::move(m_root); }
+    Value take() { return m_pending.empty() ? Value {} : std::move(m_pending.front()); }
     const ParseError &error() const { return m_error; }
 
 private:
-    Value *slot()
-    {
-        if (m_stack.empty())
-            return &m_root;
-        Value &parent = *m_stack.back();
-        if (parent.kind == Value::Kind::Array) {
-            parent.array.emplace_back();
-            return &parent.array.back();
-        }
-        return &parent.object.back().value;
-    }
+    struct Frame {
+        std::size_t container; // index in m_pending
+        std::size_t firstKey; // index in m_keys
+    };
+    struct PendingKey {
+        std::string key;
+        std::size_t end;
+    };
 
     bool scalar(Value v)
     {
         if (m_skipDepth > 0)
             return true;
         v.end = *m_consumed;
-        *slot() = std::move(v);
+        m_pending.push_back(std::move(v));
         return true;
     }
 
@@ -152,15 +150,17 @@ private:
             ++m_skipDepth;
             return true;
         }
-        Value *target = slot();
-        if (m_stack.size() >= MaxNestingDepth) {
-            target->kind = Value::Kind::TooDeep;
-            target->end = *m_consumed;
+        Value v;
+        v.end = *m_consumed;
+        if (m_frames.size() >= MaxNestingDepth) {
+            v.kind = Value::Kind::TooDeep;
+            m_pending.push_back(std::move(v));
             m_skipDepth = 1;
             return true;
         }
-        target->kind = kind;
-        m_stack.push_back(target);
+        v.kind = kind;
+        m_pending.push_back(std::move(v));
+        m_frames.push_back({ m_pending.size() - 1, m_keys.size() });
         return true;
     }
 
@@ -170,14 +170,33 @@ private:
             --m_skipDepth;
             return true;
         }
-        m_stack.back()->end = *m_consumed;
-        m_stack.pop_back();
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        const std::size_t first = frame.container + 1;
+        const std::size_t count = m_pending.size() - first;
+        Value &container = m_pending[frame.container];
+        if (container.kind == Value::Kind::Array) {
+            container.array.reserve(count);
+            for (std::size_t i = first; i < m_pending.size(); ++i)
+                container.array.push_back(std::move(m_pending[i]));
+        } else {
+            container.object.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                PendingKey &key = m_keys[frame.firstKey + i];
+                container.object.push_back(
+                    Value::Entry { std::move(key.key), key.end, std::move(m_pending[first + i]) });
+            }
+            m_keys.resize(frame.firstKey);
+        }
+        container.end = *m_consumed;
+        m_pending.resize(first);
         return true;
     }
 
     const std::size_t *m_consumed;
-    Value m_root;
-    std::vector<Value *> m_stack;
+    std::vector<Value> m_pending;
+    std::vector<Frame> m_frames;
+    std::vector<PendingKey> m_keys;
     std::size_t m_skipDepth = 0;
     ParseError m_error;
 };
