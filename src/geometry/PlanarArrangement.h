@@ -222,5 +222,7 @@ public:
     PathRTree edgeTree;
 
 private:
+    // Whether every face of the owner is also covered by another live owner.
+    bool FacesCoveredByOthers(int owner) const;
     QList<int> TraceChain(int start, const QHash<int, int> &partner, QSet<int> &visited) const;
 };

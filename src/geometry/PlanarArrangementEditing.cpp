@@ -95,7 +95,9 @@ PlanarArrangement::CommitResult PlanarArrangement::Commit(const QSet<int> &selec
     UpdateEdgeOwners();
 
     // An untouched outline that borders the selection and whose every edge is
-    // now drawn by other live owners as well would only repeat them.
+    // now drawn by other live owners as well would only repeat them. Its
+    // faces must be covered by others too: a shape that fills the hole of a
+    // merged area repeats the hole's outline but not its own area.
     for (int o = 0; o < ownersBefore; ++o) {
         Owner &owner = owners[o];
         if (!owner.alive || owner.edges.isEmpty())
@@ -106,7 +108,7 @@ PlanarArrangement::CommitResult PlanarArrangement::Commit(const QSet<int> &selec
             borders = borders || BordersSelection(e, selection);
             repeated = repeated && edges[e].owners.size() >= 2;
         }
-        if (!borders || !repeated)
+        if (!borders || !repeated || !FacesCoveredByOthers(o))
             continue;
         owner.alive = false;
         for (const int e : std::as_const(owner.edges))
@@ -115,6 +117,18 @@ PlanarArrangement::CommitResult PlanarArrangement::Commit(const QSet<int> &selec
     }
     UpdateRegions();
     return result;
+}
+
+bool PlanarArrangement::FacesCoveredByOthers(int owner) const
+{
+    for (const int f : owners[owner].faces) {
+        bool covered = false;
+        for (qsizetype o = 0; o < owners.size() && !covered; ++o)
+            covered = o != owner && owners[o].alive && owners[o].faces.contains(f);
+        if (!covered)
+            return false;
+    }
+    return true;
 }
 
 PlanarArrangement::CommitResult PlanarArrangement::Trim(const QList<int> &edgeList)
