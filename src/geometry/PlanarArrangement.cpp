@@ -16,23 +16,7 @@ namespace {
 
 constexpr int ArrangementTreeEntries = 8;
 
-struct ArrangementCurveBox {
-    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-};
-
-ArrangementCurveBox arrangementBoxOf(const PlanarArrangement::Cubic &c)
-{
-    ArrangementCurveBox box { c[0].x, c[0].y, c[0].x, c[0].y };
-    for (int k = 1; k < 4; ++k) {
-        box.minX = std::min(box.minX, c[k].x);
-        box.minY = std::min(box.minY, c[k].y);
-        box.maxX = std::max(box.maxX, c[k].x);
-        box.maxY = std::max(box.maxY, c[k].y);
-    }
-    return box;
-}
-
-Rect2 arrangementWidenedRect(const ArrangementCurveBox &box, double margin)
+Rect2 arrangementWidenedRect(const PlanarArrangement::Box &box, double margin)
 {
     return Rect2(Point2(float(box.minX - margin), float(box.minY - margin)),
                  Point2(float(box.maxX + margin), float(box.maxY + margin)));
@@ -95,6 +79,7 @@ void PlanarArrangement::Clear()
     loopOf.clear();
     owners.clear();
     regionOf.clear();
+    m_regionFaces.clear();
     outerRegion = -1;
     weldGrid.clear();
     edgesByVertices.clear();
@@ -109,7 +94,7 @@ void PlanarArrangement::Build(QList<Curve> curves)
 
     // Index. A curve with a non-finite coordinate cannot be placed: it takes
     // no part in the geometry, but its contour still counts for the owners.
-    QList<ArrangementCurveBox> boxes(count);
+    QList<Box> boxes(count);
     QList<bool> usable(count, true);
     PathRTree curveTree(ArrangementTreeEntries);
     for (qsizetype i = 0; i < count; ++i) {
@@ -122,7 +107,7 @@ void PlanarArrangement::Build(QList<Curve> curves)
                      static_cast<long long>(i));
             continue;
         }
-        boxes[i] = arrangementBoxOf(curve.points);
+        boxes[i] = ControlBox(curve.points);
         const Rect2 r = arrangementWidenedRect(boxes[i], ArrangementWeldDistance);
         curveTree.insert(r.GetMin(), r.GetMax(), int(i));
     }
@@ -179,7 +164,7 @@ void PlanarArrangement::Build(QList<Curve> curves)
             continue;
         for (const DPoint2 &p : { curves[i].points[0], curves[i].points[3] }) {
             ids.clear();
-            const ArrangementCurveBox pointBox { p.x, p.y, p.x, p.y };
+            const Box pointBox { p.x, p.y, p.x, p.y };
             curveTree.query(arrangementWidenedRect(pointBox, ArrangementWeldDistance), ids);
             for (const int j : std::as_const(ids)) {
                 if (j == i)
@@ -229,7 +214,7 @@ void PlanarArrangement::Build(QList<Curve> curves)
             if (va == vb) {
                 if (curve.isLine)
                     continue;
-                const ArrangementCurveBox box = arrangementBoxOf(piece);
+                const Box box = ControlBox(piece);
                 if ((box.maxX - box.minX) + (box.maxY - box.minY) <= ArrangementLoopEdgeMinSize)
                     continue;
             }
@@ -242,7 +227,7 @@ void PlanarArrangement::Build(QList<Curve> curves)
     }
     for (qsizetype e = 0; e < edges.size(); ++e) {
         const Rect2 r
-            = arrangementWidenedRect(arrangementBoxOf(edges[e].points), ArrangementWeldDistance);
+            = arrangementWidenedRect(ControlBox(edges[e].points), ArrangementWeldDistance);
         edgeTree.insert(r.GetMin(), r.GetMax(), int(e));
     }
 

@@ -196,6 +196,13 @@ public:
     static bool IsSubCurve(const Cubic &a, const Cubic &b);
     // Whether two points are one within the weld distance.
     static bool SamePoint(const DPoint2 &p, const DPoint2 &q);
+    // The axis-aligned box of the four control points.
+    struct Box {
+        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    };
+    static Box ControlBox(const Cubic &curve);
+    // Twice the signed area of the closed polygon, counter-clockwise positive.
+    static double ShoelaceSum(const QPolygonF &polygon);
 
     // Half-edge helpers.
     int OriginOf(int halfEdge) const;
@@ -222,6 +229,7 @@ public:
     PathRTree edgeTree;
 
 private:
+    QHash<int, QList<int>> m_regionFaces; // region -> its faces, ascending
     // Whether every face of the owner is also covered by another live owner.
     bool FacesCoveredByOthers(int owner) const;
     QList<int> TraceChain(int start, const QHash<int, int> &partner, QSet<int> &visited) const;

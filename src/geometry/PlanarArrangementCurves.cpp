@@ -25,22 +25,6 @@ DPoint2 arrangementSecondDerivative(const PlanarArrangement::Cubic &c, double t)
     return ((c[2] - c[1] * 2.0 + c[0]) * (1.0 - t) + (c[3] - c[2] * 2.0 + c[1]) * t) * 6.0;
 }
 
-struct ArrangementBox {
-    double minX, minY, maxX, maxY;
-};
-
-ArrangementBox arrangementControlBox(const PlanarArrangement::Cubic &c)
-{
-    ArrangementBox box { c[0].x, c[0].y, c[0].x, c[0].y };
-    for (int k = 1; k < 4; ++k) {
-        box.minX = std::min(box.minX, c[k].x);
-        box.minY = std::min(box.minY, c[k].y);
-        box.maxX = std::max(box.maxX, c[k].x);
-        box.maxY = std::max(box.maxY, c[k].y);
-    }
-    return box;
-}
-
 // Both control points within ArrangementFlatDistance of the chord's line (of
 // its start, for a chord too short to have a direction).
 bool arrangementIsFlat(const PlanarArrangement::Cubic &c)
@@ -87,6 +71,30 @@ PlanarArrangement::Cubic PlanarArrangement::SubCurve(const Cubic &curve, double 
     return part;
 }
 
+PlanarArrangement::Box PlanarArrangement::ControlBox(const Cubic &c)
+{
+    Box box { c[0].x, c[0].y, c[0].x, c[0].y };
+    for (int k = 1; k < 4; ++k) {
+        box.minX = std::min(box.minX, c[k].x);
+        box.minY = std::min(box.minY, c[k].y);
+        box.maxX = std::max(box.maxX, c[k].x);
+        box.maxY = std::max(box.maxY, c[k].y);
+    }
+    return box;
+}
+
+double PlanarArrangement::ShoelaceSum(const QPolygonF &polygon)
+{
+    double sum = 0.0;
+    const qsizetype m = polygon.size();
+    for (qsizetype k = 0; k < m; ++k) {
+        const QPointF &p = polygon[k == 0 ? m - 1 : k - 1];
+        const QPointF &q = polygon[k];
+        sum += p.x() * q.y() - q.x() * p.y();
+    }
+    return sum;
+}
+
 bool PlanarArrangement::SamePoint(const DPoint2 &p, const DPoint2 &q)
 {
     return (p - q).LengthSquared() <= ArrangementWeldDistanceSquared;
@@ -120,8 +128,8 @@ void PlanarArrangement::IntersectBeziers(const Cubic &a, const Cubic &b, int dep
                                          ParameterPairs &out, double a0, double a1, double b0,
                                          double b1)
 {
-    const ArrangementBox boxA = arrangementControlBox(a);
-    const ArrangementBox boxB = arrangementControlBox(b);
+    const Box boxA = ControlBox(a);
+    const Box boxB = ControlBox(b);
     if (boxA.minX > boxB.maxX + ArrangementBoxGap || boxB.minX > boxA.maxX + ArrangementBoxGap
         || boxA.minY > boxB.maxY + ArrangementBoxGap || boxB.minY > boxA.maxY + ArrangementBoxGap)
         return;

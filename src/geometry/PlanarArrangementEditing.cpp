@@ -245,12 +245,7 @@ void PlanarArrangement::AddAreaOwners(const QSet<int> &faceSet, int origin, QSet
             QPolygonF polygon;
             for (const int h : std::as_const(walk))
                 AppendHalfEdgePoints(h, polygon);
-            double twiceArea = 0.0;
-            for (qsizetype k = 0; k < polygon.size(); ++k) {
-                const QPointF &p = polygon[k == 0 ? polygon.size() - 1 : k - 1];
-                const QPointF &q = polygon[k];
-                twiceArea += p.x() * q.y() - q.x() * p.y();
-            }
+            const double twiceArea = ShoelaceSum(polygon);
             if (twiceArea > largest) {
                 largest = twiceArea;
                 owner.loops.prepend(walk);

@@ -13,18 +13,6 @@
 
 namespace {
 
-double arrangementShoelace(const QPolygonF &polygon)
-{
-    double sum = 0.0;
-    const qsizetype m = polygon.size();
-    for (qsizetype k = 0; k < m; ++k) {
-        const QPointF &p = polygon[k == 0 ? m - 1 : k - 1];
-        const QPointF &q = polygon[k];
-        sum += p.x() * q.y() - q.x() * p.y();
-    }
-    return sum;
-}
-
 Rect2 arrangementPolygonBounds(const QPolygonF &polygon)
 {
     if (polygon.isEmpty())
@@ -121,7 +109,7 @@ void PlanarArrangement::BuildLoops()
             AppendHalfEdgePoints(h, loop.polygon);
             h = next[h];
         } while (h != i && loop.halfEdges.size() <= halfEdgeCount);
-        loop.area = 0.5 * arrangementShoelace(loop.polygon);
+        loop.area = 0.5 * ShoelaceSum(loop.polygon);
         loop.bounds = arrangementPolygonBounds(loop.polygon);
         loops.append(std::move(loop));
     }

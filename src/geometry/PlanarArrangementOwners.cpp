@@ -158,7 +158,10 @@ void PlanarArrangement::UpdateRegions()
         regions.Unite(left == -1 ? outside : left, right == -1 ? outside : right);
     }
     regionOf.resize(outside);
-    for (int f = 0; f < outside; ++f)
+    m_regionFaces.clear();
+    for (int f = 0; f < outside; ++f) {
         regionOf[f] = regions.Find(f);
+        m_regionFaces[regionOf[f]].append(f);
+    }
     outerRegion = regions.Find(outside);
 }

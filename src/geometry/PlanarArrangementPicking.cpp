@@ -85,15 +85,9 @@ int PlanarArrangement::FaceAt(const Point2 &point) const
 
 QList<int> PlanarArrangement::RegionFaces(int face) const
 {
-    QList<int> result;
     if (face < 0 || face >= regionOf.size())
-        return result;
-    const int region = regionOf[face];
-    for (qsizetype f = 0; f < regionOf.size(); ++f) {
-        if (regionOf[f] == region)
-            result.append(int(f));
-    }
-    return result;
+        return {};
+    return m_regionFaces.value(regionOf[face]);
 }
 
 int PlanarArrangement::RegionOf(int face) const

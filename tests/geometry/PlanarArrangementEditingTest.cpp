@@ -36,11 +36,7 @@ double LoopsArea(const PlanarArrangement &arrangement, const PlanarArrangement::
         QPolygonF polygon;
         for (const int h : walk)
             arrangement.AppendHalfEdgePoints(h, polygon);
-        double sum = 0.0;
-        for (qsizetype k = 0; k < polygon.size(); ++k) {
-            const QPointF &p = polygon[k == 0 ? polygon.size() - 1 : k - 1];
-            sum += p.x() * polygon[k].y() - polygon[k].x() * p.y();
-        }
+        const double sum = PlanarArrangement::ShoelaceSum(polygon);
         area += 0.5 * sum;
     }
     return area;
