@@ -96,7 +96,8 @@ void PlanarArrangement::Build(QList<Curve> curves)
     // no part in the geometry, but its contour still counts for the owners.
     QList<Box> boxes(count);
     QList<bool> usable(count, true);
-    PathRTree curveTree(ArrangementTreeEntries);
+    QList<Rect2> treeBoxes;
+    QList<int> treeIds;
     for (qsizetype i = 0; i < count; ++i) {
         Curve &curve = curves[i];
         if (curve.isLine)
@@ -108,9 +109,11 @@ void PlanarArrangement::Build(QList<Curve> curves)
             continue;
         }
         boxes[i] = ControlBox(curve.points);
-        const Rect2 r = arrangementWidenedRect(boxes[i], ArrangementWeldDistance);
-        curveTree.insert(r.GetMin(), r.GetMax(), int(i));
+        treeBoxes.append(arrangementWidenedRect(boxes[i], ArrangementWeldDistance));
+        treeIds.append(int(i));
     }
+    PathRTree curveTree(ArrangementTreeEntries);
+    InsertInSpatialOrder(curveTree, treeBoxes, treeIds);
 
     QList<QList<double>> splits(count);
     auto addSplit = [&](qsizetype i, double t) {
@@ -225,11 +228,14 @@ void PlanarArrangement::Build(QList<Curve> curves)
             AddEdge(piece, curve.isLine, va, vb, curve.contour);
         }
     }
+    treeBoxes.clear();
+    treeIds.clear();
     for (qsizetype e = 0; e < edges.size(); ++e) {
-        const Rect2 r
-            = arrangementWidenedRect(ControlBox(edges[e].points), ArrangementWeldDistance);
-        edgeTree.insert(r.GetMin(), r.GetMax(), int(e));
+        treeBoxes.append(
+            arrangementWidenedRect(ControlBox(edges[e].points), ArrangementWeldDistance));
+        treeIds.append(int(e));
     }
+    InsertInSpatialOrder(edgeTree, treeBoxes, treeIds);
 
     SortOutgoing();
     BuildLoops();

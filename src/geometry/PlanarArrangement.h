@@ -229,6 +229,10 @@ public:
     PathRTree edgeTree;
 
 private:
+    // Inserts box k with ids[k], in an order that keeps tree nodes compact.
+    static void InsertInSpatialOrder(PathRTree &tree, const QList<Rect2> &boxes,
+                                     const QList<int> &ids);
+
     QHash<int, QList<int>> m_regionFaces; // region -> its faces, ascending
     // Whether every face of the owner is also covered by another live owner.
     bool FacesCoveredByOthers(int owner) const;

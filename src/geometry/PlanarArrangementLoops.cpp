@@ -134,9 +134,15 @@ void PlanarArrangement::BuildFaces()
         face.bounds = loop.bounds;
         face.component = componentOf(loop);
         loop.face = int(faces.size());
-        faceTree.insert(face.bounds.GetMin(), face.bounds.GetMax(), loop.face);
         faces.append(std::move(face));
     }
+    QList<Rect2> faceBoxes;
+    QList<int> faceIds;
+    for (qsizetype f = 0; f < faces.size(); ++f) {
+        faceBoxes.append(faces[f].bounds);
+        faceIds.append(int(f));
+    }
+    InsertInSpatialOrder(faceTree, faceBoxes, faceIds);
 
     QList<int> candidates;
     for (qsizetype l = 0; l < loops.size(); ++l) {

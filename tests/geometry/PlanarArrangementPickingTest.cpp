@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/LineGeometry.h"
+
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -87,6 +90,60 @@ TEST(PlanarArrangementPickingTest, FaceAtPrefersTheSmallestFaceOutsideHoles)
     EXPECT_EQ(arrangement.RegionOf(-1), -1);
     EXPECT_TRUE(arrangement.RegionFaces(-1).isEmpty());
     EXPECT_EQ(arrangement.RegionFaces(disc), QList<int> { disc });
+}
+
+TEST(PlanarArrangementPickingTest, TreeQueriesMatchAFullScan)
+{
+    // Random circles and open cubics; every query through the R-trees must
+    // give what scanning every edge and face gives.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+    std::uniform_real_distribution<double> radius(2.0, 12.0);
+    std::uniform_real_distribution<double> offset(-12.0, 12.0);
+    QList<Curve> curves;
+    int contour = 0;
+    for (int c = 0; c < 60; ++c, ++contour)
+        curves += Circle(coordinate(random), coordinate(random), radius(random), contour, contour);
+    for (int c = 0; c < 40; ++c, ++contour) {
+        const DPoint2 start(coordinate(random), coordinate(random));
+        curves.append(Bezier({ start, start + DPoint2(offset(random), offset(random)),
+                               start + DPoint2(offset(random), offset(random)),
+                               start + DPoint2(offset(random), offset(random)) },
+                             contour, contour));
+    }
+    const PlanarArrangement arrangement = Built(curves);
+    ASSERT_GT(arrangement.faces.size(), 100);
+
+    constexpr double pickDistance = 0.8;
+    int edgeHits = 0;
+    int faceHits = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Point2 point(float(coordinate(random)), float(coordinate(random)));
+        const DPoint2 p(point);
+        double best = pickDistance;
+        int nearest = -1;
+        for (qsizetype e = 0; e < arrangement.edges.size(); ++e) {
+            const auto &line = arrangement.edges[e].polyline;
+            for (qsizetype k = 0; k + 1 < line.size(); ++k) {
+                const double d = DistanceFromSegment(p, line[k], line[k + 1]);
+                if (d < best) {
+                    best = d;
+                    nearest = int(e);
+                }
+            }
+        }
+        SCOPED_TRACE(testing::Message() << point.x << ", " << point.y);
+        EXPECT_EQ(arrangement.EdgeAt(point, pickDistance), nearest);
+        edgeHits += nearest != -1 ? 1 : 0;
+
+        int face = FaceContaining(arrangement, point.x, point.y);
+        if (face != -1 && arrangement.regionOf[face] == arrangement.outerRegion)
+            face = -1;
+        EXPECT_EQ(arrangement.FaceAt(point), face);
+        faceHits += face != -1 ? 1 : 0;
+    }
+    EXPECT_GT(edgeHits, 100);
+    EXPECT_GT(faceHits, 500);
 }
 
 } // namespace
