@@ -51,6 +51,7 @@ ostrane_pkg(LIBEXIF libexif libexif-dev)
 ostrane_pkg(LIBLOUIS liblouis liblouis-dev)
 ostrane_pkg(QRCODEGEN qrcodegencpp libqrcodegencpp-dev)
 ostrane_pkg(FMT fmt libfmt-dev)
+ostrane_pkg(LIBCRYPTO libcrypto libssl-dev)
 
 # Libraries without a pkg-config file.
 function(ostrane_plain_lib target header library package)

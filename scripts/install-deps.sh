@@ -17,7 +17,7 @@ PACKAGES=(
   libopencv-dev libopencv-contrib-dev libsqlite3-dev zlib1g-dev libzstd-dev
   libusb-1.0-0-dev libpolyclipping-dev libboost-dev libzint-dev libpotrace-dev
   libqrcodegencpp-dev liblouis-dev liblouis-data libexif-dev libzip-dev
-  libfmt-dev nlohmann-json3-dev libcgal-dev
+  libfmt-dev nlohmann-json3-dev libcgal-dev libssl-dev
   # fonts shipped in place of the UI fonts Debian lacks
   fonts-dejavu-core
   # tests and benchmarks
@@ -25,6 +25,8 @@ PACKAGES=(
   xvfb xauth socat zip unzip dbus-daemon zbar-tools liblouis-bin python3-numpy
   # localedef sources for locale tests (a decimal-comma locale is compiled at run time)
   locales
+  # discovery peers: cipher checks, DNS messages, a service publisher in a private namespace
+  openssl python3-dnslib python3-zeroconf iproute2 util-linux
   # LinuxCNC's stand-alone G-code interpreter rs274 checks our G-code
   linuxcnc-uspace
   # fuzz targets (libFuzzer, sanitizers)
