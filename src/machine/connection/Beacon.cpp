@@ -86,9 +86,7 @@ QJsonValue jsonPath(const QJsonValue &value, const QString &path)
             const int index = part.toInt(&ok, 10);
             const QJsonArray array = current.toArray();
             // toInt accepts a sign and surrounding blanks; a path index is digits only.
-            const bool digitsOnly = !part.isEmpty()
-                && std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c.isDigit(); });
-            if (!ok || !digitsOnly || index < 0 || index >= array.size())
+            if (!ok || !detail::isDecimalDigits(part) || index < 0 || index >= array.size())
                 return QJsonValue(QJsonValue::Undefined);
             current = array.at(index);
         } else {
@@ -101,6 +99,13 @@ QJsonValue jsonPath(const QJsonValue &value, const QString &path)
 }
 
 namespace detail {
+
+bool isDecimalDigits(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
 
 QString jsonText(const QJsonValue &value)
 {

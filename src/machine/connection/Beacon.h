@@ -188,6 +188,9 @@ bool globMatch(const QString &text, const QString &pattern, Qt::CaseSensitivity 
 QJsonValue jsonPath(const QJsonValue &value, const QString &path);
 
 namespace detail {
+// Non-empty and ASCII digits only (no sign, no blanks).
+bool isDecimalDigits(const QString &text);
+
 // The text a rule or field sees of a JSON value: integers without a
 // fraction, other numbers with 17 significant digits, strings themselves,
 // containers as compact JSON, undefined as empty.

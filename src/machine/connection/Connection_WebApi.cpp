@@ -31,17 +31,17 @@ void Connection_WebApi::Disconnect() { m_client->disconnectFromServer(); }
 
 bool Connection_WebApi::Configure(const QString &path)
 {
-    const bool loaded = m_client->loadConfig(path);
-    if (loaded) {
-        m_configured = true;
-        TryConnect();
-    }
-    return loaded;
+    return Configured(m_client->loadConfig(path));
 }
 
 bool Connection_WebApi::Configure(const QJsonDocument &document)
 {
-    const bool loaded = m_client->loadConfig(document);
+    return Configured(m_client->loadConfig(document));
+}
+
+bool Connection_WebApi::Configured(bool loaded)
+{
+    // A failed load leaves a pending connect pending.
     if (loaded) {
         m_configured = true;
         TryConnect();

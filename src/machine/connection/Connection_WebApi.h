@@ -45,6 +45,7 @@ public:
 
 private:
     void TryConnect();
+    bool Configured(bool loaded);
 
     WebAPI::ApiClient *m_client;
     QString m_scheme = QStringLiteral("http");

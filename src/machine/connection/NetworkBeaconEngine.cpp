@@ -67,8 +67,7 @@ std::optional<quint32> beaconTokenOf(const QJsonValue &value)
     }
     if (value.isString()) {
         const QString text = value.toString();
-        if (text.isEmpty()
-            || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+        if (!detail::isDecimalDigits(text))
             return std::nullopt;
         bool ok = false;
         const quint32 token = text.toUInt(&ok, 10);
@@ -899,9 +898,7 @@ void NetworkBeacon::Engine::process(const Profile &profile, Packet &packet)
             const QString text = detail::jsonText(value);
             bool ok = false;
             const uint port = text.toUInt(&ok, 10);
-            const bool digitsOnly = !text.isEmpty()
-                && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
-            device.port = ok && digitsOnly && port <= 65535 ? quint16(port) : 0;
+            device.port = ok && detail::isDecimalDigits(text) && port <= 65535 ? quint16(port) : 0;
         } else if (it.key() == QLatin1String("address")) {
             const QHostAddress named(detail::jsonText(value));
             if (detail::namedAddressAcceptable(named, packet))
