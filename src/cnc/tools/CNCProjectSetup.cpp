@@ -60,6 +60,24 @@ void CNCProjectSetup::ReadFrom(const UserDeviceDef *device)
     simQuality = value;
 }
 
+void CNCProjectSetup::WriteTo(UserDeviceDef *device) const
+{
+    if (!device)
+        return;
+    device->Set(QLatin1StringView("Project_SafeZ"), safeZ);
+    device->Set(QLatin1StringView("Project_RetractZ"), retractZ);
+    device->Set(QLatin1StringView("Project_UseRetractZ"), useRetractZ);
+    device->Set(QLatin1StringView("Project_PocketLift"), pocketLift);
+    device->Set(QLatin1StringView("Project_MaxDepth"), maxDepth);
+    device->Set(QLatin1StringView("Project_StockWidth"), stockWidth);
+    device->Set(QLatin1StringView("Project_StockHeight"), stockHeight);
+    device->Set(QLatin1StringView("Project_ProjectOrigin"), int(projectOrigin));
+    device->Set(QLatin1StringView("Project_ProjUnits"), int(projUnits));
+    device->Set(QLatin1StringView("Project_Z_Zero"), int(zZero));
+    device->Set(QLatin1StringView("Project_LastPreviewTexture"), lastPreviewTexture);
+    device->Set(QLatin1StringView("SimQuality"), int(simQuality));
+}
+
 void CNCProjectSetup::UpdateComputedValues()
 {
     // Z zero on the stock top puts the top at 0; on the bed the top sits a

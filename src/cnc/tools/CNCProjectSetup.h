@@ -21,6 +21,8 @@ public:
     // Takes the device's stored project defaults ("Project_SafeZ", ...);
     // keys the device lacks keep the current values.
     void ReadFrom(const UserDeviceDef *device);
+    // Stores the values as the device's project defaults, the keys ReadFrom reads.
+    void WriteTo(UserDeviceDef *device) const;
     // Recomputes the heights relative to the machine's Z zero.
     void UpdateComputedValues();
     // Design coordinates of the project origin on the stock.

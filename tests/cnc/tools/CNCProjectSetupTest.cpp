@@ -1,5 +1,7 @@
 #include "cnc/tools/CNCProjectSetup.h"
 
+#include "machine/protocol/UserDeviceDef.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -40,4 +42,22 @@ TEST(CNCProjectSetupTest, ElementRoundTripRefusesNonFiniteValues)
     EXPECT_TRUE(back.ReadFrom(reader));
     EXPECT_EQ(back, setup);
     EXPECT_FLOAT_EQ(back.stockTopZ, 18.5f); // Z zero on the bed
+}
+
+TEST(CNCProjectSetupTest, DeviceDefaultsRoundTrip)
+{
+    CNCProjectSetup setup;
+    setup.safeZ = 31.5f;
+    setup.useRetractZ = false;
+    setup.stockWidth = 610;
+    setup.projectOrigin = 2;
+    setup.zZero = 1;
+    setup.lastPreviewTexture = QStringLiteral("Oak.jpg");
+    UserDeviceDef device;
+    setup.WriteTo(&device);
+    CNCProjectSetup back;
+    back.ReadFrom(&device);
+    back.UpdateComputedValues();
+    setup.UpdateComputedValues();
+    EXPECT_TRUE(back == setup);
 }
