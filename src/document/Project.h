@@ -34,6 +34,7 @@ class QXmlStreamAttributes;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 class TextShape;
+class UserDeviceDef;
 struct Face;
 class Point3;
 struct ProjectFileState;
@@ -160,6 +161,12 @@ public:
     void SetPageOverrides(int i, const PageSettings &s);
     void ClearPageOverrides(int i);
     void SetCNCProjectSetup(const CNCProjectSetup &s);
+    // A device of the preferences' list by its GUID, so a record that keeps
+    // the GUID never holds a device that was removed; empty: none.
+    static QString DeviceGuidOf(const UserDeviceDef *device);
+    // Stores the setup as that device's project defaults; false when no
+    // device has the GUID.
+    static bool StoreDeviceProjectDefaults(const QString &deviceGuid, const CNCProjectSetup &setup);
     void LoadCNCProjectSetupFromCurDevice();
     void ApplyActivePageSettings();
     // Switches the application to the page's device (the project's base

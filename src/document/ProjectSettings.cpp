@@ -97,6 +97,25 @@ void Project::SetCNCProjectSetup(const CNCProjectSetup &s)
     ApplyActivePageSettings();
 }
 
+QString Project::DeviceGuidOf(const UserDeviceDef *device)
+{
+    return device ? device->GUID : QString();
+}
+
+bool Project::StoreDeviceProjectDefaults(const QString &deviceGuid, const CNCProjectSetup &setup)
+{
+    const Preferences *prefs = Globs::Prefs();
+    if (!prefs || deviceGuid.isEmpty())
+        return false;
+    for (UserDeviceDef *device : prefs->DeviceList) {
+        if (device && device->GUID == deviceGuid) {
+            setup.WriteTo(device);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Project::LoadCNCProjectSetupFromCurDevice()
 {
     const UserDeviceDef *device = Globs::UserDevice();

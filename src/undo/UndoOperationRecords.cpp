@@ -1,8 +1,6 @@
 #include "UndoOperationRecords.h"
 
-#include "app/Preferences.h"
 #include "core/Globs.h"
-#include "machine/protocol/UserDeviceDef.h"
 #include "core/LaserEvent.h"
 #include "core/OperationsManager.h"
 #include "operations/CutSetting.h"
@@ -527,8 +525,8 @@ UndoChangeCncBaseSetup::UndoChangeCncBaseSetup(const CNCProjectSetup &undoSetup,
                                                const CNCProjectSetup &redoDeviceSetup)
     : m_undoSetup(undoSetup)
     , m_redoSetup(redoSetup)
-    , m_undoDevice(undoDevice ? undoDevice->GUID : QString())
-    , m_redoDevice(redoDevice ? redoDevice->GUID : QString())
+    , m_undoDevice(Project::DeviceGuidOf(undoDevice))
+    , m_redoDevice(Project::DeviceGuidOf(redoDevice))
     , m_undoDeviceSetup(undoDeviceSetup)
     , m_redoDeviceSetup(redoDeviceSetup)
 {
@@ -540,15 +538,7 @@ void UndoChangeCncBaseSetup::Apply(const CNCProjectSetup &setup, const QString &
     Project *project = Globs::Proj();
     if (!project)
         return;
-    const Preferences *prefs = Globs::Prefs();
-    if (prefs && !deviceGuid.isEmpty()) {
-        for (UserDeviceDef *device : prefs->DeviceList) {
-            if (device && device->GUID == deviceGuid) {
-                deviceSetup.WriteTo(device);
-                break;
-            }
-        }
-    }
+    Project::StoreDeviceProjectDefaults(deviceGuid, deviceSetup);
     project->SetCNCProjectSetup(setup);
     SendLaserEvent(LE_PROJECT_RELOAD);
     SendLaserEvent(LE_DOCUMENT_CHANGED);
