@@ -133,6 +133,9 @@ public:
                                   QList<QList<int>> *tags);
     void CheckForOpenShapes(const std::shared_ptr<OP_INFO> &record, const QString &message);
     static QList<Shape *> TakeOpenShapes(QList<Shape *> &shapes);
+    // Warns (troubleshoot mark) when a source shape left no offset path.
+    static void ReportVanishedShapes(Cut_Cnc *owner, const QList<Shape *> &sources,
+                                     const QList<Shape *> &offsets, double distance);
     void OffsetOpenShapesToSide(const std::shared_ptr<OP_INFO> &record, Cut_Cnc *operation,
                                 double distance, bool inside, bool tabsEnabled,
                                 const QList<Shape *> &openShapes,

@@ -101,6 +101,35 @@ void CutBuilder::UpdateStartPoints(QList<Shape *> &sources, QList<Shape *> &offs
     }
 }
 
+void CutBuilder::ReportVanishedShapes(Cut_Cnc *owner, const QList<Shape *> &sources,
+                                      const QList<Shape *> &offsets, double distance)
+{
+    // An inside offset wider than a shape leaves nothing of it: the shape is
+    // not cut, and the user must hear about it.
+    const float grow = float(std::fabs(distance)) + 0.01f;
+    for (Shape *source : sources) {
+        Rect2 area = *source->GetBounds();
+        area.x -= grow;
+        area.y -= grow;
+        area.w += 2.0f * grow;
+        area.h += 2.0f * grow;
+        bool found = false;
+        for (Shape *offset : offsets) {
+            if (area.Intersects(*offset->GetBounds())) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            AddOpWarning(owner,
+                         ProfileText("One or more shapes are too small for the tool and were "
+                                     "skipped"),
+                         true);
+            return;
+        }
+    }
+}
+
 void CutBuilder::CheckForOpenShapes(const std::shared_ptr<OP_INFO> &record, const QString &message)
 {
     QList<Shape *> removed;
@@ -332,6 +361,7 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
             QList<Shape *> sources = record->flatShapes;
             record->flatShapes.clear();
             offsetter.TransferResultsTo(record->flatShapes);
+            ReportVanishedShapes(owner, sources, record->flatShapes, distance);
             RemoveDegenerates(record->flatShapes, tabsInUse ? &tags : nullptr);
             UpdateStartPoints(sources, record->flatShapes, reach, tabsInUse ? &tags : nullptr);
             if (tabsInUse)

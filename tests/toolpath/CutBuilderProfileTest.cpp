@@ -286,4 +286,78 @@ TEST_F(CutBuilderProfileTest, ProblemsBecomeOperationWarnings)
     EXPECT_FALSE(recordOf(bore)->paths.isEmpty());
 }
 
+TEST_F(CutBuilderProfileTest, ShapesAndTabsTheToolCannotCutAreReported)
+{
+    // A 2 mm square inside a 3 mm tool's reach vanishes with its tab; the
+    // 20 mm square beside it is still cut.
+    PathShape *tiny = add(Rect(0, 0, 2, 2));
+    tiny->SetTabs({ Point2(1, 0) }, true);
+    tiny->SetTabsClean();
+    auto *op = profileOp({ tiny, add(Rect(10, 0, 20, 20)) }, CutSide_Inside);
+    op->Tabs.enabled = true;
+    op->Tabs.tabType = CNCTabs::FullRetract;
+    ignoreWarnings();
+    generate();
+    EXPECT_TRUE(op->warnings.contains(
+        QStringLiteral("One or more shapes are too small for the tool and were skipped")));
+    EXPECT_TRUE(op->warnings.contains(
+        QStringLiteral("Unable to generate Tabs, please check the dimensions of the shape")));
+    EXPECT_TRUE(op->troubleshoot);
+    EXPECT_FALSE(recordOf(op)->paths.isEmpty());
+}
+
+TEST_F(CutBuilderProfileTest, TabGeometryPerKind)
+{
+    struct Case {
+        const char *name;
+        int type;
+        float size;
+        float diameter;
+        float thickness;
+        float topStart; // relative to the tab centre 50
+        float topEnd;
+        float topZ;
+        float zoneHalf;
+    };
+    const QList<Case> cases = {
+        { "full retract", CNCTabs::FullRetract, 5.0f, 6.0f, 0.0f, -5.49f, 5.49f, -2.0f, 5.5f },
+        { "partial retract", CNCTabs::PartialRetract, 5.0f, 6.0f, 3.0f, -5.49f, 5.49f, -9.0f,
+          5.5f },
+        { "ramp", CNCTabs::Ramp, 10.0f, 6.0f, 3.0f, -3.0f, 3.0f, -9.0f, 8.0f },
+        { "pointed ramp", CNCTabs::Ramp, 10.0f, 12.0f, 3.0f, 0.0f, 0.0f, -9.0f, 11.0f },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Cut_Profile op;
+        op.startDepth = 2.0f;
+        op.finalDepth = 12.0f;
+        op.tool.diameterMm = c.diameter;
+        op.Tabs.size = c.size;
+        op.Tabs.tabType = c.type;
+        op.Tabs.thickness = c.thickness;
+        auto record = std::make_shared<OP_INFO>();
+        std::unique_ptr<PathShape> line(Line(Point2(0, 0), Point2(100, 0)));
+        QList<float> positions { 50.0f };
+        TabVars vars;
+        bool extended = false;
+        float startZ = -12.0f;
+        CutBuilder builder;
+        builder.InitTabVar(vars, positions, record, &op, line.get(), -12.0f, startZ, extended, 0, 0,
+                           0);
+        EXPECT_NEAR(vars.topStart - 50.0f, c.topStart, 1e-4f);
+        EXPECT_NEAR(vars.topEnd - 50.0f, c.topEnd, 1e-4f);
+        EXPECT_FLOAT_EQ(vars.topZ, c.topZ);
+        EXPECT_NEAR(vars.upFoot.x, 50.0f - c.zoneHalf, 1e-4f);
+        EXPECT_NEAR(vars.downFoot.x, 50.0f + c.zoneHalf, 1e-4f);
+        // A flat pass at the final depth climbs where the zone begins.
+        EXPECT_NEAR(vars.rampStart, 50.0f - c.zoneHalf, 1e-3f);
+        EXPECT_NEAR(vars.rampEnd, 50.0f + c.zoneHalf, 1e-3f);
+        EXPECT_FALSE(extended);
+        EXPECT_FLOAT_EQ(startZ, -12.0f);
+        ++ran;
+    }
+    EXPECT_EQ(ran, cases.size());
+}
+
 } // namespace
