@@ -151,7 +151,10 @@ public:
                                const QList<Shape *> &sources, QList<Shape *> &offsets,
                                double distance);
 
-    // Orders the record's flat paths inner first, nearest next.
+    // Orders the record's flat paths with the cut order optimizer's score
+    // criterion; innerFirst makes each path wait for the paths inside it.
+    void OrderFlatShapes(const std::shared_ptr<OP_INFO> &record, uint32_t options, bool innerFirst);
+    // Inner first, nearest next, open paths reversed when that is nearer.
     void OrderInnerFirst(const std::shared_ptr<OP_INFO> &record);
     // Cuts the record's flat paths in depth passes with the settings' entry.
     // areaSign: 0 keeps each closed path's direction, 1 orients it by its

@@ -3,7 +3,6 @@
 #include "toolpath/CutBuilder.h"
 
 #include "core/DPoint2.h"
-#include "geometry/PathTree.h"
 #include "geometry/PathWalker.h"
 #include "operations/Cut_Flute.h"
 #include "shapes/PathShape.h"
@@ -28,22 +27,7 @@ void CutBuilder::GenerateFluteOp(const std::shared_ptr<OP_INFO> &record)
         return;
     OrderFromStartPoints(record->flatShapes);
 
-    PathTree tree;
-    tree.markHoles = true;
-    tree.BuildFrom(record->flatShapes, false, false, false, nullptr, 0, 0);
-    depGraph.Reset();
-    for (Shape *shape : std::as_const(record->flatShapes))
-        depGraph.AddObject(shape, DepNode::Default);
-    depGraph.FindSources();
-    CutOptimizer optimizer;
-    optimizer.shapes = record->flatShapes;
-    optimizer.graph = &depGraph;
-    optimizer.tree = &tree;
-    optimizer.start = toolPos;
-    optimizer.options = CutOptimizer::ShortTravel;
-    optimizer.orderPasses = { CutOptimizer::ByScore };
-    optimizer.Optimize();
-    record->flatShapes = optimizer.shapes;
+    OrderFlatShapes(record, CutOptimizer::ShortTravel, false);
 
     const int passes = int(std::ceil((flute->finalDepth - flute->startDepth) / flute->passDepth));
     const float z0 = record->stockTopZ - flute->startDepth;

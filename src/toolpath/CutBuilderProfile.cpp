@@ -384,19 +384,22 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
     CutOffsetPaths(record, profile, tabsOn ? profile : nullptr, areaSign, startPoints, tabTable);
 }
 
-void CutBuilder::OrderInnerFirst(const std::shared_ptr<OP_INFO> &record)
+void CutBuilder::OrderFlatShapes(const std::shared_ptr<OP_INFO> &record, uint32_t options,
+                                 bool innerFirst)
 {
-    // Inner paths before the paths around them, nearest next.
     PathTree tree;
     tree.markHoles = true;
     tree.BuildFrom(record->flatShapes, false, false, false, nullptr, 0, 0);
     depGraph.Reset();
     for (Shape *shape : std::as_const(record->flatShapes))
         depGraph.AddObject(shape, DepNode::Default);
-    for (PathTree::INFO *entry : std::as_const(tree.entries)) {
-        if (entry->parent && entry->parent->shape && entry->shape)
-            depGraph.AddDependency(entry->parent->shape, DepNode::Default, entry->shape,
-                                   DepNode::Default);
+    if (innerFirst) {
+        // A path is cut only after the paths nested directly inside it.
+        for (PathTree::INFO *entry : std::as_const(tree.entries)) {
+            if (entry->parent && entry->parent->shape && entry->shape)
+                depGraph.AddDependency(entry->parent->shape, DepNode::Default, entry->shape,
+                                       DepNode::Default);
+        }
     }
     depGraph.FindSources();
     CutOptimizer optimizer;
@@ -404,11 +407,17 @@ void CutBuilder::OrderInnerFirst(const std::shared_ptr<OP_INFO> &record)
     optimizer.graph = &depGraph;
     optimizer.tree = &tree;
     optimizer.start = toolPos;
-    optimizer.options
-        = CutOptimizer::InnerFirst | CutOptimizer::ShortTravel | CutOptimizer::AllowReverse;
+    optimizer.options = options;
     optimizer.orderPasses = { CutOptimizer::ByScore };
     optimizer.Optimize();
     record->flatShapes = optimizer.shapes;
+}
+
+void CutBuilder::OrderInnerFirst(const std::shared_ptr<OP_INFO> &record)
+{
+    OrderFlatShapes(
+        record, CutOptimizer::InnerFirst | CutOptimizer::ShortTravel | CutOptimizer::AllowReverse,
+        true);
 }
 
 void CutBuilder::CutOffsetPaths(const std::shared_ptr<OP_INFO> &record, Cut_Cnc *settings,

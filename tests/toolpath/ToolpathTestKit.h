@@ -1,11 +1,10 @@
 #pragma once
 
-// A world for toolpath tests: preferences, the 32 palette layers, one open
-// project, the operations manager emptied, a message responder, and helpers
-// that read toolpaths back.
+// A world for toolpath tests: the document tests' project world, a CNC
+// setup, a message responder, and helpers that read toolpaths back.
 
+#include "../document/ProjectTestKit.h"
 #include "../support/MessageResponder.h"
-#include "../support/TestSupport.h"
 
 #include "app/Preferences.h"
 #include "cnc/tools/CNCProjectSetup.h"
@@ -62,23 +61,13 @@ inline QList<VERT> Moves(const OP_INFO &record)
     return moves;
 }
 
-class ToolpathFixture : public OstraneTest::TempFolderTest {
+// The project world of the document tests, plus a CNC setup, a builder and
+// a message responder.
+class ToolpathFixture : public ProjectTestKit::ProjectFixture {
 public:
     void SetUp() override
     {
-        OstraneTest::TempFolderTest::SetUp();
-        m_savedPrefs = ENG.prefs;
-        m_prefs = std::make_unique<Preferences>();
-        ENG.prefs = m_prefs.get();
-        m_savedLayers = ENG.layers;
-        ENG.layers.clear();
-        for (int i = 0; i < Layer::Count; ++i) {
-            m_layers.push_back(std::make_unique<Layer>(i, i >= 30 ? Layer::ToolKind : 0));
-            ENG.layers.append(m_layers.back().get());
-        }
-        m_savedProject = ENG.project;
-        project = std::make_unique<Project>();
-        ENG.project = project.get();
+        ProjectTestKit::ProjectFixture::SetUp();
         setup.maxDepth = 20.0f;
         setup.safeZ = 10.0f;
         setup.retractZ = 3.0f;
@@ -88,18 +77,10 @@ public:
 
     void TearDown() override
     {
+        // The builder's baked copies and records go before the shapes.
         builder.reset();
-        ENG.operations.Reset();
-        project.reset();
-        ENG.project = m_savedProject;
-        ENG.layers = m_savedLayers;
-        m_layers.clear();
-        ENG.prefs = m_savedPrefs;
-        m_prefs.reset();
-        OstraneTest::TempFolderTest::TearDown();
+        ProjectTestKit::ProjectFixture::TearDown();
     }
-
-    Layer *layer(int i) { return m_layers.at(size_t(i)).get(); }
 
     template<class Shape_> Shape_ *add(Shape_ *shape, int layerIndex = 0)
     {
@@ -152,18 +133,10 @@ public:
         return nullptr;
     }
 
-    std::unique_ptr<Project> project;
     CNCProjectSetup setup;
     std::unique_ptr<CutBuilder> builder;
     ProgressReporter *reporter = nullptr;
     OstraneTest::MessageResponder messages;
-
-private:
-    std::unique_ptr<Preferences> m_prefs;
-    Preferences *m_savedPrefs = nullptr;
-    QList<Layer *> m_savedLayers;
-    std::vector<std::unique_ptr<Layer>> m_layers;
-    Project *m_savedProject = nullptr;
 };
 
 } // namespace ToolpathTestKit
