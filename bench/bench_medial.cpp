@@ -119,14 +119,9 @@ bool benchMedialSign(benchmark::State &state, BenchMedialSign &sign)
     return true;
 }
 
-voro::Quantization benchMedialGrid()
+MedialAxis benchMedialAxis(const BenchMedialSign &sign)
 {
-    voro::Quantization q;
-    q.mode = 1;
-    q.cell = 1e-4;
-    q.bits = 30;
-    q.minCell = 1e-9;
-    return q;
+    return computeMedialAxis(sign.plate.get(), sign.holes, MedialFittedGrid(), 0.03, nullptr);
 }
 
 void BM_MedialAxisOfSign(benchmark::State &state)
@@ -137,8 +132,7 @@ void BM_MedialAxisOfSign(benchmark::State &state)
     qsizetype sites = 0;
     qsizetype edges = 0;
     for (auto _ : state) {
-        const MedialAxis axis
-            = computeMedialAxis(sign.plate.get(), sign.holes, benchMedialGrid(), 0.03, nullptr);
+        const MedialAxis axis = benchMedialAxis(sign);
         sites = axis.sites.size();
         edges = axis.edges.size();
         benchmark::DoNotOptimize(edges);
@@ -156,13 +150,12 @@ void BM_BareVoronoiOfSign(benchmark::State &state)
     BenchMedialSign sign;
     if (!benchMedialSign(state, sign))
         return;
-    const MedialAxis axis
-        = computeMedialAxis(sign.plate.get(), sign.holes, benchMedialGrid(), 0.03, nullptr);
+    const MedialAxis axis = benchMedialAxis(sign);
     QList<voro::InputSegment> input;
     for (const SiteSegment &s : axis.sites)
         input.append({ s.a, s.b, int32_t(input.size()) });
     for (auto _ : state) {
-        const voro::Diagram diagram = voro::compute(input, benchMedialGrid(), nullptr, 0.0, 1.0);
+        const voro::Diagram diagram = voro::compute(input, MedialFittedGrid(), nullptr, 0.0, 1.0);
         benchmark::DoNotOptimize(diagram.edges.size());
     }
     state.counters["sites"] = double(input.size());
@@ -176,8 +169,7 @@ void BM_MedialPassesOfSign(benchmark::State &state)
     BenchMedialSign sign;
     if (!benchMedialSign(state, sign))
         return;
-    MedialAxis axis
-        = computeMedialAxis(sign.plate.get(), sign.holes, benchMedialGrid(), 0.03, nullptr);
+    MedialAxis axis = benchMedialAxis(sign);
     MedialWalker walker;
     walker.Init(axis);
     const double maxRadius = walker.GetMaxRadius(nullptr);
@@ -199,8 +191,7 @@ void BM_VCarveOfSign(benchmark::State &state)
     BenchMedialSign sign;
     if (!benchMedialSign(state, sign))
         return;
-    MedialAxis axis
-        = computeMedialAxis(sign.plate.get(), sign.holes, benchMedialGrid(), 0.03, nullptr);
+    MedialAxis axis = benchMedialAxis(sign);
     MedialWalker walker;
     walker.Init(axis);
     qsizetype points = 0;

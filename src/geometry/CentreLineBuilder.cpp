@@ -26,16 +26,6 @@ size_t qHash(const CentrePointKey &k, size_t seed = 0)
     return qHashMulti(seed, k.x + 0.0f, k.y + 0.0f);
 }
 
-voro::Quantization centreLineGrid()
-{
-    voro::Quantization q;
-    q.mode = 0;
-    q.cell = 1e-4;
-    q.bits = 30;
-    q.minCell = 1e-9;
-    return q;
-}
-
 } // namespace
 
 CentreLineGraph BuildCentreLineGraph(const QList<MedialWalker::ISLAND> &islands,
@@ -79,6 +69,27 @@ CentreLineGraph BuildCentreLineGraph(const QList<MedialWalker::ISLAND> &islands,
         graph.pointVertex.append(vertices);
     }
     return graph;
+}
+
+CentreLineSets::CentreLineSets(qsizetype count)
+    : m_parent(count)
+{
+    std::iota(m_parent.begin(), m_parent.end(), 0);
+}
+
+int CentreLineSets::Find(int v)
+{
+    while (m_parent[v] != v)
+        v = m_parent[v] = m_parent[m_parent[v]];
+    return v;
+}
+
+void CentreLineSets::Unite(int a, int b)
+{
+    a = Find(a);
+    b = Find(b);
+    if (a != b)
+        m_parent[std::max(a, b)] = std::min(a, b);
 }
 
 QList<QList<int>> CentreLineIncidence(const PathShape *graph)
@@ -169,22 +180,18 @@ QList<QList<PathShape *>> centreLineRegions(const QList<PathShape *> &flat)
 // by connectivity.
 void centreLineSplitPieces(std::unique_ptr<PathShape> &graph, QList<PathShape *> &out)
 {
-    const qsizetype nv = graph->verts.size();
-    QList<int> parent(nv);
-    std::iota(parent.begin(), parent.end(), 0);
-    const auto find = [&](int v) {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    };
+    CentreLineSets sets(graph->verts.size());
+    const auto find = [&](int v) { return sets.Find(v); };
     for (const PRIM &p : graph->prims)
-        parent[find(p.p0)] = find(p.p1);
-    QList<int> pieceOf(nv, -1);
+        sets.Unite(p.p0, p.p1);
     QList<int> roots;
+    QSet<int> seen;
     for (const PRIM &p : graph->prims) {
         const int root = find(p.p0);
-        if (!roots.contains(root))
+        if (!seen.contains(root)) {
+            seen.insert(root);
             roots.append(root);
+        }
     }
     if (roots.size() <= 1) {
         out.append(graph.release());
@@ -221,7 +228,8 @@ void centreLineConvert(const QList<PathShape *> &in, QList<PathShape *> &out, co
         QList<const PathShape *> holes;
         for (qsizetype i = 1; i < region.size(); ++i)
             holes.append(region[i]);
-        MedialAxis axis = computeMedialAxis(region.first(), holes, centreLineGrid(), -tol, nullptr);
+        MedialAxis axis
+            = computeMedialAxis(region.first(), holes, MedialFixedGrid(), -tol, nullptr);
         MedialWalker walker;
         walker.Init(axis);
         QList<MedialWalker::ISLAND> islands;

@@ -26,6 +26,17 @@ struct CentreLineGraph {
 CentreLineGraph BuildCentreLineGraph(const QList<MedialWalker::ISLAND> &islands,
                                      const QList<QList<int>> &edgeLists, const Matrix2 *xf);
 
+// Disjoint sets of vertices; a set is named by its smallest member.
+class CentreLineSets {
+public:
+    explicit CentreLineSets(qsizetype count);
+    int Find(int v);
+    void Unite(int a, int b);
+
+private:
+    QList<int> m_parent;
+};
+
 // Per vertex, the primitives that use it, in primitive order (a primitive
 // counts once at each end).
 QList<QList<int>> CentreLineIncidence(const PathShape *graph);

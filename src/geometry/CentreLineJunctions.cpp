@@ -60,19 +60,9 @@ void CenterLineBuilder::StraightenJunctions(PathShape *graph, const QList<float>
     };
     const auto isJunction = [&](int v) { return degree(v) >= 3 && radius(v) > 0.0; };
 
-    QList<int> parent(nv);
-    std::iota(parent.begin(), parent.end(), 0);
-    const auto find = [&](int v) {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    };
-    const auto unite = [&](int a, int b) {
-        a = find(a);
-        b = find(b);
-        if (a != b)
-            parent[std::max(a, b)] = std::min(a, b);
-    };
+    CentreLineSets sets(nv);
+    const auto find = [&](int v) { return sets.Find(v); };
+    const auto unite = [&](int a, int b) { sets.Unite(a, b); };
 
     // Merge junctions joined by a short chain without a real straight stretch.
     QSet<int> internal;

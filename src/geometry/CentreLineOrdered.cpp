@@ -296,12 +296,7 @@ int CenterLineBuilder::ConvertOrderedMergedOutlines(
     QList<const PathShape *> holes;
     for (qsizetype i = 1; i < outlines.size(); ++i)
         holes.append(outlines[i]);
-    voro::Quantization grid;
-    grid.mode = 0;
-    grid.cell = 1e-4;
-    grid.bits = 30;
-    grid.minCell = 1e-9;
-    MedialAxis axis = computeMedialAxis(outlines.first(), holes, grid, 0.0, nullptr);
+    MedialAxis axis = computeMedialAxis(outlines.first(), holes, MedialFixedGrid(), 0.0, nullptr);
     ctx.axis = &axis;
     MedialWalker walker;
     walker.Init(axis);

@@ -563,6 +563,23 @@ void axisGenerateSteps(MedialAxis &axis)
 
 } // namespace
 
+voro::Quantization MedialFixedGrid()
+{
+    voro::Quantization q;
+    q.mode = 0;
+    q.cell = 1e-4;
+    q.bits = 30;
+    q.minCell = 1e-9;
+    return q;
+}
+
+voro::Quantization MedialFittedGrid()
+{
+    voro::Quantization q = MedialFixedGrid();
+    q.mode = 1;
+    return q;
+}
+
 MedialAxis computeMedialAxis(const PathShape *outer, const QList<const PathShape *> &holes,
                              voro::Quantization quantization, double tolerance,
                              MedialProgressCB *progress)

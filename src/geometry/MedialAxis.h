@@ -146,6 +146,12 @@ DPoint2 evalParabolicArc(const DPoint2 &focus, const DPoint2 &a, const DPoint2 &
                          double t1, double t);
 DPoint2 evalParabolicArc(const Segment2D &edge, double t);
 
+// The grids the callers hand to computeMedialAxis: fitted to the region
+// (2^30 steps over its larger side, for pockets and V-carving), or fixed at
+// 0.1 µm round the origin (centre lines).
+voro::Quantization MedialFittedGrid();
+voro::Quantization MedialFixedGrid();
+
 // The medial axis of the region inside `outer` and outside every hole.
 // `tolerance` drives the spike filter only: 0 off, positive relative to a
 // vertex radius, negative an absolute distance (mm). `progress` may be null;

@@ -18,16 +18,6 @@ constexpr float OffsetterBoundsMarginMm = 0.25f;
 constexpr float OffsetterDefaultOutputToleranceMm = 0.05f;
 constexpr float OffsetterDegeneratePrimMm = 0.01f;
 
-voro::Quantization offsetterQuantization()
-{
-    voro::Quantization q;
-    q.mode = 1;
-    q.cell = 1e-4;
-    q.bits = 30;
-    q.minCell = 1e-9;
-    return q;
-}
-
 } // namespace
 
 bool MedialOffsetter::ProgressCB::Update(float fraction)
@@ -59,7 +49,7 @@ int MedialOffsetter::Init(QList<PathShape *> &paths)
     }
     if (DoLogging)
         qDebug() << "Building MAT";
-    axis = computeMedialAxis(paths.first(), holes, offsetterQuantization(), 0.03, &progress);
+    axis = computeMedialAxis(paths.first(), holes, MedialFittedGrid(), 0.03, &progress);
     if (progress.cancelled) {
         // The walker must not walk a partial axis.
         walker.axis = nullptr;

@@ -576,19 +576,27 @@ void MedialWalker::CloseIsland(ISLAND &island, QList<ISLAND> &out)
     out.append(island);
 }
 
-void MedialWalker::BuildOffset(double R, double tol, QList<ISLAND> &out)
+void MedialWalker::WalkStarts(double scanRadius, const std::function<void()> &walk)
 {
     Start();
     if (!axis)
         return;
     for (int loopStart : std::as_const(axis->loopStarts)) {
         walkStart = current = loopStart;
-        BuildOffset_internal(R, tol, out, -1.0, 0.0);
+        walk();
     }
-    for (int s = FindNextUnvisitedIsland(R); s >= 0; s = FindNextUnvisitedIsland(R)) {
+    if (scanRadius < 0.0)
+        return;
+    for (int s = FindNextUnvisitedIsland(scanRadius); s >= 0;
+         s = FindNextUnvisitedIsland(scanRadius)) {
         walkStart = current = s;
-        BuildOffset_internal(R, tol, out, -1.0, 0.0);
+        walk();
     }
+}
+
+void MedialWalker::BuildOffset(double R, double tol, QList<ISLAND> &out)
+{
+    WalkStarts(R, [&] { BuildOffset_internal(R, tol, out, -1.0, 0.0); });
     for (ISLAND &island : out)
         island.OptimizePath(0.5 * tol);
 }

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
+
 // Walks the steps of a MedialAxis and turns it into tool paths: closed
 // offset passes at a distance R from the boundary, V-carve paths and centre
 // lines carrying the inscribed radius per point, and the extra moves of
@@ -134,6 +136,9 @@ private:
                  double theta, ISLAND &island) const;
     // Closes an island and appends it when it is worth keeping.
     static void CloseIsland(ISLAND &island, QList<ISLAND> &out);
+    // Starts a pass and runs walk() from every loop start, then (when
+    // scanRadius >= 0) from every further step the scan finds at that radius.
+    void WalkStarts(double scanRadius, const std::function<void()> &walk);
     int StepLimit() const { return 2 * int(axis ? axis->steps.size() : 0) + 1; }
 };
 

@@ -79,17 +79,7 @@ void MedialWalker::BuildOffset_LargeStepover(double R, double tol, double s, dou
         R2 = -1.0;
         rt = 0.0;
     }
-    Start();
-    if (!axis)
-        return;
-    for (int loopStart : std::as_const(axis->loopStarts)) {
-        walkStart = current = loopStart;
-        BuildOffset_internal(R, tol, out, R2, rt);
-    }
-    for (int step = FindNextUnvisitedIsland(R); step >= 0; step = FindNextUnvisitedIsland(R)) {
-        walkStart = current = step;
-        BuildOffset_internal(R, tol, out, R2, rt);
-    }
+    WalkStarts(R, [&] { BuildOffset_internal(R, tol, out, R2, rt); });
 }
 
 void MedialWalker::SecondaryWalk(int s0, double tol, double R, double R2, double rt, ISLAND &island)
@@ -309,15 +299,7 @@ void MedialWalker::BuildOffset_LargeStepover_FinalPass(double R, double tol, dou
     }
     const QSet<int> peaks(remaining.begin(), remaining.end());
 
-    Start();
-    for (int loopStart : std::as_const(axis->loopStarts)) {
-        walkStart = current = loopStart;
-        BuildOffset_FinalPass_Internal(R, tol, s, rt, peaks, out);
-    }
-    for (int step = FindNextUnvisitedIsland(R); step >= 0; step = FindNextUnvisitedIsland(R)) {
-        walkStart = current = step;
-        BuildOffset_FinalPass_Internal(R, tol, s, rt, peaks, out);
-    }
+    WalkStarts(R, [&] { BuildOffset_FinalPass_Internal(R, tol, s, rt, peaks, out); });
     doneEdges.clear();
     for (ISLAND &island : out)
         island.OptimizePath(0.5 * tol);

@@ -14,18 +14,14 @@ constexpr double VCarveCentrelineParabolaToleranceMm = 0.01;
 void MedialWalker::BuildVCarve(double maxRadius, double tol, QList<ISLAND> &out, bool &clamped)
 {
     clamped = false;
-    Start();
-    if (!axis)
-        return;
-    for (int loopStart : std::as_const(axis->loopStarts)) {
-        walkStart = current = loopStart;
+    WalkStarts(-1.0, [&] {
         ISLAND island;
         BuildVCarve_internal(maxRadius, tol, island, clamped);
         if (!island.points.isEmpty()) {
             island.OptimizeVCarve(0.5 * tol);
             out.append(island);
         }
-    }
+    });
 }
 
 void MedialWalker::BuildVCarve_internal(double maxRadius, double tol, ISLAND &island, bool &clamped)
@@ -113,25 +109,17 @@ void MedialWalker::BuildVCarve_internal(double maxRadius, double tol, ISLAND &is
 
 void MedialWalker::BuildCenterline(double tol, QList<ISLAND> &out)
 {
-    Start();
-    if (!axis)
-        return;
-    for (int loopStart : std::as_const(axis->loopStarts)) {
-        walkStart = current = loopStart;
+    WalkStarts(-1.0, [&] {
         ISLAND island;
         BuildCenterline_internal(tol, island);
         if (!island.points.isEmpty())
             out.append(island);
-    }
+    });
 }
 
 void MedialWalker::BuildCenterline(double tol, QList<ISLAND> &out, QList<QList<int>> &edgeLists)
 {
-    Start();
-    if (!axis)
-        return;
-    for (int loopStart : std::as_const(axis->loopStarts)) {
-        walkStart = current = loopStart;
+    WalkStarts(-1.0, [&] {
         ISLAND island;
         QList<int> edges;
         BuildCenterline_internal(tol, island, edges);
@@ -139,7 +127,7 @@ void MedialWalker::BuildCenterline(double tol, QList<ISLAND> &out, QList<QList<i
             out.append(island);
             edgeLists.append(edges);
         }
-    }
+    });
 }
 
 namespace {

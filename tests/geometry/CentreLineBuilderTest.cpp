@@ -137,8 +137,7 @@ TEST(CentreLineBuilderTest, StraighteningMovesTheJunctionToWhereTheStrokesMeet)
 TEST(CentreLineBuilderTest, BoundaryPositionsNameThePrimitivesOnEachSide)
 {
     const auto bar = centreBar();
-    voro::Quantization q;
-    const MedialAxis axis = computeMedialAxis(bar.get(), {}, q, 0.0, nullptr);
+    const MedialAxis axis = computeMedialAxis(bar.get(), {}, MedialFixedGrid(), 0.0, nullptr);
     int edge = -1;
     for (qsizetype e = 0; e < axis.edges.size() && edge < 0; ++e) {
         const Segment2D &s = axis.edges[e];

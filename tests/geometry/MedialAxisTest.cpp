@@ -14,15 +14,7 @@ using namespace medialtest;
 
 namespace {
 
-voro::Quantization axisFittedGrid()
-{
-    voro::Quantization q;
-    q.mode = 1;
-    q.cell = 1e-4;
-    q.bits = 30;
-    q.minCell = 1e-9;
-    return q;
-}
+voro::Quantization axisFittedGrid() { return MedialFittedGrid(); }
 
 MedialAxis axisOf(const PathShape *outer, const QList<const PathShape *> &holes = {},
                   double tolerance = 0.03)

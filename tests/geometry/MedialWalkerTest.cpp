@@ -16,12 +16,7 @@ constexpr double WalkerClipperScale = 1e5;
 
 MedialAxis walkerAxis(const PathShape *outer, const QList<const PathShape *> &holes = {})
 {
-    voro::Quantization q;
-    q.mode = 1;
-    q.cell = 1e-4;
-    q.bits = 30;
-    q.minCell = 1e-9;
-    return computeMedialAxis(outer, holes, q, 0.03, nullptr);
+    return computeMedialAxis(outer, holes, MedialFittedGrid(), 0.03, nullptr);
 }
 
 // The round-join offset of the region by Clipper, as polylines in mm.
