@@ -77,7 +77,9 @@ TEST_F(UndoSelectionRecordsTest, SelectionChangeNamesAndRestores)
         events->clear();
         auto *record = new UndoChangeSelection(c.shapes);
         EXPECT_EQ(record->GetName(), c.name);
-        EXPECT_EQ(selection->Shapes(), c.shapes);
+        // As std::vector: Qt 6.4 compares two empty lists through a null pointer.
+        EXPECT_EQ(std::vector<Shape *>(selection->Shapes().begin(), selection->Shapes().end()),
+                  std::vector<Shape *>(c.shapes.begin(), c.shapes.end()));
         EXPECT_EQ(events->codes(), std::vector<int> { LE_SELECTION_CHANGED });
         undo().AddUndo(record);
         undo().Undo();
