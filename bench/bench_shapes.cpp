@@ -34,8 +34,7 @@ PathShape *makeSquare(float x, float y)
 
 // The document: one page group holding groups of 100 shapes, the shapes
 // spread over 8 layers, 30 operations linked through the global manager.
-struct BenchDocument
-{
+struct BenchDocument {
     BenchDocument()
     {
         OperationsManager *manager = Globs::Operations();

@@ -54,16 +54,10 @@ void benchTextLayout(benchmark::State &state, bool welded)
     state.SetItemsProcessed(state.iterations() * BenchTextCharacters);
 }
 
-void BM_TextLayoutUnwelded(benchmark::State &state)
-{
-    benchTextLayout(state, false);
-}
+void BM_TextLayoutUnwelded(benchmark::State &state) { benchTextLayout(state, false); }
 BENCHMARK(BM_TextLayoutUnwelded)->Unit(benchmark::kMillisecond);
 
-void BM_TextLayoutWelded(benchmark::State &state)
-{
-    benchTextLayout(state, true);
-}
+void BM_TextLayoutWelded(benchmark::State &state) { benchTextLayout(state, true); }
 BENCHMARK(BM_TextLayoutWelded)->Unit(benchmark::kMillisecond);
 
 } // namespace

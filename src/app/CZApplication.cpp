@@ -5,7 +5,10 @@
 
 #include <QFileOpenEvent>
 
-CZApplication::CZApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+CZApplication::CZApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
 
 // Owns nothing of its own yet.
 CZApplication::~CZApplication() = default;
@@ -17,8 +20,8 @@ bool CZApplication::HandleFileOpenEvent(QEvent *event)
     const QString path = static_cast<QFileOpenEvent *>(event)->file();
     MainWindow::deferredOpenFilename = path;
     if (GUI.mainWindow)
-        GUI.mainWindow->OpenProject(path, MainWindow::OpenProject_AddToRecentFiles
-                                              | MainWindow::OpenProject_ShowNotes);
+        GUI.mainWindow->OpenProject(
+            path, MainWindow::OpenProject_AddToRecentFiles | MainWindow::OpenProject_ShowNotes);
     return true;
 }
 

@@ -6,8 +6,7 @@ class QEvent;
 
 // The application object: holds desktop file-open requests until the main
 // window can open them, and carries the style's change signals.
-class CZApplication : public QApplication
-{
+class CZApplication : public QApplication {
     Q_OBJECT
 
 public:

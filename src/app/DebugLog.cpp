@@ -47,8 +47,7 @@ char debugLogTypeLetter(QtMsgType type)
     }
 }
 
-void debugLogChain(QtMsgType type, const QMessageLogContext &context,
-                           const QString &message)
+void debugLogChain(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (s_debugLogPreviousHandler)
         s_debugLogPreviousHandler(type, context, message);
@@ -69,8 +68,8 @@ void myMessageHandler(QtMsgType type, const QMessageLogContext &context, const Q
         const std::lock_guard<std::mutex> lock(s_debugLogMutex);
         if (pLogFile) {
             if (context.function)
-                std::fprintf(pLogFile, "%s  %c: %s (%s:%u)\n", timeText, letter,
-                             text.constData(), context.function, unsigned(context.line));
+                std::fprintf(pLogFile, "%s  %c: %s (%s:%u)\n", timeText, letter, text.constData(),
+                             context.function, unsigned(context.line));
             else
                 std::fprintf(pLogFile, "%s  %c: %s\n", timeText, letter, text.constData());
         }
@@ -90,20 +89,18 @@ void myMessageHandler(QtMsgType type, const QMessageLogContext &context, const Q
 
 void CZ_InstallMessageHandler()
 {
-    std::call_once(s_debugLogInstallOnce, [] { s_debugLogPreviousHandler = qInstallMessageHandler(myMessageHandler); });
+    std::call_once(s_debugLogInstallOnce,
+                   [] { s_debugLogPreviousHandler = qInstallMessageHandler(myMessageHandler); });
 }
 
 QString CZ_LogFilePath()
 {
-    const QString folder =
-        debugLogFolderOverride().isEmpty() ? CZ_GetDocumentsFolder() : debugLogFolderOverride();
+    const QString folder
+        = debugLogFolderOverride().isEmpty() ? CZ_GetDocumentsFolder() : debugLogFolderOverride();
     return folder + QStringLiteral("/%1Log.txt").arg(NameString);
 }
 
-void CZ_SetLogFolderOverride(const QString &folder)
-{
-    debugLogFolderOverride() = folder;
-}
+void CZ_SetLogFolderOverride(const QString &folder) { debugLogFolderOverride() = folder; }
 
 void CZ_EnableDebugLogging(bool on)
 {

@@ -13,8 +13,7 @@ namespace {
 SecretStore::Result runKeychainJob(QKeychain::Job &job, const QString &key, const char *what)
 {
     if (!QCoreApplication::instance()) {
-        qWarning() << "Keyring unavailable without an application object; cannot" << what
-                   << key;
+        qWarning() << "Keyring unavailable without an application object; cannot" << what << key;
         return SecretStore::Result::Unavailable;
     }
     job.setAutoDelete(false);
@@ -42,7 +41,10 @@ SecretStore::Result runKeychainJob(QKeychain::Job &job, const QString &key, cons
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(const QString &service) : m_service(service) { }
+KeychainSecretStore::KeychainSecretStore(const QString &service)
+    : m_service(service)
+{
+}
 
 SecretStore::Result KeychainSecretStore::Write(const QString &key, const QString &secret)
 {

@@ -27,8 +27,8 @@ int32_t Messages::ReadLong()
     const uint8_t *b = m_bytes + m_position;
     m_position += 5;
     // Combined without masking, as the peer packs them.
-    const uint32_t value = (uint32_t(b[0]) << 28) | (uint32_t(b[1]) << 21)
-                           | (uint32_t(b[2]) << 14) | (uint32_t(b[3]) << 7) | uint32_t(b[4]);
+    const uint32_t value = (uint32_t(b[0]) << 28) | (uint32_t(b[1]) << 21) | (uint32_t(b[2]) << 14)
+        | (uint32_t(b[3]) << 7) | uint32_t(b[4]);
     return static_cast<int32_t>(value);
 }
 

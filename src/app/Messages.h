@@ -6,8 +6,7 @@
 
 // A cursor over a borrowed byte buffer of 7-bit packed integers, most
 // significant group first; every byte written has its top bit clear.
-class Messages
-{
+class Messages {
 public:
     Messages() = default;
 

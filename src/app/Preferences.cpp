@@ -17,10 +17,7 @@
 namespace {
 
 // The free-form settings of the current machine definition, if any.
-SettingsObject *prefsCurrentDeviceSettings()
-{
-    return ENG.userDevice;
-}
+SettingsObject *prefsCurrentDeviceSettings() { return ENG.userDevice; }
 
 void prefsAddRecent(QStringList &list, const QString &path)
 {
@@ -62,10 +59,7 @@ Preferences::Preferences()
 {
 }
 
-Preferences::~Preferences()
-{
-    ReleaseDeviceList();
-}
+Preferences::~Preferences() { ReleaseDeviceList(); }
 
 Preferences &Preferences::operator=(const Preferences &other)
 {
@@ -125,10 +119,7 @@ Preferences &Preferences::operator=(const Preferences &other)
     return *this;
 }
 
-bool Preferences::isLive() const
-{
-    return ENG.prefs == this;
-}
+bool Preferences::isLive() const { return ENG.prefs == this; }
 
 void Preferences::applyToApplication() const
 {
@@ -391,8 +382,8 @@ UNITS Preferences::cont_units()
     // Distances as the design shows them, speeds on the device's time base.
     const bool inch = units >= UNITS_IN_SEC;
     const UNITS device = dev_units();
-    const bool perMinute =
-        device == UNITS_MM_MIN || device == UNITS_IN_MIN || device == UNITS_IN_MM_MIN;
+    const bool perMinute
+        = device == UNITS_MM_MIN || device == UNITS_IN_MIN || device == UNITS_IN_MM_MIN;
     UNITS result = inch ? (perMinute ? UNITS_IN_MIN : UNITS_IN_SEC)
                         : (perMinute ? UNITS_MM_MIN : UNITS_MM_SEC);
     if (prefsCurrentDeviceSettings()) {
@@ -418,20 +409,11 @@ void Preferences::cont_units(UNITS value)
 
 // Themes ----------------------------------------------------------------------------
 
-void Preferences::SetTheme(ThemeMode mode)
-{
-    AppThemeMode = mode;
-}
+void Preferences::SetTheme(ThemeMode mode) { AppThemeMode = mode; }
 
-void Preferences::SetWorkspaceTheme(ThemeMode mode)
-{
-    WorkspaceThemeMode = mode;
-}
+void Preferences::SetWorkspaceTheme(ThemeMode mode) { WorkspaceThemeMode = mode; }
 
-void Preferences::SetUseThemeLayerPalette(bool use)
-{
-    UseThemeLayerPalette = use;
-}
+void Preferences::SetUseThemeLayerPalette(bool use) { UseThemeLayerPalette = use; }
 
 // Geometry --------------------------------------------------------------------------
 
@@ -532,10 +514,7 @@ bool Preferences::GetRecentTemplatePath(int index, QString &path) const
     return prefsRecentAt(RecentTemplates, index, path);
 }
 
-bool Preferences::RemoveRecentFile(int index)
-{
-    return prefsRemoveRecent(RecentFiles, index);
-}
+bool Preferences::RemoveRecentFile(int index) { return prefsRemoveRecent(RecentFiles, index); }
 
 bool Preferences::RemoveRecentTemplate(int index)
 {

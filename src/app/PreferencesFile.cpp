@@ -44,10 +44,7 @@ Preferences::OpenRetryPolicy &prefsOpenRetryPolicy()
     return policy;
 }
 
-QLatin1StringView prefsKey(const char *key)
-{
-    return QLatin1StringView(key);
-}
+QLatin1StringView prefsKey(const char *key) { return QLatin1StringView(key); }
 
 // A number from a settings file, refused (with a warning) unless finite.
 bool prefsFiniteNumber(const QJsonValue &value, QLatin1StringView key, double &out)
@@ -56,8 +53,8 @@ bool prefsFiniteNumber(const QJsonValue &value, QLatin1StringView key, double &o
         return false;
     const double number = value.toDouble();
     if (!std::isfinite(number)) {
-        qWarning().noquote() << QStringLiteral("Preferences: \"%1\" is not a finite number; ignored.")
-                                    .arg(key);
+        qWarning().noquote()
+            << QStringLiteral("Preferences: \"%1\" is not a finite number; ignored.").arg(key);
         return false;
     }
     out = number;
@@ -169,9 +166,9 @@ QString prefsCleanLibraryPath(const QString &path, const char *key)
 {
     if (!prefsPathHasControlCharacter(path))
         return path;
-    qWarning().noquote()
-        << QStringLiteral("Preferences: a path in \"%1\" holds a control character; ignored.")
-               .arg(QLatin1StringView(key));
+    qWarning().noquote() << QStringLiteral(
+                                "Preferences: a path in \"%1\" holds a control character; ignored.")
+                                .arg(QLatin1StringView(key));
     return QString();
 }
 
@@ -224,10 +221,9 @@ bool prefsReadWithRetries(const QString &path, QByteArray &bytes, qint64 maxByte
             bytes = file.read(maxBytes + 1);
             file.close();
             if (bytes.size() > maxBytes) {
-                qWarning().noquote()
-                    << QStringLiteral("\"%1\" is larger than %2 bytes; not read.")
-                           .arg(QDir::toNativeSeparators(path))
-                           .arg(maxBytes);
+                qWarning().noquote() << QStringLiteral("\"%1\" is larger than %2 bytes; not read.")
+                                            .arg(QDir::toNativeSeparators(path))
+                                            .arg(maxBytes);
                 bytes.clear();
                 return false;
             }
@@ -317,15 +313,9 @@ void prefsScrubClearSecrets(const QString &path)
 
 } // namespace
 
-Preferences::OpenRetryPolicy Preferences::OpenRetries()
-{
-    return prefsOpenRetryPolicy();
-}
+Preferences::OpenRetryPolicy Preferences::OpenRetries() { return prefsOpenRetryPolicy(); }
 
-void Preferences::SetOpenRetries(const OpenRetryPolicy &policy)
-{
-    prefsOpenRetryPolicy() = policy;
-}
+void Preferences::SetOpenRetries(const OpenRetryPolicy &policy) { prefsOpenRetryPolicy() = policy; }
 
 QString Preferences::RestSecretKey(const RestServer::AuthRecord &record)
 {
@@ -458,16 +448,15 @@ void Preferences::readRestAppAuths(const QJsonObject &doc)
                                                              "re-pair required"));
             continue;
         }
-        const QJsonArray capabilities =
-            entry.value(QLatin1StringView("capabilities")).toArray();
+        const QJsonArray capabilities = entry.value(QLatin1StringView("capabilities")).toArray();
         bool dropped = false;
         for (const QJsonValue &capability : capabilities) {
             const QString capabilityName = capability.toString();
             if (!RestCaps::find(capabilityName)) {
-                qDebug().noquote() << QStringLiteral("Dropping RestAppAuth for \"%1\" %2 \"%3\"")
-                                          .arg(record.appName,
-                                               QString::fromUtf8("\u2014 unknown capability:"),
-                                               capabilityName);
+                qDebug().noquote()
+                    << QStringLiteral("Dropping RestAppAuth for \"%1\" %2 \"%3\"")
+                           .arg(record.appName, QString::fromUtf8("\u2014 unknown capability:"),
+                                capabilityName);
                 dropped = true;
                 break;
             }
@@ -643,8 +632,8 @@ bool Preferences::WriteTo(const QString &path)
         const QString livePath = Globs::GetSettingsFolder() + QStringLiteral("/prefs.ini");
         if (file.absoluteFilePath() == QFileInfo(livePath).absoluteFilePath()) {
             const QDir backups(CZ_GetBackupPrefsFolder());
-            const QStringList names =
-                backups.entryList({ QStringLiteral("*.ozprefs") }, QDir::Files, QDir::Name);
+            const QStringList names
+                = backups.entryList({ QStringLiteral("*.ozprefs") }, QDir::Files, QDir::Name);
             for (const QString &name : names)
                 prefsScrubClearSecrets(backups.filePath(name));
         }

@@ -4,24 +4,45 @@
 
 // Keys are spelt from the member names, so a key and its member cannot drift
 // apart; the eleven device-overridable members carry an "m_" prefix.
-#define PREFKEY_B(name, section) \
-    PreferencesKey { #name, T::Bool, section, R::Typed, &Preferences::name, nullptr, nullptr, nullptr }
-#define PREFKEY_BR(name, section, rule) \
+#define PREFKEY_B(name, section)                                                                   \
+    PreferencesKey                                                                                 \
+    {                                                                                              \
+#name, T::Bool, section, R::Typed, &Preferences::name, nullptr, nullptr, nullptr           \
+    }
+#define PREFKEY_BR(name, section, rule)                                                            \
     PreferencesKey { #name, T::Bool, section, rule, &Preferences::name, nullptr, nullptr, nullptr }
-#define PREFKEY_I(name, section) \
-    PreferencesKey { #name, T::Int, section, R::Typed, nullptr, &Preferences::name, nullptr, nullptr }
-#define PREFKEY_IR(name, section, rule) \
+#define PREFKEY_I(name, section)                                                                   \
+    PreferencesKey                                                                                 \
+    {                                                                                              \
+#name, T::Int, section, R::Typed, nullptr, &Preferences::name, nullptr, nullptr            \
+    }
+#define PREFKEY_IR(name, section, rule)                                                            \
     PreferencesKey { #name, T::Int, section, rule, nullptr, &Preferences::name, nullptr, nullptr }
-#define PREFKEY_F(name, section) \
-    PreferencesKey { #name, T::Float, section, R::Typed, nullptr, nullptr, &Preferences::name, nullptr }
-#define PREFKEY_S(name, section) \
-    PreferencesKey { #name, T::String, section, R::Typed, nullptr, nullptr, nullptr, &Preferences::name }
-#define PREFKEY_DEV_B(name) \
-    PreferencesKey { #name, T::Bool, S0, R::Typed, &Preferences::m_##name, nullptr, nullptr, nullptr }
-#define PREFKEY_DEV_I(name) \
-    PreferencesKey { #name, T::Int, S0, R::Typed, nullptr, &Preferences::m_##name, nullptr, nullptr }
-#define PREFKEY_DEV_F(name) \
-    PreferencesKey { #name, T::Float, S0, R::Typed, nullptr, nullptr, &Preferences::m_##name, nullptr }
+#define PREFKEY_F(name, section)                                                                   \
+    PreferencesKey                                                                                 \
+    {                                                                                              \
+#name, T::Float, section, R::Typed, nullptr, nullptr, &Preferences::name, nullptr          \
+    }
+#define PREFKEY_S(name, section)                                                                   \
+    PreferencesKey                                                                                 \
+    {                                                                                              \
+#name, T::String, section, R::Typed, nullptr, nullptr, nullptr, &Preferences::name         \
+    }
+#define PREFKEY_DEV_B(name)                                                                        \
+    PreferencesKey                                                                                 \
+    {                                                                                              \
+#name, T::Bool, S0, R::Typed, &Preferences::m_##name, nullptr, nullptr, nullptr            \
+    }
+#define PREFKEY_DEV_I(name)                                                                        \
+    PreferencesKey                                                                                 \
+    {                                                                                              \
+#name, T::Int, S0, R::Typed, nullptr, &Preferences::m_##name, nullptr, nullptr             \
+    }
+#define PREFKEY_DEV_F(name)                                                                        \
+    PreferencesKey                                                                                 \
+    {                                                                                              \
+#name, T::Float, S0, R::Typed, nullptr, nullptr, &Preferences::m_##name, nullptr           \
+    }
 
 const std::vector<PreferencesKey> &Preferences::Keys()
 {

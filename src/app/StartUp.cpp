@@ -76,8 +76,8 @@ QPixmap startUpComposeSplash(bool platformDark)
 bool CZ_DecideReleaseMode(const QString &settingsFolder)
 {
     bool release = false;
-    const QByteArray marker =
-        QFile::encodeName(settingsFolder + QStringLiteral("/release_mode.txt"));
+    const QByteArray marker
+        = QFile::encodeName(settingsFolder + QStringLiteral("/release_mode.txt"));
     if (FILE *file = std::fopen(marker.constData(), "r")) {
         std::fclose(file);
         release = true;
@@ -133,8 +133,8 @@ int main_global(int &argc, char **argv)
     ENG.releaseMode = false;
     ENG.releaseMode = CZ_DecideReleaseMode(Globs::GetSettingsFolder());
 
-    NameVersionString = NameString + QLatin1Char(' ') + VersionString
-                        + BuildEnvUtil::GetBuildSuffix(false);
+    NameVersionString
+        = NameString + QLatin1Char(' ') + VersionString + BuildEnvUtil::GetBuildSuffix(false);
 
     startUpLogStep("No 2nd instance detected");
     startUpLogStep("Mutex created");

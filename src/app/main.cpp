@@ -1,7 +1,4 @@
 // Entry point of the milling edition.
 #include "StartUp.h"
 
-int main(int argc, char **argv)
-{
-    return main_global(argc, argv);
-}
+int main(int argc, char **argv) { return main_global(argc, argv); }

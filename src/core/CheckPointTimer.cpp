@@ -10,10 +10,7 @@ constexpr int CheckPointTimerDefaultReserve = 8;
 
 std::atomic<bool> CheckPointTimer::globalEnabled { false };
 
-CheckPointTimer::CheckPointTimer()
-{
-    start(CheckPointTimerDefaultReserve);
-}
+CheckPointTimer::CheckPointTimer() { start(CheckPointTimerDefaultReserve); }
 
 CheckPointTimer::CheckPointTimer(bool enabled)
     : enabled(enabled)
@@ -21,15 +18,9 @@ CheckPointTimer::CheckPointTimer(bool enabled)
     start(CheckPointTimerDefaultReserve);
 }
 
-CheckPointTimer::CheckPointTimer(int reserve)
-{
-    start(reserve);
-}
+CheckPointTimer::CheckPointTimer(int reserve) { start(reserve); }
 
-CheckPointTimer::~CheckPointTimer()
-{
-    Done();
-}
+CheckPointTimer::~CheckPointTimer() { Done(); }
 
 void CheckPointTimer::start(int reserve)
 {
@@ -73,8 +64,8 @@ void CheckPointTimer::Done()
     if (!isActive())
         return;
     for (qsizetype i = 0; i < m_names.size(); ++i) {
-        qDebug().noquote().nospace() << "   " << m_names.at(i) << " : " << m_totalsNs.at(i) / 1000
-                                     << " uSec";
+        qDebug().noquote().nospace()
+            << "   " << m_names.at(i) << " : " << m_totalsNs.at(i) / 1000 << " uSec";
     }
     m_names.clear();
     m_totalsNs.clear();

@@ -9,8 +9,7 @@
 
 #include <atomic>
 
-class CheckPointTimer
-{
+class CheckPointTimer {
 public:
     CheckPointTimer();
     explicit CheckPointTimer(bool enabled);

@@ -17,8 +17,7 @@ class Core_InputMethodGraphics;
 // it publishes, plus objects the whole user interface shares. The pointers are
 // set and cleared by the main window and start-up on the GUI thread; GUI owns
 // none of the windows it points to.
-class CoreGUI
-{
+class CoreGUI {
 public:
     CoreGUI();
     ~CoreGUI();

@@ -12,31 +12,30 @@ Qt::KeyboardModifiers coreKeysApplicationModifiers()
 
 Qt::KeyboardModifiers (*s_coreKeysModifierSource)() = coreKeysApplicationModifiers;
 
-struct CoreKeysKeypadKey
-{
+struct CoreKeysKeypadKey {
     int macCode;
     Qt::Key numLockOn;
     Qt::Key numLockOff; // the navigation key the same keypad key gives without Num Lock
 };
 
 constexpr CoreKeysKeypadKey CoreKeysKeypad[] = {
-    {Core_Keys::MacKeypad0, Qt::Key_0, Qt::Key_Insert},
-    {Core_Keys::MacKeypad1, Qt::Key_1, Qt::Key_End},
-    {Core_Keys::MacKeypad2, Qt::Key_2, Qt::Key_Down},
-    {Core_Keys::MacKeypad3, Qt::Key_3, Qt::Key_PageDown},
-    {Core_Keys::MacKeypad4, Qt::Key_4, Qt::Key_Left},
-    {Core_Keys::MacKeypad5, Qt::Key_5, Qt::Key_Clear},
-    {Core_Keys::MacKeypad6, Qt::Key_6, Qt::Key_Right},
-    {Core_Keys::MacKeypad7, Qt::Key_7, Qt::Key_Home},
-    {Core_Keys::MacKeypad8, Qt::Key_8, Qt::Key_Up},
-    {Core_Keys::MacKeypad9, Qt::Key_9, Qt::Key_PageUp},
-    {Core_Keys::MacKeypadDecimal, Qt::Key_Period, Qt::Key_Delete},
-    {Core_Keys::MacKeypadMultiply, Qt::Key_Asterisk, Qt::Key_Asterisk},
-    {Core_Keys::MacKeypadPlus, Qt::Key_Plus, Qt::Key_Plus},
-    {Core_Keys::MacKeypadDivide, Qt::Key_Slash, Qt::Key_Slash},
-    {Core_Keys::MacKeypadEnter, Qt::Key_Enter, Qt::Key_Enter},
-    {Core_Keys::MacKeypadMinus, Qt::Key_Minus, Qt::Key_Minus},
-    {Core_Keys::MacKeypadEquals, Qt::Key_Equal, Qt::Key_Equal},
+    { Core_Keys::MacKeypad0, Qt::Key_0, Qt::Key_Insert },
+    { Core_Keys::MacKeypad1, Qt::Key_1, Qt::Key_End },
+    { Core_Keys::MacKeypad2, Qt::Key_2, Qt::Key_Down },
+    { Core_Keys::MacKeypad3, Qt::Key_3, Qt::Key_PageDown },
+    { Core_Keys::MacKeypad4, Qt::Key_4, Qt::Key_Left },
+    { Core_Keys::MacKeypad5, Qt::Key_5, Qt::Key_Clear },
+    { Core_Keys::MacKeypad6, Qt::Key_6, Qt::Key_Right },
+    { Core_Keys::MacKeypad7, Qt::Key_7, Qt::Key_Home },
+    { Core_Keys::MacKeypad8, Qt::Key_8, Qt::Key_Up },
+    { Core_Keys::MacKeypad9, Qt::Key_9, Qt::Key_PageUp },
+    { Core_Keys::MacKeypadDecimal, Qt::Key_Period, Qt::Key_Delete },
+    { Core_Keys::MacKeypadMultiply, Qt::Key_Asterisk, Qt::Key_Asterisk },
+    { Core_Keys::MacKeypadPlus, Qt::Key_Plus, Qt::Key_Plus },
+    { Core_Keys::MacKeypadDivide, Qt::Key_Slash, Qt::Key_Slash },
+    { Core_Keys::MacKeypadEnter, Qt::Key_Enter, Qt::Key_Enter },
+    { Core_Keys::MacKeypadMinus, Qt::Key_Minus, Qt::Key_Minus },
+    { Core_Keys::MacKeypadEquals, Qt::Key_Equal, Qt::Key_Equal },
 };
 
 } // namespace
@@ -59,10 +58,7 @@ QString ModifierText(Qt::KeyboardModifier modifier)
     }
 }
 
-Qt::KeyboardModifiers KeyboardModifiers()
-{
-    return s_coreKeysModifierSource();
-}
+Qt::KeyboardModifiers KeyboardModifiers() { return s_coreKeysModifierSource(); }
 
 void SetKeyboardModifiersSource(Qt::KeyboardModifiers (*source)())
 {

@@ -33,15 +33,9 @@ void Debounce::setTimeSource(TimeSource source)
     m_now = source ? std::move(source) : TimeSource(debounceSteadyMs);
 }
 
-void Debounce::restartClock()
-{
-    m_clockStartMs = m_now();
-}
+void Debounce::restartClock() { m_clockStartMs = m_now(); }
 
-bool Debounce::lastedLongEnough() const
-{
-    return m_now() - m_clockStartMs > period;
-}
+bool Debounce::lastedLongEnough() const { return m_now() - m_clockStartMs > period; }
 
 bool Debounce::IsTriggered()
 {

@@ -9,8 +9,7 @@
 
 #include <functional>
 
-class Debounce
-{
+class Debounce {
 public:
     enum class Mode { Hold, Release };
     enum class Read { Keep, ClearOnRead };

@@ -1,6 +1,10 @@
 #include "Engine.h"
 
-MODEL::MODEL() : flagsA{}, counters{}, flagsB{}, paletteIndex(-1)
+MODEL::MODEL()
+    : flagsA {}
+    , counters {}
+    , flagsB {}
+    , paletteIndex(-1)
 {
     flagsB[4] = 1;
 }

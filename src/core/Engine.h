@@ -28,8 +28,7 @@ class UserDeviceDef;
 
 // Selection status, rewritten by the selection checks whenever the selection
 // changes; the roles of the flags and counters belong to those checks.
-struct MODEL
-{
+struct MODEL {
     MODEL();
 
     uint8_t flagsA[12];
@@ -41,8 +40,7 @@ struct MODEL
 // The document and machine half of the global records. The pointers are set
 // and cleared by the main window on the GUI thread; objects pointed to are
 // not owned here. Embedded objects live for the whole run.
-class Engine
-{
+class Engine {
 public:
     Engine();
     ~Engine();

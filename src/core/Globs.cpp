@@ -15,78 +15,36 @@ Engine ENG;
 
 namespace Globs {
 
-Preferences *Prefs()
-{
-    return ENG.prefs;
-}
+Preferences *Prefs() { return ENG.prefs; }
 
-Project *Proj()
-{
-    return ENG.project;
-}
+Project *Proj() { return ENG.project; }
 
-UserDeviceDef *UserDevice()
-{
-    return ENG.userDevice;
-}
+UserDeviceDef *UserDevice() { return ENG.userDevice; }
 
-MainWindow *MainWnd()
-{
-    return GUI.mainWindow;
-}
+MainWindow *MainWnd() { return GUI.mainWindow; }
 
 QWidget *MainWidget() { return GUI.mainWidget; }
 
-Core_MachineControl *MachineControl()
-{
-    return GUI.machineControl;
-}
+Core_MachineControl *MachineControl() { return GUI.machineControl; }
 
-OperationsManager *Operations()
-{
-    return &ENG.operations;
-}
+OperationsManager *Operations() { return &ENG.operations; }
 
-ToolModel *Tool()
-{
-    return &ENG.toolModel;
-}
+ToolModel *Tool() { return &ENG.toolModel; }
 
-UnitConv *DevUnits()
-{
-    return &ENG.deviceUnits;
-}
+UnitConv *DevUnits() { return &ENG.deviceUnits; }
 
-UnitConv *ContUnits()
-{
-    return &ENG.controlUnits;
-}
+UnitConv *ContUnits() { return &ENG.controlUnits; }
 
-UnitConv *DesignUnits()
-{
-    return &ENG.designUnits;
-}
+UnitConv *DesignUnits() { return &ENG.designUnits; }
 
-Point2 CurrentSize()
-{
-    return ENG.workspace.CurrentSize();
-}
+Point2 CurrentSize() { return ENG.workspace.CurrentSize(); }
 
-Point2 MachineSize()
-{
-    return ENG.workspace.MachineSize();
-}
+Point2 MachineSize() { return ENG.workspace.MachineSize(); }
 
 // False while no device is selected.
-bool MirrorX()
-{
-    return ENG.userDevice && ENG.userDevice->MirrorX;
-}
+bool MirrorX() { return ENG.userDevice && ENG.userDevice->MirrorX; }
 
-bool MirrorY()
-{
-    return ENG.userDevice && ENG.userDevice->MirrorY;
-}
+bool MirrorY() { return ENG.userDevice && ENG.userDevice->MirrorY; }
 
 QString GetSettingsFolder()
 {

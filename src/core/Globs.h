@@ -64,8 +64,7 @@ QStringList GetFilename(QWidget *parent, const QString &caption, const QStringLi
                         const QString &fileName = QString(),
                         const QString &defaultSuffix = QString());
 QStringList GetFilename(QWidget *parent, const QString &caption, const QString &filter,
-                        const QString &folder, CZOpenMode mode,
-                        const QString &fileName = QString(),
+                        const QString &folder, CZOpenMode mode, const QString &fileName = QString(),
                         const QString &defaultSuffix = QString());
 
 // Test seam: answers GetFilename instead of a dialog (the caption and mode

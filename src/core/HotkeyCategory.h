@@ -10,8 +10,7 @@
 class QAction;
 class QWidget;
 
-class HotkeyCategory
-{
+class HotkeyCategory {
 public:
     // The object name of the outermost menu or of the toolbar; empty for
     // the unnamed category.

@@ -23,10 +23,7 @@ const QString &hotkeyTestFirePrefix()
 
 } // namespace
 
-HotkeyManager::~HotkeyManager()
-{
-    Release();
-}
+HotkeyManager::~HotkeyManager() { Release(); }
 
 void HotkeyManager::DoStartup() { DoStartup(Globs::MainWidget(), Globs::GetSettingsFolder()); }
 
@@ -105,8 +102,8 @@ bool HotkeyManager::LoadFrom(const QString &path)
             qDebug() << "Action not found:" << it.key();
             continue;
         }
-        const QKeySequence sequence =
-            QKeySequence::fromString(it.value().toString(), QKeySequence::PortableText);
+        const QKeySequence sequence
+            = QKeySequence::fromString(it.value().toString(), QKeySequence::PortableText);
         ReplaceActionHotkey(action, sequence);
     }
     return true;

@@ -17,8 +17,7 @@
 class QAction;
 class QWidget;
 
-class HotkeyManager
-{
+class HotkeyManager {
 public:
     HotkeyManager() = default;
     ~HotkeyManager();

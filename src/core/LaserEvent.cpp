@@ -8,31 +8,30 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-LaserEvent::LaserEvent(LE_Type code) : QEvent(static_cast<QEvent::Type>(code)) {}
+LaserEvent::LaserEvent(LE_Type code)
+    : QEvent(static_cast<QEvent::Type>(code))
+{
+}
 
 LaserEvent::~LaserEvent() = default;
 
-LaserEvent *LaserEvent::clone() const
-{
-    return new LaserEvent(*this);
-}
+LaserEvent *LaserEvent::clone() const { return new LaserEvent(*this); }
 
 LaserEvent_Arg::LaserEvent_Arg(LE_Type code, int value)
-    : LaserEvent(code), arg(static_cast<uint32_t>(value))
+    : LaserEvent(code)
+    , arg(static_cast<uint32_t>(value))
 {
 }
 
 LaserEvent_Arg::LaserEvent_Arg(LE_Type code, void *pointer)
-    : LaserEvent(code), arg(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)))
+    : LaserEvent(code)
+    , arg(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)))
 {
 }
 
 LaserEvent_Arg::~LaserEvent_Arg() = default;
 
-LaserEvent_Arg *LaserEvent_Arg::clone() const
-{
-    return new LaserEvent_Arg(*this);
-}
+LaserEvent_Arg *LaserEvent_Arg::clone() const { return new LaserEvent_Arg(*this); }
 
 bool SendLaserEvent(LaserEvent *event)
 {
@@ -88,7 +87,4 @@ void PostLaserEvent(LaserEvent *event)
     QCoreApplication::postEvent(target, event);
 }
 
-void PostLaserEvent(LE_Type code)
-{
-    PostLaserEvent(new LaserEvent(code));
-}
+void PostLaserEvent(LE_Type code) { PostLaserEvent(new LaserEvent(code)); }

@@ -59,14 +59,10 @@ constexpr int LE_FirstCode = 1001;
 constexpr int LE_LastCode = 1052;
 
 // True for a Qt event type inside the notification range.
-constexpr bool IsLaserEventType(int type)
-{
-    return type >= LE_FirstCode && type <= LE_LastCode;
-}
+constexpr bool IsLaserEventType(int type) { return type >= LE_FirstCode && type <= LE_LastCode; }
 
 // A change notification for the main window; its event type is the code.
-class LaserEvent : public QEvent
-{
+class LaserEvent : public QEvent {
 public:
     explicit LaserEvent(LE_Type code);
     ~LaserEvent() override;
@@ -81,8 +77,7 @@ protected:
 };
 
 // A notification with one 8-byte argument: a pointer or an int in the low half.
-class LaserEvent_Arg : public LaserEvent
-{
+class LaserEvent_Arg : public LaserEvent {
 public:
     LaserEvent_Arg(LE_Type code, int value);
     LaserEvent_Arg(LE_Type code, void *pointer);

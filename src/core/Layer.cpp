@@ -1,8 +1,9 @@
 #include "Layer.h"
 
 Layer::Layer(int layerIndex, int layerKind)
-    : index(layerIndex >= 0 && layerIndex < Count ? layerIndex : 0), kind(layerKind),
-      name(DefaultName(index, kind))
+    : index(layerIndex >= 0 && layerIndex < Count ? layerIndex : 0)
+    , kind(layerKind)
+    , name(DefaultName(index, kind))
 {
 }
 

@@ -14,8 +14,7 @@ enum LAY_PROP : int {
 // One colour layer of the cut palette (index 0 to 31). Shapes point to the
 // palette's records; a record marked perShape is a shape's private copy,
 // owned by that shape and duplicated when the shape is copied.
-class Layer
-{
+class Layer {
 public:
     static constexpr int Count = 32;
     // Layers of this kind are tool layers, named "T1", "T2", ...
@@ -38,6 +37,6 @@ public:
     bool hidden = false;
     bool fade = false;
     QString name;
-    int32_t useCount = 0;   // document shapes drawn on the layer
+    int32_t useCount = 0; // document shapes drawn on the layer
     int32_t checkCount = 0; // scratch of the use-count check
 };

@@ -66,7 +66,4 @@ void MemoryDiagnostic::memoryFailed()
     m_failureSeen = true;
 }
 
-void MemoryDiagnostic::ForceRandomFail()
-{
-    m_thread.forceRandomFail();
-}
+void MemoryDiagnostic::ForceRandomFail() { m_thread.forceRandomFail(); }

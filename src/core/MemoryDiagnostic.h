@@ -14,8 +14,7 @@
 
 #include <memory>
 
-class MemoryDiagnostic : public QObject
-{
+class MemoryDiagnostic : public QObject {
     Q_OBJECT
 
 public:

@@ -80,15 +80,17 @@ QString MemoryDiagnosticEntry::differenceDump() const
             memoryEntryAppendEscapedWord(runs, words[i]);
         runs += QLatin1String("\" ");
     }
-    return map + QLatin1String(" (diff ") + QString::number(differingWords())
-        + QLatin1String(") ") + runs;
+    return map + QLatin1String(" (diff ") + QString::number(differingWords()) + QLatin1String(") ")
+        + runs;
 }
 
 QString MemoryDiagnosticEntry::failureMessage() const
 {
-    QString message = QLatin1String("memory block failed integrity check:") + QString::fromLatin1(name);
+    QString message
+        = QLatin1String("memory block failed integrity check:") + QString::fromLatin1(name);
     const int differing = differingWords();
     if (differing > 0)
-        message += QLatin1Char(' ') + QString::number(differing) + QLatin1String(" bytes different");
+        message
+            += QLatin1Char(' ') + QString::number(differing) + QLatin1String(" bytes different");
     return message;
 }

@@ -8,8 +8,7 @@
 
 #include <memory>
 
-class MemoryDiagnosticEntry
-{
+class MemoryDiagnosticEntry {
 public:
     static constexpr quint32 Pattern = 42000042; // 0x0280DEAA
     static constexpr int Words = 1024;

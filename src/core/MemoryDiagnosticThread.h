@@ -14,8 +14,7 @@
 #include <atomic>
 #include <memory>
 
-class MemoryDiagnosticThread : public QThread
-{
+class MemoryDiagnosticThread : public QThread {
     Q_OBJECT
 
 public:
@@ -55,8 +54,8 @@ private:
     bool checkEntry(MemoryDiagnosticEntry *entry);
 
     QList<MemoryDiagnosticEntry *> m_entries; // registration order, not owned
-    std::atomic<bool> m_running{false};
-    std::atomic<quint64> m_loopCount{0};
+    std::atomic<bool> m_running { false };
+    std::atomic<quint64> m_loopCount { 0 };
     mutable QMutex m_mutex;
     QWaitCondition m_wake;
 };

@@ -102,10 +102,7 @@ void OperationsManager::ReorderAt(const QList<int> &positions, const QList<CutSe
     RefreshPositions();
 }
 
-bool OperationsManager::IsMember(const CutSetting *op) const
-{
-    return m_members.contains(op);
-}
+bool OperationsManager::IsMember(const CutSetting *op) const { return m_members.contains(op); }
 
 void OperationsManager::Link(const QList<Shape *> &shapes, const QList<CutSetting *> &ops)
 {
@@ -156,8 +153,8 @@ void OperationsManager::Unlink(CutSetting *op, Shape *shape)
     // A group without members names no shapes: it unlinks nothing, rather
     // than everything as a null shape does.
     const bool allShapes = shape == nullptr;
-    const QList<Shape *> targets =
-        allShapes ? m_operationLinks.value(op).values() : ShapeIterator::GetUngroupedShapes(shape);
+    const QList<Shape *> targets = allShapes ? m_operationLinks.value(op).values()
+                                             : ShapeIterator::GetUngroupedShapes(shape);
 
     for (Shape *target : targets) {
         auto entry = m_shapeLinks.find(target);
@@ -246,10 +243,7 @@ void OperationsManager::Unlink_Direct(Shape *shape)
     UncacheInListOrder(changed);
 }
 
-void OperationsManager::RemoveShape(Shape *shape)
-{
-    Unlink_Direct(shape);
-}
+void OperationsManager::RemoveShape(Shape *shape) { Unlink_Direct(shape); }
 
 void OperationsManager::Exchange(Shape *from, Shape *to)
 {
@@ -315,9 +309,8 @@ QList<CutSetting *> OperationsManager::ShapeOperationsInListOrder(const Shape *s
     }
     // List order, whatever the hash order of the sets; links to operations
     // outside the list (Link never makes them) go last.
-    const auto position = [this](const CutSetting *op) {
-        return m_positions.value(op, int(m_operations.size()));
-    };
+    const auto position
+        = [this](const CutSetting *op) { return m_positions.value(op, int(m_operations.size())); };
     std::stable_sort(found.begin(), found.end(),
                      [&position](const CutSetting *a, const CutSetting *b) {
                          return position(a) < position(b);
@@ -325,8 +318,7 @@ QList<CutSetting *> OperationsManager::ShapeOperationsInListOrder(const Shape *s
     return found;
 }
 
-QList<CutSetting *> OperationsManager::GetOperationsForShape(const Shape *shape,
-                                                             bool byLayer) const
+QList<CutSetting *> OperationsManager::GetOperationsForShape(const Shape *shape, bool byLayer) const
 {
     QList<CutSetting *> ordered = ShapeOperationsInListOrder(shape, byLayer);
     // Output-off operations in front, each group keeping list order.
@@ -375,10 +367,7 @@ QList<Shape *> OperationsManager::GetShapesForOperation(const CutSetting *op) co
     return m_operationLinks.value(op).values();
 }
 
-bool OperationsManager::HasLinks(const Shape *shape) const
-{
-    return m_shapeLinks.contains(shape);
-}
+bool OperationsManager::HasLinks(const Shape *shape) const { return m_shapeLinks.contains(shape); }
 
 QMap<QByteArray, cncToolDef> OperationsManager::GetTools()
 {

@@ -21,8 +21,7 @@ class Shape;
 // operation constantly), so they cost O(operations) and allocate nothing
 // beyond the result; nothing walks every linked shape unless asked to.
 // GUI thread only.
-class OperationsManager
-{
+class OperationsManager {
 public:
     OperationsManager();
     // Releases the containers; the operations are not deleted here (Reset does).

@@ -6,7 +6,8 @@
 
 bool Selection::IsUsed[Selection::MaxTypes] = {};
 
-Selection::Selection(SelType selectionType) : m_type(selectionType)
+Selection::Selection(SelType selectionType)
+    : m_type(selectionType)
 {
     if (m_type >= 0 && m_type < MaxTypes)
         IsUsed[m_type] = true;
@@ -119,10 +120,7 @@ void Selection::Exchange(Shape *old, Shape *shape)
     MarkSelected(shape, true);
 }
 
-bool Selection::Contains(const Shape *shape) const
-{
-    return m_entryCount.contains(shape);
-}
+bool Selection::Contains(const Shape *shape) const { return m_entryCount.contains(shape); }
 
 void Selection::RemoveNodesFor(const Shape *shape)
 {
@@ -184,8 +182,8 @@ Rect2 Selection::GetBounds() const
     return result;
 }
 
-void Selection::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
-                                             bool &initialised, bool includeDisabled) const
+void Selection::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect, bool &initialised,
+                                             bool includeDisabled) const
 {
     for (Shape *shape : m_shapes) {
         if (shape)

@@ -14,11 +14,10 @@ class Shape;
 // two: the main selection, which marks its members with their `selected`
 // flag, and the copy buffer, which owns the shapes it holds and deletes them
 // when they leave it. GUI thread only.
-class Selection
-{
+class Selection {
 public:
     enum SelType : int {
-        Main = 0,       // what the user selected in the design view
+        Main = 0, // what the user selected in the design view
         CopyBuffer = 1, // owns its shapes
     };
     static constexpr int MaxTypes = 8;

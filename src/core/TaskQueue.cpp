@@ -6,8 +6,7 @@ TaskQueue::TaskQueue()
 {
     // The thread object lives on this thread, so the notification arrives
     // queued here after each run.
-    connect(&m_thread, &QThread::finished, this, &TaskQueue::threadFinished,
-            Qt::AutoConnection);
+    connect(&m_thread, &QThread::finished, this, &TaskQueue::threadFinished, Qt::AutoConnection);
 }
 
 TaskQueue::~TaskQueue()

@@ -11,8 +11,7 @@
 #include <deque>
 #include <functional>
 
-class TaskQueue : public QObject
-{
+class TaskQueue : public QObject {
     Q_OBJECT
 
 public:

@@ -10,8 +10,7 @@
 
 // One queued work item. The result pointer is opaque: the work creates
 // what it points to and the completion takes it over.
-struct TaskQueueTask
-{
+struct TaskQueueTask {
     std::function<void *()> work;
     std::function<void(void *result, bool failed, quint64 elapsedMs)> done;
     void *result = nullptr;
@@ -19,8 +18,7 @@ struct TaskQueueTask
     quint64 elapsedMs = 0;
 };
 
-class TaskThread : public QThread
-{
+class TaskThread : public QThread {
     Q_OBJECT
 
 public:

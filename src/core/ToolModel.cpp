@@ -13,8 +13,7 @@ void ToolModel::Initialize()
 {
     connect(&m_settings, &ToolSettings::updated, this, &ToolModel::_onSettingsChanged,
             Qt::UniqueConnection);
-    connect(&m_state, &ToolState::updated, this, &ToolModel::_onStateChanged,
-            Qt::UniqueConnection);
+    connect(&m_state, &ToolState::updated, this, &ToolModel::_onStateChanged, Qt::UniqueConnection);
 }
 
 void ToolModel::Reset()

@@ -12,8 +12,7 @@
 
 class ToolSettingsListener;
 
-class ToolModel : public QObject
-{
+class ToolModel : public QObject {
     Q_OBJECT
 
 public:

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char *toolPositionAxisKeys[ToolPosition::AxisCount] = {"x", "y", "z", "u"};
+constexpr const char *toolPositionAxisKeys[ToolPosition::AxisCount] = { "x", "y", "z", "u" };
 
 bool toolPositionMergeAxis(std::optional<float> &mine, const std::optional<float> &theirs)
 {
@@ -23,12 +23,26 @@ bool toolPositionMergeAxis(std::optional<float> &mine, const std::optional<float
 
 } // namespace
 
-ToolPosition::ToolPosition(float xValue, float yValue) : x(xValue), y(yValue) {}
+ToolPosition::ToolPosition(float xValue, float yValue)
+    : x(xValue)
+    , y(yValue)
+{
+}
 
-ToolPosition::ToolPosition(float xValue, float yValue, float zValue) : x(xValue), y(yValue), z(zValue) {}
+ToolPosition::ToolPosition(float xValue, float yValue, float zValue)
+    : x(xValue)
+    , y(yValue)
+    , z(zValue)
+{
+}
 
 ToolPosition::ToolPosition(float xValue, float yValue, float zValue, float uValue)
-    : x(xValue), y(yValue), z(zValue), u(uValue) {}
+    : x(xValue)
+    , y(yValue)
+    , z(zValue)
+    , u(uValue)
+{
+}
 
 bool ToolPosition::update(const ToolPosition &other)
 {
@@ -54,11 +68,16 @@ std::optional<float> &ToolPosition::operator[](int index)
 const std::optional<float> &ToolPosition::operator[](int index) const
 {
     switch (index) {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    case 3: return u;
-    default: throw std::out_of_range("Invalid index provided");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    case 3:
+        return u;
+    default:
+        throw std::out_of_range("Invalid index provided");
     }
 }
 
@@ -78,11 +97,16 @@ const std::optional<float> &ToolPosition::operator[](char axis) const
 int ToolPosition::axisIndex(char axis) noexcept
 {
     switch (axis) {
-    case 'x': return 0;
-    case 'y': return 1;
-    case 'z': return 2;
-    case 'u': return 3;
-    default: return -1;
+    case 'x':
+        return 0;
+    case 'y':
+        return 1;
+    case 'z':
+        return 2;
+    case 'u':
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -142,7 +166,8 @@ ToolPosition toolPositionFromJson(const QJsonObject &object)
         // than send the machine there.
         const float axis = float(value.toDouble());
         if (!std::isfinite(axis)) {
-            qWarning().noquote() << QStringLiteral("Ignoring non-finite %1 coordinate in a stored position.")
+            qWarning().noquote() << QStringLiteral(
+                                        "Ignoring non-finite %1 coordinate in a stored position.")
                                         .arg(QLatin1String(toolPositionAxisKeys[i]));
             continue;
         }

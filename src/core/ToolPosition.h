@@ -14,8 +14,7 @@ enum OriginType : int {
     OriginWorkpiece = 2,
 };
 
-class ToolPosition
-{
+class ToolPosition {
 public:
     static constexpr int AxisCount = 4;
 

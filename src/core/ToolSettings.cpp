@@ -1,6 +1,9 @@
 #include "ToolSettings.h"
 
-ToolSettings::ToolSettings(QObject *parent) : QObject(parent) {}
+ToolSettings::ToolSettings(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void ToolSettings::setGotoAxis(int index, float value, void *sender)
 {
@@ -39,17 +42,32 @@ void ToolSettings::updateGotoPosition(const ToolPosition &position, void *sender
         emit updated(sender);
 }
 
-void ToolSettings::setXYDistance(float value, void *sender) { setFloat(m_xyDistance, value, sender); }
+void ToolSettings::setXYDistance(float value, void *sender)
+{
+    setFloat(m_xyDistance, value, sender);
+}
 void ToolSettings::setZDistance(float value, void *sender) { setFloat(m_zDistance, value, sender); }
 void ToolSettings::setXYSpeed(float value, void *sender) { setFloat(m_xySpeed, value, sender); }
 void ToolSettings::setZSpeed(float value, void *sender) { setFloat(m_zSpeed, value, sender); }
 void ToolSettings::setToolPower(float value, void *sender) { setFloat(m_toolPower, value, sender); }
 
-void ToolSettings::setContinuousJog(bool value, void *sender) { setBool(m_continuousJog, value, sender); }
+void ToolSettings::setContinuousJog(bool value, void *sender)
+{
+    setBool(m_continuousJog, value, sender);
+}
 void ToolSettings::setJogFast(bool value, void *sender) { setBool(m_jogFast, value, sender); }
-void ToolSettings::setToolEnabled(bool value, void *sender) { setBool(m_toolEnabled, value, sender); }
-void ToolSettings::setCoolantEnabled(bool value, void *sender) { setBool(m_coolantEnabled, value, sender); }
-void ToolSettings::setVacuumEnabled(bool value, void *sender) { setBool(m_vacuumEnabled, value, sender); }
+void ToolSettings::setToolEnabled(bool value, void *sender)
+{
+    setBool(m_toolEnabled, value, sender);
+}
+void ToolSettings::setCoolantEnabled(bool value, void *sender)
+{
+    setBool(m_coolantEnabled, value, sender);
+}
+void ToolSettings::setVacuumEnabled(bool value, void *sender)
+{
+    setBool(m_vacuumEnabled, value, sender);
+}
 
 void ToolSettings::setFromOrigin(OriginType value, void *sender)
 {

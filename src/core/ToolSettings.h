@@ -8,8 +8,7 @@
 
 #include <QObject>
 
-class ToolSettings : public QObject
-{
+class ToolSettings : public QObject {
     Q_OBJECT
 
 public:
@@ -65,7 +64,7 @@ private:
     void setFloat(float &member, float value, void *sender);
     void setBool(bool &member, bool value, void *sender);
 
-    ToolPosition m_gotoPosition{0, 0, 0, 0};
+    ToolPosition m_gotoPosition { 0, 0, 0, 0 };
     float m_xyDistance = 0;
     float m_zDistance = 0;
     float m_xySpeed = 0;

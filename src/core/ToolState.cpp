@@ -3,15 +3,21 @@
 #include <QDebug>
 #include <QMutexLocker>
 
-ToolState::ToolState(QObject *parent) : QObject(parent) {}
+ToolState::ToolState(QObject *parent)
+    : QObject(parent)
+{
+}
 
 ToolPosition ToolState::getPosition(OriginType origin) const
 {
     QMutexLocker locker(&m_lock);
     switch (origin) {
-    case OriginMachine: return m_machinePosition;
-    case OriginWorkpiece: return m_workpiecePosition;
-    default: return ToolPosition(0, 0, 0, 0);
+    case OriginMachine:
+        return m_machinePosition;
+    case OriginWorkpiece:
+        return m_workpiecePosition;
+    default:
+        return ToolPosition(0, 0, 0, 0);
     }
 }
 

@@ -12,8 +12,7 @@
 
 #include <optional>
 
-class ToolState : public QObject
-{
+class ToolState : public QObject {
     Q_OBJECT
 
 public:
@@ -63,9 +62,9 @@ signals:
     void updated(void *sender);
 
 private:
-    ToolPosition m_machinePosition{0, 0, 0, 0};
-    ToolPosition m_workpiecePosition{0, 0, 0, 0};
-    ToolPosition m_wco{0, 0, 0, 0};
+    ToolPosition m_machinePosition { 0, 0, 0, 0 };
+    ToolPosition m_workpiecePosition { 0, 0, 0, 0 };
+    ToolPosition m_wco { 0, 0, 0, 0 };
     ToolPosition m_lastProbe;
     ToolPosition m_firstProbe;
     bool m_toolEnabled = false;

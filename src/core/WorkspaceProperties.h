@@ -9,8 +9,7 @@
 
 #include <functional>
 
-class WorkspaceProperties
-{
+class WorkspaceProperties {
 public:
     // Pans the design view by a distance in page millimetres.
     using DesignViewPanner = std::function<void(const Point2 &pageDistance)>;

@@ -2,10 +2,7 @@
 
 #include <utility>
 
-ZipAction::~ZipAction()
-{
-    clear();
-}
+ZipAction::~ZipAction() { clear(); }
 
 void ZipAction::append(ZipAction *child)
 {
@@ -38,8 +35,7 @@ ZipAction *ZipAction::find(const QString &key, const QVariant &value) const
     return nullptr;
 }
 
-void ZipAction::find_all(const QString &key, const QVariant &value,
-                         QList<ZipAction *> &out) const
+void ZipAction::find_all(const QString &key, const QVariant &value, QList<ZipAction *> &out) const
 {
     for (ZipAction *child : children) {
         if (child->data.value(key) == value)

@@ -11,8 +11,7 @@
 
 #include <functional>
 
-class ZipAction
-{
+class ZipAction {
 public:
     ZipAction() = default;
     ~ZipAction();

@@ -11,10 +11,7 @@ namespace {
 constexpr int ZipActionModelColumns = 4;
 constexpr int ZipActionModelLastRole = Qt::CheckStateRole; // 10
 
-bool zipActionIsTrue(const QVariant &value)
-{
-    return value == QVariant(true);
-}
+bool zipActionIsTrue(const QVariant &value) { return value == QVariant(true); }
 
 // A dangling link counts as taken too: writing there would follow it.
 bool zipActionPathOccupied(const QString &path)
@@ -30,10 +27,7 @@ ZipActionModel::ZipActionModel(QObject *parent)
 {
 }
 
-ZipActionModel::~ZipActionModel()
-{
-    root.clear();
-}
+ZipActionModel::~ZipActionModel() { root.clear(); }
 
 ZipAction *ZipActionModel::nodeOf(const QModelIndex &index) const
 {
@@ -117,8 +111,7 @@ void ZipActionModel::clear(const QModelIndex &parent)
     ZipAction *node = parent.isValid() ? nodeOf(parent) : &root;
     if (!node || node->children.isEmpty())
         return;
-    beginRemoveRows(parent.isValid() ? parent : QModelIndex(), 0,
-                    int(node->children.size()) - 1);
+    beginRemoveRows(parent.isValid() ? parent : QModelIndex(), 0, int(node->children.size()) - 1);
     node->clear();
     endRemoveRows();
 }
@@ -131,8 +124,8 @@ QModelIndex ZipActionModel::index(ZipAction *action) const
 void ZipActionModel::rowChanged(ZipAction *action)
 {
     const int row = action->indexOf();
-    emit dataChanged(createIndex(row, 0, action), createIndex(row, ZipActionModelColumns - 1, action),
-                     {});
+    emit dataChanged(createIndex(row, 0, action),
+                     createIndex(row, ZipActionModelColumns - 1, action), {});
 }
 
 QString ZipActionModel::UniqueLocalPath(const QString &folder, const QString &fileName)
@@ -172,10 +165,7 @@ QString ZipActionModel::UniqueLocalPath(const QString &folder, const QString &fi
     return candidate;
 }
 
-void ZipActionModel::ClearFilenameCache()
-{
-    fileNameCache.clear();
-}
+void ZipActionModel::ClearFilenameCache() { fileNameCache.clear(); }
 
 QModelIndex ZipActionModel::index(int row, int column, const QModelIndex &parent) const
 {
@@ -209,10 +199,7 @@ int ZipActionModel::rowCount(const QModelIndex &parent) const
     return node ? int(node->children.size()) : 0;
 }
 
-int ZipActionModel::columnCount(const QModelIndex &) const
-{
-    return ZipActionModelColumns;
-}
+int ZipActionModel::columnCount(const QModelIndex &) const { return ZipActionModelColumns; }
 
 bool ZipActionModel::hasChildren(const QModelIndex &index) const
 {
@@ -308,7 +295,8 @@ Qt::ItemFlags ZipActionModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsSelectable;
     bool enabled;
-    if (index.column() == 3 || node->data.value(QStringLiteral("class")) == QVariant(QStringLiteral("link")))
+    if (index.column() == 3
+        || node->data.value(QStringLiteral("class")) == QVariant(QStringLiteral("link")))
         enabled = zipActionIsTrue(node->data.value(QStringLiteral("link-checked")));
     else
         enabled = node->data.value(QStringLiteral("status")).toString() != QLatin1String("done");

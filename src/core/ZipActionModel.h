@@ -11,8 +11,7 @@
 #include <QString>
 #include <QVariant>
 
-class ZipActionModel : public QAbstractListModel
-{
+class ZipActionModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
@@ -39,7 +38,8 @@ public:
     QString UniqueLocalPath(const QString &folder, const QString &fileName);
     void ClearFilenameCache();
 
-    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
     QModelIndex sibling(int row, int column, const QModelIndex &index) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -43,8 +43,8 @@ ZipReader::ZipReader(const QString &name, const QByteArray &data)
     std::memset(&m_statCache, 0, sizeof m_statCache);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source =
-        zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+    zip_source_t *source
+        = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
     if (source)
         openSource(source, &error);
     else
@@ -146,8 +146,8 @@ int ZipReader::locate(const QString &name) const
 {
     if (m_state != StateOpen)
         return -1;
-    const zip_int64_t index =
-        zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    const zip_int64_t index
+        = zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
     return index >= 0 && index < m_fileCount ? int(index) : -1;
 }
 
@@ -158,8 +158,7 @@ zip_file_t *ZipReader::openEntry(int index) const
     return zip_fopen_index(m_archive, zip_uint64_t(index), 0);
 }
 
-template <typename Sink>
-bool ZipReader::streamEntry(int index, Sink &&sink) const
+template<typename Sink> bool ZipReader::streamEntry(int index, Sink &&sink) const
 {
     zip_file_t *file = openEntry(index);
     if (!file)
@@ -170,8 +169,7 @@ bool ZipReader::streamEntry(int index, Sink &&sink) const
     bool ok = true;
     for (;;) {
         // One byte past the declared size is enough to notice a lie.
-        const quint64 want =
-            std::min<quint64>(quint64(ZipReaderChunkBytes), declared + 1 - total);
+        const quint64 want = std::min<quint64>(quint64(ZipReaderChunkBytes), declared + 1 - total);
         const zip_int64_t got = zip_fread(file, buffer.data(), want);
         if (got < 0) {
             qDebug() << "zip file" << m_fileName << "entry" << index
@@ -229,9 +227,8 @@ bool ZipReader::extractFile(int index, const QString &path, unsigned long long m
         qDebug() << "zip file" << m_fileName << "cannot write" << path << out.errorString();
         return false;
     }
-    const bool ok = streamEntry(index, [&out](const char *data, qint64 count) {
-        return out.write(data, count) == count;
-    });
+    const bool ok = streamEntry(
+        index, [&out](const char *data, qint64 count) { return out.write(data, count) == count; });
     if (!ok) {
         out.cancelWriting();
         return false;
@@ -265,8 +262,8 @@ bool ZipReader::compareFile(int index, const QString &path) const
     quint64 remaining = m_statCache.size;
     bool equal = true;
     while (equal && remaining > 0) {
-        const qint64 count =
-            qint64(std::min<quint64>(remaining, quint64(ZipReaderCompareChunkBytes)));
+        const qint64 count
+            = qint64(std::min<quint64>(remaining, quint64(ZipReaderCompareChunkBytes)));
         equal = file.read(fromFile.data(), count) == count
             && zip_fread(entry, fromEntry.data(), zip_uint64_t(count)) == count
             && std::memcmp(fromFile.data(), fromEntry.data(), size_t(count)) == 0;

@@ -11,8 +11,7 @@
 
 #include <zip.h>
 
-class ZipReader : public QObject
-{
+class ZipReader : public QObject {
     Q_OBJECT
 
 public:
@@ -65,8 +64,7 @@ private:
     zip_file_t *openEntry(int index) const;
     // Reads at most declared size + 1 bytes, so an entry that inflates to
     // more than it declares is seen and refused; sink gets each chunk.
-    template <typename Sink>
-    bool streamEntry(int index, Sink &&sink) const;
+    template<typename Sink> bool streamEntry(int index, Sink &&sink) const;
 
     QString m_fileName;
     QByteArray m_bytes;

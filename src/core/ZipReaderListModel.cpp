@@ -12,20 +12,14 @@ ZipReaderListModel::ZipReaderListModel(ZipReader *zip, QObject *parent)
 {
 }
 
-void ZipReaderListModel::setZip(ZipReader *zip)
-{
-    m_zip = zip;
-}
+void ZipReaderListModel::setZip(ZipReader *zip) { m_zip = zip; }
 
 int ZipReaderListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !m_zip ? 0 : m_zip->fileCount();
 }
 
-int ZipReaderListModel::columnCount(const QModelIndex &) const
-{
-    return ZipReaderListColumns;
-}
+int ZipReaderListModel::columnCount(const QModelIndex &) const { return ZipReaderListColumns; }
 
 QVariant ZipReaderListModel::data(const QModelIndex &index, int role) const
 {

@@ -8,8 +8,7 @@
 
 class ZipReader;
 
-class ZipReaderListModel : public QAbstractListModel
-{
+class ZipReaderListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:

@@ -70,13 +70,14 @@ bool ZipWriter::appendData(const QString &name, const QByteArray &data)
     }
     m_pendingData.append(data);
     const QByteArray &kept = m_pendingData.constLast();
-    zip_source_t *source =
-        zip_source_buffer(m_archive, kept.constData(), zip_uint64_t(kept.size()), 0);
+    zip_source_t *source
+        = zip_source_buffer(m_archive, kept.constData(), zip_uint64_t(kept.size()), 0);
     if (!source) {
         m_pendingData.removeLast();
         return false;
     }
-    const zip_int64_t index = zip_file_add(m_archive, utf8Name.constData(), source, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index
+        = zip_file_add(m_archive, utf8Name.constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         qDebug() << "zip file" << m_fileName << "cannot add" << name << zip_strerror(m_archive);
         zip_source_free(source);
@@ -99,8 +100,8 @@ bool ZipWriter::appendFile(const QString &name, const QString &path)
     zip_source_t *source = zip_source_file(m_archive, QFile::encodeName(path).constData(), 0, -1);
     if (!source)
         return false;
-    const zip_int64_t index =
-        zip_file_add(m_archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index
+        = zip_file_add(m_archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         qDebug() << "zip file" << m_fileName << "cannot add" << name << zip_strerror(m_archive);
         zip_source_free(source);
@@ -122,8 +123,7 @@ bool ZipWriter::writeEmptyArchive()
     record[2] = 0x05;
     record[3] = 0x06;
     QSaveFile file(m_fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(record) == record.size()
-        && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(record) == record.size() && file.commit();
 }
 
 bool ZipWriter::close()

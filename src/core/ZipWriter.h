@@ -11,8 +11,7 @@
 
 #include <zip.h>
 
-class ZipWriter : public QObject
-{
+class ZipWriter : public QObject {
     Q_OBJECT
 
 public:

@@ -11,10 +11,12 @@
 //
 //   ShapeIterator it(group->FirstChild());
 //   for (bool more = *it != nullptr; more; more = it.Next(true)) ...
-class ShapeIterator
-{
+class ShapeIterator {
 public:
-    explicit ShapeIterator(Shape *first) : m_current(first) { }
+    explicit ShapeIterator(Shape *first)
+        : m_current(first)
+    {
+    }
 
     // The current shape; null once the walk has ended (or when it started at null).
     Shape *operator*() const { return m_current; }

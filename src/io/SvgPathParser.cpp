@@ -10,8 +10,7 @@ namespace {
 
 // A cursor over path data with the number grammar of SVG: signs, decimals,
 // exponents, and separators of white space and at most one comma.
-class SvgPathTokens
-{
+class SvgPathTokens {
 public:
     explicit SvgPathTokens(QStringView data)
         : m_data(data)
@@ -91,8 +90,7 @@ private:
 };
 
 // Builds the primitives in document coordinates and maps them once at the end.
-class SvgPathBuilder
-{
+class SvgPathBuilder {
 public:
     void moveTo(const Point2 &p)
     {
@@ -205,9 +203,9 @@ bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape 
                                    .arg(tokens.position()));
         }
         if (first && command != u'M' && command != u'm')
-            return svgPathFail(errorMessage, QCoreApplication::translate(
-                                                 "SvgPathParser",
-                                                 "Path data does not start with a move."));
+            return svgPathFail(errorMessage,
+                               QCoreApplication::translate(
+                                   "SvgPathParser", "Path data does not start with a move."));
         first = false;
         const bool relative = command.isLower();
         const Point2 origin = relative ? builder.current() : Point2(0.0f, 0.0f);
@@ -256,8 +254,8 @@ bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape 
             if (ok) {
                 const Point2 p = builder.current();
                 const bool smooth = previous == u'C' || previous == u'S';
-                const Point2 c1 = smooth ? Point2(2 * p.x - lastControl.x, 2 * p.y - lastControl.y)
-                                         : p;
+                const Point2 c1
+                    = smooth ? Point2(2 * p.x - lastControl.x, 2 * p.y - lastControl.y) : p;
                 lastControl = at(0);
                 builder.cubicTo(c1, at(0), at(2));
             }
@@ -280,7 +278,8 @@ bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape 
                 }
                 lastControl = q;
                 // A quadratic is the cubic with controls two thirds of the way to q.
-                const Point2 c1(p0.x + 2.0f / 3.0f * (q.x - p0.x), p0.y + 2.0f / 3.0f * (q.y - p0.y));
+                const Point2 c1(p0.x + 2.0f / 3.0f * (q.x - p0.x),
+                                p0.y + 2.0f / 3.0f * (q.y - p0.y));
                 const Point2 c2(end.x + 2.0f / 3.0f * (q.x - end.x),
                                 end.y + 2.0f / 3.0f * (q.y - end.y));
                 builder.cubicTo(c1, c2, end);
@@ -291,10 +290,11 @@ bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape 
             builder.close();
             break;
         default:
-            return svgPathFail(errorMessage, QCoreApplication::translate(
-                                                 "SvgPathParser",
-                                                 "Path data uses the unsupported command \"%1\".")
-                                                 .arg(command));
+            return svgPathFail(
+                errorMessage,
+                QCoreApplication::translate("SvgPathParser",
+                                            "Path data uses the unsupported command \"%1\".")
+                    .arg(command));
         }
         if (!ok)
             return svgPathFail(errorMessage,

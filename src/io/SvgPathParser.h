@@ -12,8 +12,7 @@ class PathShape;
 // and cubic primitives (quadratics raised to cubics), "Z" closes a subpath
 // back onto its first vertex. Elliptical arcs are not read: the symbols and
 // markers we generate have none, and the full importer handles them.
-class SvgPathParser
-{
+class SvgPathParser {
 public:
     // Appends the path data to path, every point mapped by transform (the
     // document's y-down coordinates to ours). False, with path untouched and

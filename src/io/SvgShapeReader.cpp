@@ -103,11 +103,12 @@ QPainterPath svgReaderTextOutline(const QXmlStreamAttributes &attributes, const 
         x -= 0.5 * width;
     QPainterPath outline;
     outline.addText(0.0, 0.0, font, text);
-    QTransform placement = QTransform::fromScale(fontScale, fontScale) * QTransform::fromTranslate(x, y);
-    static const QRegularExpression rotateExpression(
-        QStringLiteral("rotate\\(\\s*([-+0-9.eE]+)\\s*[, ]\\s*([-+0-9.eE]+)\\s*[, ]\\s*([-+0-9.eE]+)\\s*\\)"));
-    const QRegularExpressionMatch rotate =
-        rotateExpression.match(attributes.value(QLatin1String("transform")));
+    QTransform placement
+        = QTransform::fromScale(fontScale, fontScale) * QTransform::fromTranslate(x, y);
+    static const QRegularExpression rotateExpression(QStringLiteral(
+        "rotate\\(\\s*([-+0-9.eE]+)\\s*[, ]\\s*([-+0-9.eE]+)\\s*[, ]\\s*([-+0-9.eE]+)\\s*\\)"));
+    const QRegularExpressionMatch rotate
+        = rotateExpression.match(attributes.value(QLatin1String("transform")));
     if (rotate.hasMatch()) {
         const double cx = rotate.captured(2).toDouble();
         const double cy = rotate.captured(3).toDouble();
@@ -173,7 +174,8 @@ GroupShape *SvgShapeReader::Read(const QByteArray &svg, QString *errorMessage)
                                  .arg(xml.errorString())
                                  .arg(xml.lineNumber()));
     if (!any)
-        return svgReaderFail(errorMessage, QCoreApplication::translate(
-                                               "SvgShapeReader", "The SVG document holds no shape."));
+        return svgReaderFail(
+            errorMessage,
+            QCoreApplication::translate("SvgShapeReader", "The SVG document holds no shape."));
     return group.release();
 }

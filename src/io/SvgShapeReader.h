@@ -10,8 +10,7 @@ class GroupShape;
 // paths in a new group. Coordinates go from the document's y-down pixels to
 // our y-up millimetres (96 pixels to the inch). Grouping, styles, fills and
 // other elements are ignored.
-class SvgShapeReader
-{
+class SvgShapeReader {
 public:
     // A new group owned by the caller, or null with the reason in
     // errorMessage when the document cannot be parsed or yields no shape.

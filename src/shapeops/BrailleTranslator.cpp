@@ -112,8 +112,9 @@ QString brailleFromWide(const widechar *data, int count)
 bool brailleTranslateLineLocked(const QByteArray &tableList, const QString &line, QString &cells)
 {
     std::vector<widechar> input = brailleToWide(line);
-    const size_t longestLine = size_t(
-        (INT_MAX / 2 - BrailleOutputLimitSlack - BrailleOutputHeadroomCells) / BrailleOutputLimitFactor);
+    const size_t longestLine
+        = size_t((INT_MAX / 2 - BrailleOutputLimitSlack - BrailleOutputHeadroomCells)
+                 / BrailleOutputLimitFactor);
     if (input.size() > longestLine) {
         qWarning("BrailleTranslator: a line of %zu characters is too long to translate.",
                  input.size());
@@ -146,10 +147,7 @@ bool brailleTranslateLineLocked(const QByteArray &tableList, const QString &line
 
 } // namespace
 
-QString BrailleTranslator::DefaultTableName()
-{
-    return QStringLiteral("en-ueb-g2.ctb");
-}
+QString BrailleTranslator::DefaultTableName() { return QStringLiteral("en-ueb-g2.ctb"); }
 
 QString BrailleTranslator::TablesDir()
 {
@@ -188,7 +186,8 @@ bool BrailleTranslator::Translate(const QString &table, const QString &text, QSt
     result.clear();
     QString name = table;
     if (!IsTableAvailable(name)) {
-        qWarning().noquote() << QStringLiteral("Braille table \"%1\" is not available; using \"%2\".")
+        qWarning().noquote() << QStringLiteral(
+                                    "Braille table \"%1\" is not available; using \"%2\".")
                                     .arg(table, DefaultTableName());
         name = DefaultTableName();
     }
@@ -201,8 +200,8 @@ bool BrailleTranslator::Translate(const QString &table, const QString &text, QSt
         return false;
     }
     brailleInstallLogHookLocked();
-    const QByteArray tablePath =
-        QFile::encodeName(brailleTablesDirLocked() + QLatin1Char('/') + name);
+    const QByteArray tablePath
+        = QFile::encodeName(brailleTablesDirLocked() + QLatin1Char('/') + name);
     if (tablePath.contains(',')) {
         // liblouis would split the folder's own name into a list of tables.
         qWarning("BrailleTranslator: the tables folder name contains a comma.");

@@ -5,8 +5,7 @@
 // Text to Unicode Braille cells (U+2800 block) over liblouis. liblouis keeps
 // global, non-reentrant state (its table cache), so every call into it holds
 // one process-wide lock; the functions may be called from any thread.
-class BrailleTranslator
-{
+class BrailleTranslator {
 public:
     // The table used when a document names one that cannot be used.
     static QString DefaultTableName();

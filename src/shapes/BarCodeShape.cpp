@@ -105,8 +105,7 @@ void BarCodeShape::ComputeBounds()
 }
 
 void BarCodeShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
-                                                bool &initialised, bool includeDisabled,
-                                                bool force)
+                                                bool &initialised, bool includeDisabled, bool force)
 {
     const CutSetting *cut = GetCut();
     if (!cut || !(force || cut->toolOutput) || !(includeDisabled || cut->doOutput))

@@ -16,8 +16,7 @@
 // fitted into the shape's box; the width is the user's, the height follows
 // the symbol's aspect ratio. A failed build leaves a cross over the box and
 // the reason in renderError.
-class BarCodeShape : public Shape
-{
+class BarCodeShape : public Shape {
 public:
     // How Content is evaluated (VariableTextEval).
     enum VariableTextMode : int32_t {
@@ -43,7 +42,7 @@ public:
     void ComputeBounds() override;
     void UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect, bool &initialised,
                                       bool includeDisabled, bool force) override;
-    void GetSnapsNear(const Point2 &, float, QList<UISnap> &, int) override {}
+    void GetSnapsNear(const Point2 &, float, QList<UISnap> &, int) override { }
     int GetControlsCount() const override { return 2; }
     bool GetControlInfo(int index, ShapeControlInfo &info) const override;
     bool GetControlValue(int index, float &value) const override;

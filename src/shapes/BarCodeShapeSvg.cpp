@@ -16,16 +16,12 @@
 
 namespace {
 
-const char BarcodeSvgProlog[] =
-    "<?xml version=\"1.0\" standalone=\"no\"?>\n"
-    "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
-    "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
+const char BarcodeSvgProlog[] = "<?xml version=\"1.0\" standalone=\"no\"?>\n"
+                                "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                                "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
 
 // Six significant digits, as a default-formatted stream writes them.
-QByteArray barcodeSvgNumber(double value)
-{
-    return QByteArray::number(value, 'g', 6);
-}
+QByteArray barcodeSvgNumber(double value) { return QByteArray::number(value, 'g', 6); }
 
 QByteArray barcodeSvgOpen(int width, int height)
 {
@@ -61,8 +57,7 @@ bool barcodeIsEanUpc(int symbology)
 // would throw.
 constexpr int BarcodeLastAvailableDictionary = cv::aruco::DICT_APRILTAG_36h11;
 
-struct ZintSymbolDeleter
-{
+struct ZintSymbolDeleter {
     void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
 };
 
@@ -140,8 +135,8 @@ QByteArray BarCodeShape::BuildSVG_OpenCV(const BarcodeType &type, const QByteArr
     }
     const int dictionaryNumber = type.markerDictionary;
     if (dictionaryNumber < 0 || dictionaryNumber > BarcodeLastAvailableDictionary) {
-        renderError = QCoreApplication::translate("QObject",
-                                                  "The marker dictionary is not available.");
+        renderError
+            = QCoreApplication::translate("QObject", "The marker dictionary is not available.");
         return QByteArray();
     }
 

@@ -10,7 +10,8 @@ QString barcodeTr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("QObject", text, comment);
 }
 
-BarcodeOpt barcodeSlider(const QList<int32_t> &values, const QStringList &names, int32_t defaultValue)
+BarcodeOpt barcodeSlider(const QList<int32_t> &values, const QStringList &names,
+                         int32_t defaultValue)
 {
     BarcodeOpt option;
     option.enabled = true;
@@ -45,10 +46,9 @@ BarcodeOpt barcodePdf417Levels()
 
 BarcodeOpt barcodeFourLevels()
 {
-    return barcodeSlider({ 1, 2, 3, 4 },
-                         { barcodeTr("Low"), barcodeTr("Medium"), barcodeTr("High"),
-                           barcodeTr("Very High") },
-                         1);
+    return barcodeSlider(
+        { 1, 2, 3, 4 },
+        { barcodeTr("Low"), barcodeTr("Medium"), barcodeTr("High"), barcodeTr("Very High") }, 1);
 }
 
 BarcodeOpt barcodeThreeLevels()
@@ -67,13 +67,13 @@ BarcodeOpt barcodePercentages()
 
 // zint's Data Matrix sizes 1 to 48 (rows, columns); 31 and up are DMRE.
 constexpr int DataMatrixSizes[48][2] = {
-    { 10, 10 },  { 12, 12 },  { 14, 14 },  { 16, 16 },   { 18, 18 },   { 20, 20 }, { 22, 22 },
-    { 24, 24 },  { 26, 26 },  { 32, 32 },  { 36, 36 },   { 40, 40 },   { 44, 44 }, { 48, 48 },
-    { 52, 52 },  { 64, 64 },  { 72, 72 },  { 80, 80 },   { 88, 88 },   { 96, 96 }, { 104, 104 },
-    { 120, 120 }, { 132, 132 }, { 144, 144 }, { 8, 18 },  { 8, 32 },    { 12, 26 }, { 12, 36 },
-    { 16, 36 },  { 16, 48 },  { 8, 48 },   { 8, 64 },    { 8, 80 },    { 8, 96 },  { 8, 120 },
-    { 8, 144 },  { 12, 64 },  { 12, 88 },  { 16, 64 },   { 20, 36 },   { 20, 44 }, { 20, 64 },
-    { 22, 48 },  { 24, 48 },  { 24, 64 },  { 26, 40 },   { 26, 48 },   { 26, 64 },
+    { 10, 10 },   { 12, 12 },   { 14, 14 },   { 16, 16 }, { 18, 18 }, { 20, 20 }, { 22, 22 },
+    { 24, 24 },   { 26, 26 },   { 32, 32 },   { 36, 36 }, { 40, 40 }, { 44, 44 }, { 48, 48 },
+    { 52, 52 },   { 64, 64 },   { 72, 72 },   { 80, 80 }, { 88, 88 }, { 96, 96 }, { 104, 104 },
+    { 120, 120 }, { 132, 132 }, { 144, 144 }, { 8, 18 },  { 8, 32 },  { 12, 26 }, { 12, 36 },
+    { 16, 36 },   { 16, 48 },   { 8, 48 },    { 8, 64 },  { 8, 80 },  { 8, 96 },  { 8, 120 },
+    { 8, 144 },   { 12, 64 },   { 12, 88 },   { 16, 64 }, { 20, 36 }, { 20, 44 }, { 20, 64 },
+    { 22, 48 },   { 24, 48 },   { 24, 64 },   { 26, 40 }, { 26, 48 }, { 26, 64 },
 };
 constexpr int DataMatrixFirstDmreSize = 31;
 
@@ -87,9 +87,8 @@ BarcodeOpt barcodeSymbolSize()
     option.valueNames.append(barcodeTr("Auto"));
     for (int i = 1; i <= 48; ++i) {
         option.values.append(i);
-        QString name = barcodeTr("%1 x %2")
-                           .arg(DataMatrixSizes[i - 1][0])
-                           .arg(DataMatrixSizes[i - 1][1]);
+        QString name
+            = barcodeTr("%1 x %2").arg(DataMatrixSizes[i - 1][0]).arg(DataMatrixSizes[i - 1][1]);
         if (i >= DataMatrixFirstDmreSize)
             name += barcodeTr(" (DMRE)");
         option.valueNames.append(name);
@@ -109,8 +108,7 @@ BarcodeOpt barcodeForceSquare()
     return option;
 }
 
-struct BarcodeRow
-{
+struct BarcodeRow {
     int32_t id;
     const char *name;
     const char *comment;

@@ -137,8 +137,8 @@ void BrailleShape::AddDot(const Point2 &centre, float radius)
         return;
     const float k = QuarterArcHandleFactor;
     const int first = int(cachedPath->verts.size());
-    const Point2 offsets[4] = { Point2(radius, 0.0f), Point2(0.0f, -radius),
-                                Point2(-radius, 0.0f), Point2(0.0f, radius) };
+    const Point2 offsets[4] = { Point2(radius, 0.0f), Point2(0.0f, -radius), Point2(-radius, 0.0f),
+                                Point2(0.0f, radius) };
     for (const Point2 &o : offsets) {
         const Point2 vertex = centre + o;
         const Point2 tangent(-k * o.y, k * o.x);
@@ -178,8 +178,7 @@ void BrailleShape::ComputeBounds()
 }
 
 void BrailleShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
-                                                bool &initialised, bool includeDisabled,
-                                                bool force)
+                                                bool &initialised, bool includeDisabled, bool force)
 {
     const CutSetting *cut = GetCut();
     if (!cut || !(force || cut->toolOutput) || !(includeDisabled || cut->doOutput))

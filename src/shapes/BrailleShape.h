@@ -15,8 +15,7 @@
 // out by four physical dimensions (millimetres). The outline is kept in a
 // private path and rebuilt on demand; the translation is redone only when the
 // text or the table changed.
-class BrailleShape : public Shape
-{
+class BrailleShape : public Shape {
 public:
     BrailleShape();
     ~BrailleShape() override;
@@ -29,7 +28,7 @@ public:
     void UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect, bool &initialised,
                                       bool includeDisabled, bool force) override;
     void GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps, int mask) override;
-    void SetChildrenDirty() override {}
+    void SetChildrenDirty() override { }
     bool AllowsPathPoints() const override { return false; }
     bool IsWeldableShape() override { return false; }
     void MarkShapeDirty() override;
@@ -45,12 +44,12 @@ public:
     // The cells of the last translation, lines separated by line feeds.
     const QString &BrailleText() const { return brailleText; }
 
-    QString Text;                            // "Text": line feeds start new lines
+    QString Text; // "Text": line feeds start new lines
     QString Table = QStringLiteral("en-ueb-g2.ctb"); // "Table": file in the tables folder
     float DotDiameter = 1.5f; // "DotDiameter", mm
-    float DotPitch = 2.5f;    // "DotPitch": dot to dot within a cell, across and down, mm
-    float CellPitch = 6.1f;   // "CellPitch": cell to cell along a line, mm
-    float LinePitch = 10.0f;  // "LinePitch": line to line, mm
+    float DotPitch = 2.5f; // "DotPitch": dot to dot within a cell, across and down, mm
+    float CellPitch = 6.1f; // "CellPitch": cell to cell along a line, mm
+    float LinePitch = 10.0f; // "LinePitch": line to line, mm
 
 private:
     // The translation cache: Text and Table as last translated, and the cells.

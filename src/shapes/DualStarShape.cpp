@@ -82,8 +82,7 @@ void DualStarShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &r
                                           force);
 }
 
-void DualStarShape::GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps,
-                                 int mask)
+void DualStarShape::GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps, int mask)
 {
     // Every tip and inner corner offers itself, so each arm of the star snaps alike.
     AppendOutlineSnaps(this, std::numeric_limits<int>::max(), point, radius, mask, snaps);
@@ -168,10 +167,7 @@ bool DualStarShape::SetControlValue(int index, float value)
     return true;
 }
 
-void DualStarShape::MarkShapeDirty()
-{
-    MarkOutlineDirty(this, cachedPath.get());
-}
+void DualStarShape::MarkShapeDirty() { MarkOutlineDirty(this, cachedPath.get()); }
 
 void DualStarShape::SetParametersSize(const Point2 &size)
 {

@@ -13,8 +13,7 @@
 // corners at the share Ra between every two tips (4·N vertices). A non-zero
 // bulge Bu curves the edges. The outline is generated on demand and kept in
 // a private path.
-class DualStarShape : public Shape, public ParametricShape
-{
+class DualStarShape : public Shape, public ParametricShape {
 public:
     DualStarShape();
     ~DualStarShape() override;
@@ -42,12 +41,12 @@ public:
     std::vector<float> SnapshotParameters() const override { return { Rx, Ry }; }
     void RestoreParameters(const std::vector<float> &values) override;
 
-    float Rx = 0.0f;  // half width, project attribute "Rx"
-    float Ry = 0.0f;  // half height, "Ry"
-    float Ra = 0.4f;  // inner corners as a share of the outer radius, "Ra"
+    float Rx = 0.0f; // half width, project attribute "Rx"
+    float Ry = 0.0f; // half height, "Ry"
+    float Ra = 0.4f; // inner corners as a share of the outer radius, "Ra"
     float Ra2 = 0.7f; // secondary tips as a share of the outer radius, "Ra2"
-    float Bu = 0.0f;  // bulge of the edges, "Bu"; 0 for straight edges
-    int32_t N = 5;    // main tips, "N"; none for N <= 0
+    float Bu = 0.0f; // bulge of the edges, "Bu"; 0 for straight edges
+    int32_t N = 5; // main tips, "N"; none for N <= 0
     std::unique_ptr<PathShape> cachedPath;
 
 private:

@@ -92,8 +92,7 @@ void EllipseShape::ComputeBounds()
 }
 
 void EllipseShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
-                                                bool &initialised, bool includeDisabled,
-                                                bool force)
+                                                bool &initialised, bool includeDisabled, bool force)
 {
     if (!TakesPartInFrame(this, includeDisabled, force))
         return;
@@ -181,10 +180,7 @@ bool EllipseShape::SetControlValue(int index, float value)
     return SetSizeControl(this, index, value, Rx, Ry) || Shape::SetControlValue(index, value);
 }
 
-void EllipseShape::MarkShapeDirty()
-{
-    MarkOutlineDirty(this, cachedPath.get());
-}
+void EllipseShape::MarkShapeDirty() { MarkOutlineDirty(this, cachedPath.get()); }
 
 void EllipseShape::SetParametersSize(const Point2 &size)
 {

@@ -10,8 +10,7 @@
 // An ellipse of radii Rx, Ry around the shape's origin, drawn as four cubic
 // quarter arcs that start at the right-most point and run clockwise (y up).
 // The outline is generated on demand and kept in a private path.
-class EllipseShape : public Shape, public ParametricShape
-{
+class EllipseShape : public Shape, public ParametricShape {
 public:
     EllipseShape();
     ~EllipseShape() override;

@@ -71,8 +71,8 @@ void GroupShape::ComputeBounds()
     }
 }
 
-void GroupShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
-                                              bool &initialised, bool includeDisabled, bool force)
+void GroupShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect, bool &initialised,
+                                              bool includeDisabled, bool force)
 {
     for (Shape *child = FirstChild(); child; child = NextSibling(child))
         child->UpdateTransformedFrameBounds(matrix, rect, initialised, includeDisabled, force);

@@ -12,8 +12,7 @@
 // group's transform moves everything below it and marks it all dirty. A group
 // has no outline of its own; its bounds are the union of its children's world
 // bounds.
-class GroupShape : public Shape
-{
+class GroupShape : public Shape {
 public:
     GroupShape();
     ~GroupShape() override;
@@ -31,8 +30,7 @@ public:
     bool PathCrosses(const Point2 &point, float tolerance, const Shape **hit,
                      bool includeHidden) override;
     bool PathCrosses(const Rect2 &rect, bool includeHidden) override;
-    void GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps,
-                      int mask) override;
+    void GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps, int mask) override;
     bool IsHidden() const override;
     bool ContainsEnabledCuts() const override;
     void SetChildrenDirty() override;

@@ -15,10 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-bool ParametricShape::CanBakeScale(const Matrix2 &) const
-{
-    return true;
-}
+bool ParametricShape::CanBakeScale(const Matrix2 &) const { return true; }
 
 bool ParametricShape::BakeScaleIntoParameters(Matrix2 &matrix)
 {
@@ -151,9 +148,8 @@ bool ParametricShape::AppendSnapIfNear(const Point2 &pos, int type, const Point2
     return true;
 }
 
-void ParametricShape::AppendChordSnaps(Shape *owner, const PathShape *outline,
-                                       const Matrix2 &world, const Point2 &point, float radius,
-                                       QList<UISnap> &snaps)
+void ParametricShape::AppendChordSnaps(Shape *owner, const PathShape *outline, const Matrix2 &world,
+                                       const Point2 &point, float radius, QList<UISnap> &snaps)
 {
     const qsizetype vertexCount = outline->verts.size();
     for (qsizetype j = 0; j < outline->prims.size(); ++j) {

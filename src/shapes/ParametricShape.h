@@ -24,8 +24,7 @@ struct UISnap;
 // around the shape's own origin, so a scale of the transform can move into
 // the parameters: dissolving a group hands its scale to such children this
 // way instead of leaving them a scaled transform.
-class ParametricShape
-{
+class ParametricShape {
 public:
     virtual ~ParametricShape() = default;
 

@@ -146,8 +146,8 @@ public:
     // The path with openings at its tabs (caller owns).
     PathShape *GenerateTabs(float tabWidth, float, float);
     // As GenerateTabs, with the cut stretches perforated.
-    PathShape *GenerateTabsWithPerf(float tabWidth, float, float, float cutLength,
-                                    float gapLength, float firstCut);
+    PathShape *GenerateTabsWithPerf(float tabWidth, float, float, float cutLength, float gapLength,
+                                    float firstCut);
     // Adds lead moves of the given length before the first and after the last
     // primitive; a positive angle (degrees) turns them away from the inside.
     void AddLeads(bool leadIn, bool leadOut, float length, float angle, LEAD_STYLE style);
@@ -193,7 +193,7 @@ public:
     // continue each other; primMap, when it has one entry per primitive,
     // stays aligned with prims.
     bool RemoveDegeneratePrims(float tolerance, QList<int> *primMap = nullptr);
-    void Validate() {}
+    void Validate() { }
     bool Approximate(float) { return false; }
 
     // --- Vertex removal, comparison and gaps -------------------------------------------

@@ -221,8 +221,8 @@ bool PathShape::Contains(PathShape *other)
             } else if (!o.bezier) {
                 crosses = SegmentIntersectsBezier(o.pts[0], o.pts[3], m.pts, points, ts);
             } else {
-                crosses = BezierCurvesIntersect(o.pts, m.pts, ContainsBezierPairToleranceMm,
-                                                points, ts, 0.0f, 1.0f);
+                crosses = BezierCurvesIntersect(o.pts, m.pts, ContainsBezierPairToleranceMm, points,
+                                                ts, 0.0f, 1.0f);
             }
             if (crosses)
                 return false;

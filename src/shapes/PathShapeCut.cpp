@@ -249,8 +249,8 @@ bool PathShape::CutWith(PathShape *cutter, PathShape *&inside, PathShape *&outsi
                 runStart = split;
             } else {
                 const float u = (t - previous) / (1.0f - previous);
-                const Point2 curve[4] = { runStart.Pos(), runStart.Out(), runEnd.In(),
-                                          runEnd.Pos() };
+                const Point2 curve[4]
+                    = { runStart.Pos(), runStart.Out(), runEnd.In(), runEnd.Pos() };
                 Point2 halves[7];
                 SplitBezierCurve(curve, u, halves);
                 int s;

@@ -100,8 +100,8 @@ bool PathShape::ArcFit(float tolerance)
         const Point2 pk = points.last();
         float a0 = fitAngleAbout(p0, centre) + fitTwoPi;
         float am = fitAngleAbout(points[1], centre) + fitTwoPi;
-        for (qsizetype m = 2; m < points.size() && std::fabs(am - a0) < ArcFitDirectionMinAngleRadians;
-             ++m)
+        for (qsizetype m = 2;
+             m < points.size() && std::fabs(am - a0) < ArcFitDirectionMinAngleRadians; ++m)
             am = fitAngleAbout(points[m], centre) + fitTwoPi;
         float a1 = fitAngleAbout(pk, centre);
         a0 = std::fmod(a0, fitTwoPi);
@@ -245,8 +245,8 @@ bool PathShape::ArcFit(float tolerance)
             newPrims[lastPrim].p1 = 0;
             newVerts[0].SetIn(newVerts[lastVertex].In());
             newVerts.removeLast();
-        } else if (newPrims[lastPrim].p0 == lastVertex && newPrims[lastPrim].p1 == 0
-                   && lastPrim > 0 && newPrims[lastPrim - 1].p1 == lastVertex) {
+        } else if (newPrims[lastPrim].p0 == lastVertex && newPrims[lastPrim].p1 == 0 && lastPrim > 0
+                   && newPrims[lastPrim - 1].p1 == lastVertex) {
             newVerts[0].SetIn(newVerts[lastVertex].In());
             newVerts.removeLast();
             newPrims[lastPrim - 1].p1 = 0;
@@ -511,8 +511,8 @@ bool PathShape::RemoveDegeneratePrims(float tolerance, QList<int> *primMap)
             if (a.T != PRIM_LINE || b.T != PRIM_LINE || a.p1 != b.p0 || a.p1 == StartV)
                 continue;
             float t = 0.0f;
-            const float distance = DistanceFromLine(verts[a.p1].Pos(), verts[a.p0].Pos(),
-                                                    verts[b.p1].Pos(), t);
+            const float distance
+                = DistanceFromLine(verts[a.p1].Pos(), verts[a.p0].Pos(), verts[b.p1].Pos(), t);
             if (!(distance < StraightMergeDistanceMm) || t < 0.0f || t > 1.0f)
                 continue;
             a.p1 = b.p1;

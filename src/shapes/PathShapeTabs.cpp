@@ -198,7 +198,8 @@ bool tabsPlan(PathShape &path, float tabWidth, const QList<TabsSegment> &segment
     // laid in the world: scale one to the other.
     double stored = 0.0;
     for (const PRIM &prim : std::as_const(path.prims))
-        stored += (DPoint2(path.verts[prim.p1].Pos()) - DPoint2(path.verts[prim.p0].Pos())).Length();
+        stored
+            += (DPoint2(path.verts[prim.p1].Pos()) - DPoint2(path.verts[prim.p0].Pos())).Length();
     const double scale = stored > 0.0 ? total / stored : 1.0;
 
     const bool sealed = path.IsSealed();
@@ -286,8 +287,8 @@ QList<float> PathShape::genTabOffsets(float tolerance)
         float bestT = 0.0f;
         for (const int index : std::as_const(candidates)) {
             float u = 0.0f;
-            const float distance
-                = DistanceFromLine(t, verts[prims[index].p0].Pos(), verts[prims[index].p1].Pos(), u);
+            const float distance = DistanceFromLine(t, verts[prims[index].p0].Pos(),
+                                                    verts[prims[index].p1].Pos(), u);
             if (!(distance <= tolerance) || u < TabFootMinT || u > TabFootMaxT)
                 continue;
             if (best < 0 || distance <= bestDistance) {

@@ -72,8 +72,8 @@ bool removalControlsMatch(const RemovalWorldPrim &mine, const RemovalWorldPrim &
         && removalClose(mine.endIn, theirs.endIn, tolerance);
 }
 
-bool removalPairMatches(const RemovalWorldPrim &mine, const RemovalWorldPrim &theirs,
-                        bool reversed, float tolerance)
+bool removalPairMatches(const RemovalWorldPrim &mine, const RemovalWorldPrim &theirs, bool reversed,
+                        float tolerance)
 {
     if (mine.type != theirs.type || !removalEndsMatch(mine, theirs, reversed, tolerance))
         return false;
@@ -272,5 +272,6 @@ bool PathShape::SmallestHorizontalDistanceTo(PathShape *other, float &distance,
     distance = std::numeric_limits<float>::max();
     if (!other)
         return false;
-    return removalSmallestGap(*this, *other, distance, negativeDirection, RemovalGapAxis::Horizontal);
+    return removalSmallestGap(*this, *other, distance, negativeDirection,
+                              RemovalGapAxis::Horizontal);
 }

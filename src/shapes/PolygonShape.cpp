@@ -67,8 +67,7 @@ void PolygonShape::ComputeBounds()
 }
 
 void PolygonShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
-                                                bool &initialised, bool includeDisabled,
-                                                bool force)
+                                                bool &initialised, bool includeDisabled, bool force)
 {
     if (!TakesPartInFrame(this, includeDisabled, force))
         return;
@@ -129,10 +128,7 @@ bool PolygonShape::SetControlValue(int index, float value)
         || ((index == 0 || index == 1) && Shape::SetControlValue(index, value));
 }
 
-void PolygonShape::MarkShapeDirty()
-{
-    MarkOutlineDirty(this, cachedPath.get());
-}
+void PolygonShape::MarkShapeDirty() { MarkOutlineDirty(this, cachedPath.get()); }
 
 void PolygonShape::SetParametersSize(const Point2 &size)
 {

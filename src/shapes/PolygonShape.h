@@ -11,8 +11,7 @@
 // A regular polygon of N sides inscribed in the ellipse of half extents Rx,
 // Ry around the shape's origin, with a horizontal top edge. The outline is
 // generated on demand and kept in a private path.
-class PolygonShape : public Shape, public ParametricShape
-{
+class PolygonShape : public Shape, public ParametricShape {
 public:
     PolygonShape();
     ~PolygonShape() override;
@@ -45,7 +44,7 @@ public:
 
     float Rx = 0.0f; // half width, project attribute "Rx"
     float Ry = 0.0f; // half height, "Ry"
-    int32_t N = 6;   // sides, "N"; none for N <= 0
+    int32_t N = 6; // sides, "N"; none for N <= 0
     std::unique_ptr<PathShape> cachedPath;
 
 private:

@@ -36,9 +36,9 @@ void RectShape::BuildPath()
         const float rho = std::min({ std::fabs(Cr), W, H });
         // Tangent points, each with the corner its arc rounds; the outline
         // runs along the bottom edge first.
-        const Point2 positions[8] = { Point2(W - rho, -H), Point2(rho - W, -H), Point2(-W, rho - H),
-                                      Point2(-W, H - rho), Point2(rho - W, H),  Point2(W - rho, H),
-                                      Point2(W, H - rho),  Point2(W, rho - H) };
+        const Point2 positions[8]
+            = { Point2(W - rho, -H), Point2(rho - W, -H), Point2(-W, rho - H), Point2(-W, H - rho),
+                Point2(rho - W, H),  Point2(W - rho, H),  Point2(W, H - rho),  Point2(W, rho - H) };
         const Point2 corners[8] = { Point2(W, -H), Point2(-W, -H), Point2(-W, -H), Point2(-W, H),
                                     Point2(-W, H), Point2(W, H),   Point2(W, H),   Point2(W, -H) };
         for (int i = 0; i < 8; ++i) {
@@ -89,8 +89,8 @@ void RectShape::ComputeBounds()
     controlBounds = bounds;
 }
 
-void RectShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
-                                             bool &initialised, bool includeDisabled, bool force)
+void RectShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect, bool &initialised,
+                                             bool includeDisabled, bool force)
 {
     if (!TakesPartInFrame(this, includeDisabled, force))
         return;
@@ -248,10 +248,7 @@ bool RectShape::IsDegenerate()
     return !outline || !outline->IsRectangle().has_value();
 }
 
-void RectShape::MarkShapeDirty()
-{
-    MarkOutlineDirty(this, cachedPath.get());
-}
+void RectShape::MarkShapeDirty() { MarkOutlineDirty(this, cachedPath.get()); }
 
 void RectShape::SetParametersSize(const Point2 &size)
 {

@@ -10,8 +10,7 @@
 // A rectangle of half extents W, H around the shape's origin, with corners
 // rounded outward (Cr > 0) or cut in as concave arcs centred on the corners
 // (Cr < 0). The outline is generated on demand and kept in a private path.
-class RectShape : public Shape, public ParametricShape
-{
+class RectShape : public Shape, public ParametricShape {
 public:
     RectShape();
     ~RectShape() override;
@@ -46,8 +45,8 @@ public:
     // True when there is no outline or it is not a rectangle of four lines.
     bool IsDegenerate();
 
-    float W = 0.0f;  // half width, project attribute "W"
-    float H = 0.0f;  // half height, "H"
+    float W = 0.0f; // half width, project attribute "W"
+    float H = 0.0f; // half height, "H"
     float Cr = 0.0f; // corner radius, "Cr"; negative for concave corners
     std::unique_ptr<PathShape> cachedPath;
 

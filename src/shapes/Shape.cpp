@@ -25,10 +25,7 @@ constexpr float TabLineOvershootT = 0.075f;
 
 } // namespace
 
-Shape::Shape()
-{
-    ++g_ShapeCount;
-}
+Shape::Shape() { ++g_ShapeCount; }
 
 Shape::~Shape()
 {
@@ -61,10 +58,7 @@ bool Shape::PathCrosses(const Rect2 &rect, bool includeHidden)
     return path->PathCrosses(rect, includeHidden);
 }
 
-bool Shape::IsHidden() const
-{
-    return layer && layer->hidden;
-}
+bool Shape::IsHidden() const { return layer && layer->hidden; }
 
 bool Shape::ContainsEnabledCuts() const
 {
@@ -72,10 +66,7 @@ bool Shape::ContainsEnabledCuts() const
     return cut && cut->doOutput;
 }
 
-int Shape::GetControlsCount() const
-{
-    return 2;
-}
+int Shape::GetControlsCount() const { return 2; }
 
 bool Shape::GetControlInfo(int index, ShapeControlInfo &info) const
 {
@@ -84,8 +75,8 @@ bool Shape::GetControlInfo(int index, ShapeControlInfo &info) const
     if (index != 1)
         return false;
     info.name = QCoreApplication::translate("Shape", "Locked");
-    info.description =
-        QCoreApplication::translate("Shape", "Prevents movement or other changes to this shape.");
+    info.description
+        = QCoreApplication::translate("Shape", "Prevents movement or other changes to this shape.");
     info.kind = ShapeControlKind::Boolean;
     info.intMinimum = 0;
     info.intMaximum = 1;
@@ -124,10 +115,7 @@ bool Shape::SetControlValue(int index, int value)
     return true;
 }
 
-bool Shape::GetControlValue(int index, float &) const
-{
-    return index == 0 || index == 1;
-}
+bool Shape::GetControlValue(int index, float &) const { return index == 0 || index == 1; }
 
 bool Shape::SetControlValue(int index, float)
 {
@@ -138,9 +126,7 @@ bool Shape::SetControlValue(int index, float)
     return true;
 }
 
-void Shape::SetChildrenDirty()
-{
-}
+void Shape::SetChildrenDirty() { }
 
 void Shape::SetXForm(const Matrix2 &m)
 {
@@ -170,15 +156,9 @@ void Shape::SetTabsClean()
         cut->tabsDirty = false;
 }
 
-bool Shape::AllowsPathPoints() const
-{
-    return true;
-}
+bool Shape::AllowsPathPoints() const { return true; }
 
-bool Shape::IsWeldableShape()
-{
-    return false;
-}
+bool Shape::IsWeldableShape() { return false; }
 
 void Shape::MarkShapeDirty()
 {
@@ -217,23 +197,17 @@ void Shape::MarkContentChanged()
 
 QString Shape::TypeName(int typeCode)
 {
-    static const char *const names[] = { "Path",  "Ellipse", "Rect",    "Text",  "Polygon",
-                                         "Star",  "DualStar", "Bitmap", "BarCode", "Braille",
-                                         "Model", "Group",   "VirtualArray" };
+    static const char *const names[]
+        = { "Path",   "Ellipse", "Rect",    "Text",  "Polygon", "Star",        "DualStar",
+            "Bitmap", "BarCode", "Braille", "Model", "Group",   "VirtualArray" };
     if (typeCode < 0 || typeCode > ShapeType::VirtualArray)
         return QString();
     return QString::fromLatin1(names[typeCode]);
 }
 
-QString Shape::GetTypeAsString() const
-{
-    return TypeName(GetType());
-}
+QString Shape::GetTypeAsString() const { return TypeName(GetType()); }
 
-CutSetting *Shape::GetCut() const
-{
-    return Globs::Operations()->GetCutForShape(this);
-}
+CutSetting *Shape::GetCut() const { return Globs::Operations()->GetCutForShape(this); }
 
 void Shape::SetCut(CutSetting *cut)
 {
@@ -443,8 +417,8 @@ void Shape::ValidateTabs(bool exact, float maxDistance)
     if (HasFlag(ShapeFlag::tabsPreview))
         return;
     const float tolerance = exact ? ExactTabToleranceMm
-                          : maxDistance == 0.0f ? DefaultTabToleranceMm
-                                                : maxDistance;
+        : maxDistance == 0.0f     ? DefaultTabToleranceMm
+                                  : maxDistance;
     QList<Point2> kept;
     kept.reserve(tabs.size());
     for (Point2 tab : std::as_const(tabs)) {
@@ -476,8 +450,9 @@ bool Shape::ValidateTabPoint(Point2 &point, float tolerance)
         float t = 0.0f;
         float distance = 0.0f;
         if (prim.T == PRIM_BEZIER) {
-            distance = BestDistanceFromBezier(target, world.Map(start.Pos()), world.Map(start.Out()),
-                                              world.Map(end.In()), world.Map(end.Pos()), t);
+            distance
+                = BestDistanceFromBezier(target, world.Map(start.Pos()), world.Map(start.Out()),
+                                         world.Map(end.In()), world.Map(end.Pos()), t);
         } else {
             distance = DistanceFromLine(target, world.Map(start.Pos()), world.Map(end.Pos()), t);
             if (t < -TabLineOvershootT || t > 1.0f + TabLineOvershootT)
@@ -507,9 +482,7 @@ void Shape::BaseCopy(const Shape *source)
 {
     if (!source || source == this)
         return;
-    const auto copyFlag = [this, source](uint32_t mask) {
-        SetFlagTo(mask, source->HasFlag(mask));
-    };
+    const auto copyFlag = [this, source](uint32_t mask) { SetFlagTo(mask, source->HasFlag(mask)); };
 
     XForm = source->XForm;
     invXForm = source->invXForm;

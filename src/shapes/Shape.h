@@ -37,8 +37,7 @@ extern int g_FlatShapeCount;
 // the next query. Whatever can move the outline sets ShapeFlag::ChangedMask
 // and then calls SetTabsDirty, SetChildrenDirty and MarkShapeDirty, in that
 // order (MarkTransformChanged does exactly that).
-class Shape : public MinNode
-{
+class Shape : public MinNode {
 public:
     Shape();
     ~Shape() override;
@@ -62,14 +61,15 @@ public:
     // when the shape's operation lets it (output on, or includeDisabled).
     // When initialised is false, rect is first reset to a point of the outline.
     virtual void UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect, bool &initialised,
-                                              bool includeDisabled, bool force) = 0;
+                                              bool includeDisabled, bool force)
+        = 0;
     // Hit tests in world coordinates. The base forwards to the outline path.
     virtual bool PathCrosses(const Point2 &point, float tolerance, const Shape **hit,
                              bool includeHidden);
     virtual bool PathCrosses(const Rect2 &rect, bool includeHidden);
     // Appends the snap candidates near point; mask holds SnapMask bits.
-    virtual void GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps,
-                              int mask) = 0;
+    virtual void GetSnapsNear(const Point2 &point, float radius, QList<UISnap> &snaps, int mask)
+        = 0;
     // The layer's hidden flag; false without a layer.
     virtual bool IsHidden() const;
     // True when an operation acting on the shape is output.
@@ -201,18 +201,18 @@ public:
 
     // --- Fields -------------------------------------------------------------
     int32_t loadSerial = -1; // sequence number of the project reader; -1 otherwise
-    int32_t loadSpare = 0;   // copied together with loadSerial
-    uint32_t CutOrder = 0;   // project attribute "CutOrder"; control 0
+    int32_t loadSpare = 0; // copied together with loadSerial
+    uint32_t CutOrder = 0; // project attribute "CutOrder"; control 0
     float PowerScale = 1.0f; // project attribute "PowerScale" (stored × 100)
     QString Name;
     Layer *layer = nullptr; // not owned, unless the record is marked per-shape
-    int32_t OpIndex = -1;   // the shape's number in a project file
+    int32_t OpIndex = -1; // the shape's number in a project file
     uint32_t flags = ShapeFlag::InitialMask;
     QList<Point2> tabs;
     QList<Point2> previewTabs;
-    Rect2 bounds;        // world bounds of the drawn outline
+    Rect2 bounds; // world bounds of the drawn outline
     Rect2 controlBounds; // world bounds including Bézier control points
-    Matrix2 XForm;       // shape to parent coordinates
+    Matrix2 XForm; // shape to parent coordinates
     Matrix2 invXForm;
     GroupShape *parent = nullptr;
     // On a flattened copy: the group that held the shape it was made from.

@@ -139,10 +139,7 @@ Shape *Shape::Flatten(float tolerance, const Matrix2 &matrix)
     }
 }
 
-Shape *Shape::Flatten(float tolerance)
-{
-    return Flatten(tolerance, Matrix2::ident);
-}
+Shape *Shape::Flatten(float tolerance) { return Flatten(tolerance, Matrix2::ident); }
 
 void Shape::Flatten(QList<PathShape *> &out, float tolerance, const Matrix2 &matrix)
 {
@@ -197,10 +194,7 @@ PathShape *Shape::DockFlatten(float tolerance, const Matrix2 &matrix)
     return rect.FlattenToPath(tolerance, matrix);
 }
 
-PathShape *Shape::DockFlatten(float tolerance)
-{
-    return DockFlatten(tolerance, Matrix2::ident);
-}
+PathShape *Shape::DockFlatten(float tolerance) { return DockFlatten(tolerance, Matrix2::ident); }
 
 bool Shape::GetInterpolatedPrimPoint(int primitive, float t, Point2 &out)
 {

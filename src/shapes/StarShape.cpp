@@ -51,8 +51,8 @@ void StarShape::BuildPath()
         for (int i = 0; i < m; ++i) {
             const double phi = i * 2.0 * PI / m;
             const float f = i % 2 == 0 ? 1.0f : Ra;
-            outline->verts.append(VERT(Point2(float(f * Rx * std::sin(phi)),
-                                              float(-f * Ry * std::cos(phi)))));
+            outline->verts.append(
+                VERT(Point2(float(f * Rx * std::sin(phi)), float(-f * Ry * std::cos(phi)))));
         }
         const PRIMTYPE type = Bu == 0.0f ? PRIM_LINE : PRIM_BEZIER;
         for (int i = 0; i < m; ++i)
@@ -90,8 +90,8 @@ void StarShape::ComputeBounds()
     controlBounds = outline->controlBounds;
 }
 
-void StarShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect,
-                                             bool &initialised, bool includeDisabled, bool force)
+void StarShape::UpdateTransformedFrameBounds(const Matrix2 &matrix, Rect2 &rect, bool &initialised,
+                                             bool includeDisabled, bool force)
 {
     PathShape *outline = GetPath();
     SetOutlineTransform(outline, GetShapeWorldTransform(this));
@@ -117,9 +117,8 @@ bool StarShape::GetControlInfo(int index, ShapeControlInfo &info) const
                             info);
         return true;
     case 4:
-        DescribeCountControl(
-            QCoreApplication::translate("StarShape", "Points", "Number of points"), QString(),
-            info);
+        DescribeCountControl(QCoreApplication::translate("StarShape", "Points", "Number of points"),
+                             QString(), info);
         return true;
     case 5:
     case 6:
@@ -174,10 +173,7 @@ bool StarShape::SetControlValue(int index, float value)
     return true;
 }
 
-void StarShape::MarkShapeDirty()
-{
-    MarkOutlineDirty(this, cachedPath.get());
-}
+void StarShape::MarkShapeDirty() { MarkOutlineDirty(this, cachedPath.get()); }
 
 void StarShape::SetParametersSize(const Point2 &size)
 {

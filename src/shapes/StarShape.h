@@ -11,8 +11,7 @@
 // A star of N points inside the half extents Rx, Ry; the inner corners sit
 // at the share Ra of the outer radius, and a non-zero bulge Bu curves the
 // edges. The outline is generated on demand and kept in a private path.
-class StarShape : public Shape, public ParametricShape
-{
+class StarShape : public Shape, public ParametricShape {
 public:
     StarShape();
     ~StarShape() override;
@@ -50,7 +49,7 @@ public:
     float Ry = 0.0f; // half height, "Ry"
     float Ra = 0.4f; // inner radius as a share of the outer, "Ra"
     float Bu = 0.0f; // bulge of the edges, "Bu"; 0 for straight edges
-    int32_t N = 5;   // points, "N"; none for N <= 0
+    int32_t N = 5; // points, "N"; none for N <= 0
     std::unique_ptr<PathShape> cachedPath;
 
 private:

@@ -11,10 +11,7 @@
 #include <cmath>
 #include <memory>
 
-TabBuilder::~TabBuilder()
-{
-    Release();
-}
+TabBuilder::~TabBuilder() { Release(); }
 
 void TabBuilder::SetupCNC(const QList<Shape *> &shapes, bool useSpacing, float spacing, int count,
                           int maximumCount, bool limitMaximum, bool skipInner)

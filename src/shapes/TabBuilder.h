@@ -13,8 +13,7 @@ class Shape;
 // or as a fixed number per outline spread evenly. The tabs go into each
 // shape's active list: the preview list while the shape previews tabs, so
 // the tab wizard can show them and drop them again.
-class TabBuilder
-{
+class TabBuilder {
 public:
     TabBuilder() = default;
     ~TabBuilder();

@@ -97,10 +97,7 @@ void TextShape::SetString(const QString &string)
     MarkShapeDirty();
 }
 
-int TextShape::CalcLineCount() const
-{
-    return 1 + int(text.count(QLatin1Char('\n')));
-}
+int TextShape::CalcLineCount() const { return 1 + int(text.count(QLatin1Char('\n'))); }
 
 QString TextShape::GetEvaluatedString() const
 {
@@ -153,10 +150,7 @@ void TextShape::RestoreParameters(const std::vector<float> &values)
     bendHandle = Point2(values[1], values[2]);
 }
 
-bool TextShape::CanBakeScale(const Matrix2 &) const
-{
-    return !fontMissing;
-}
+bool TextShape::CanBakeScale(const Matrix2 &) const { return !fontMissing; }
 
 // --- Shape operations ---------------------------------------------------------------
 

@@ -36,8 +36,7 @@ struct TextCharSegment {
 // shape. Its geometry is a glyph outline (a PathShape in the text's own
 // coordinates) built at layoutPixelSize and scaled to the height; it is
 // rebuilt when pathDirty is set.
-class TextShape : public Shape, public ParametricShape
-{
+class TextShape : public Shape, public ParametricShape {
 public:
     TextShape();
     ~TextShape() override;
@@ -114,41 +113,41 @@ public:
     static bool WeldResultAcceptable(const Rect2 &unwelded, const Rect2 &welded);
 
     // --- Fields (project attributes in quotes) -------------------------------------
-    CZFont font;                    // "Font", "FontFlags"
-    float height = 10.0f;           // "H", mm; every creator sets it
-    float letterSpacing = 0.0f;     // "LS", percent of the height
-    float lineSpacing = 0.0f;       // "LnS", percent
-    int32_t alignH = ALIGN_LEFT;    // "Ah", ALIGN_H
-    int32_t alignV = ALIGN_TOP;     // "Av", ALIGN_V
+    CZFont font; // "Font", "FontFlags"
+    float height = 10.0f; // "H", mm; every creator sets it
+    float letterSpacing = 0.0f; // "LS", percent of the height
+    float lineSpacing = 0.0f; // "LnS", percent
+    int32_t alignH = ALIGN_LEFT; // "Ah", ALIGN_H
+    int32_t alignV = ALIGN_TOP; // "Av", ALIGN_V
     int32_t evalType = TEXT_EVAL_NONE; // "Eval"
-    bool italic = false;            // "Italic"
-    bool bold = false;              // "Bold"; SHX fonts ignore it
-    bool weld = true;               // "Weld"
-    bool bendDistort = false;       // "BendDistort"
-    bool rightToLeft = false;       // "RTL"
-    bool oldWidth = false;          // "OldWidth": lines measured by advance
-    bool oldCentering = false;      // "OldCentering": no left-bearing shift
-    bool forceCase = false;         // "ForceCase"
-    float maxWidth = 0.0f;          // "MaxWidth", mm; 0 no limit
-    bool squeeze = true;            // "SqueezeText"
-    bool ignoreEmptyVars = false;   // "IgnoreEmptyVars"
-    bool bendHandleShown = false;   // derived by every build
-    bool bend = false;              // "Bend"
-    bool bendActive = false;        // derived by every build
+    bool italic = false; // "Italic"
+    bool bold = false; // "Bold"; SHX fonts ignore it
+    bool weld = true; // "Weld"
+    bool bendDistort = false; // "BendDistort"
+    bool rightToLeft = false; // "RTL"
+    bool oldWidth = false; // "OldWidth": lines measured by advance
+    bool oldCentering = false; // "OldCentering": no left-bearing shift
+    bool forceCase = false; // "ForceCase"
+    float maxWidth = 0.0f; // "MaxWidth", mm; 0 no limit
+    bool squeeze = true; // "SqueezeText"
+    bool ignoreEmptyVars = false; // "IgnoreEmptyVars"
+    bool bendHandleShown = false; // derived by every build
+    bool bend = false; // "Bend"
+    bool bendActive = false; // derived by every build
     Point2 bendHandle = Point2(100.0f, 0.0f); // "BendPX", "BendPY"
-    int32_t variableOffset = 0;     // "VariableOffset"
+    int32_t variableOffset = 0; // "VariableOffset"
     float layoutPixelSize = 4096.0f; // 100 for texts loaded with old centering
     float heightScale = 1.0f;
     bool heightScaleDirty = true;
-    Shape *pathShape = nullptr;     // "PathID": the shape followed; not owned
+    Shape *pathShape = nullptr; // "PathID": the shape followed; not owned
     bool fontMissing = false;
     PathShape *backupPath = nullptr; // "BackupPath"; owned
-    QString missingFontName;         // kept while the font is missing
-    int32_t missingFontFlags = -1;   // likewise; -1 unset
-    QString text;                    // "Str"; lines split by U+000A, no tabs
+    QString missingFontName; // kept while the font is missing
+    int32_t missingFontFlags = -1; // likewise; -1 unset
+    QString text; // "Str"; lines split by U+000A, no tabs
     int32_t lineCount = 0;
     QList<TextCharSegment> charSegments;
-    PathShape *outline = nullptr;    // owned
+    PathShape *outline = nullptr; // owned
 
 private:
     // Sets pixel size, letter spacing, bold and italic of the font for layout.

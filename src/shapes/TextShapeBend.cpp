@@ -20,7 +20,7 @@
 struct TextBendElement {
     enum Kind { MoveTo, LineTo, CurveTo };
     Kind kind = MoveTo;
-    Point2 point;    // the end point
+    Point2 point; // the end point
     Point2 control1; // curve-to only
     Point2 control2;
 };
@@ -178,9 +178,8 @@ void TextShape::AppendSHXPathToBentTextShape(PathShape *path, const Point2 &scal
         bendLogRadius(c.y - lineY);
         return;
     }
-    const auto transformed = [&](const Point2 &p) {
-        return matrix.Map(Point2(p.x * scale.x, p.y * scale.y));
-    };
+    const auto transformed
+        = [&](const Point2 &p) { return matrix.Map(Point2(p.x * scale.x, p.y * scale.y)); };
     const qsizetype vertexCount = path->verts.size();
     QList<TextBendElement> elements;
     int previousEnd = -1;
@@ -235,8 +234,8 @@ void TextShape::BendLine(const QString &line, const Point2 &c, const Point2 &P, 
     for (int i = 0; i < sequence.size(); ++i) {
         const QChar ch = sequence.at(i);
         const float a = float(metrics.advance(sequence, i + 1)) * s * lineSqueeze;
-        const float cw = (float(metrics.advance(ch)) + layoutPixelSize * letterSpacing / 100.0f)
-            * s * lineSqueeze;
+        const float cw = (float(metrics.advance(ch)) + layoutPixelSize * letterSpacing / 100.0f) * s
+            * lineSqueeze;
         // Right to left runs back from the line's end, so the visual order is kept.
         const float along = rightToLeft ? u0 + lineAdvance - (a - cw / 2.0f) : u0 + a - cw / 2.0f;
         const float x = along * mirX;
@@ -317,8 +316,8 @@ void TextShape::BuildTextAlongPath()
         return m;
     };
     const auto appendSegment = [&](const Matrix2 &m) {
-        charSegments.append(
-            TextCharSegment { m.Map(Point2(0.0f, q.y * e)), m.Map(Point2(0.0f, q.y * (height + e))) });
+        charSegments.append(TextCharSegment { m.Map(Point2(0.0f, q.y * e)),
+                                              m.Map(Point2(0.0f, q.y * (height + e))) });
     };
 
     if (string.isEmpty()) {
@@ -332,8 +331,8 @@ void TextShape::BuildTextAlongPath()
     for (int i = 0; i < string.size(); ++i) {
         const QChar ch = string.at(i);
         const float end = u0 + s * squeezeFactor * float(metrics.advance(string, i + 1));
-        const float cw = (layoutPixelSize * letterSpacing / 100.0f + float(metrics.advance(ch)))
-            * s * squeezeFactor;
+        const float cw = (layoutPixelSize * letterSpacing / 100.0f + float(metrics.advance(ch))) * s
+            * squeezeFactor;
         const float mid = end - cw / 2.0f;
         if (!walker.AdvanceBy(mid - p, true))
             break;
@@ -343,8 +342,7 @@ void TextShape::BuildTextAlongPath()
         appendSegment(m);
 
         m.SetTranslation(pos - o);
-        const Matrix2 glyphMatrix
-            = Matrix2(Point2(mirrorY ? cw / 2.0f : -cw / 2.0f, q.y * e)) * m;
+        const Matrix2 glyphMatrix = Matrix2(Point2(mirrorY ? cw / 2.0f : -cw / 2.0f, q.y * e)) * m;
         if (font.IsShx()) {
             Core_Check::Failed("!font.IsShx()", __FILE__, __LINE__);
             qWarning("TextShape: no SHX glyph generator for \"%s\"", qPrintable(font.name));

@@ -35,10 +35,7 @@ bool textMirrorX() { return PrefsReader::MirrorX(); }
 
 bool textMirrorY() { return PrefsReader::MirrorY(); }
 
-bool textSameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool textSameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 Layer *textOutlineLayer(Layer *layer)
 {
@@ -451,7 +448,8 @@ int TextShape::GetCharacterIndexFromPoint(const Point2 &point)
     const int n = lineCount > 0 ? lineCount : int(lines.size());
     const float r = bendActive ? bendHandle.LengthSquared() / (2.0f * bendHandle.y) : 0.0f;
     const float value = bendActive ? std::hypot(q.x, q.y - r) : q.y;
-    const float c = alignV == ALIGN_TOP ? n * pitch : (alignV == ALIGN_VCENTER ? n * pitch / 2.0f : 0.0f);
+    const float c
+        = alignV == ALIGN_TOP ? n * pitch : (alignV == ALIGN_VCENTER ? n * pitch / 2.0f : 0.0f);
     const float syy = textMirrorY() ? k : -k;
 
     int lineNo = -1;

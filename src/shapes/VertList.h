@@ -9,8 +9,7 @@
 class PathShape;
 
 // One vertex of a VertList with the kind of the primitive that starts at it.
-class VertNode : public MinNode
-{
+class VertNode : public MinNode {
 public:
     VertNode() = default;
     VertNode(const VERT &vertex, PRIMTYPE primType)
@@ -27,8 +26,7 @@ public:
 // so that corners can be inserted and removed in the middle (dog-bone and
 // T-bone corners). Built from a path, edited node by node, and written back
 // as fresh vertex and primitive lists. Owns its nodes.
-class VertList : public MinList
-{
+class VertList : public MinList {
 public:
     VertList() = default;
     ~VertList() override = default;

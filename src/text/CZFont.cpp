@@ -84,8 +84,9 @@ bool CZFont::ParseFontText(const QString &text, QFont &font, QString *errorMessa
 {
     const auto fail = [&]() {
         if (errorMessage)
-            *errorMessage = QCoreApplication::translate("CZFont", "\"%1\" is not a font description.")
-                                .arg(text);
+            *errorMessage
+                = QCoreApplication::translate("CZFont", "\"%1\" is not a font description.")
+                      .arg(text);
         return false;
     };
     const QStringList fields = text.split(QLatin1Char(','));

@@ -13,7 +13,7 @@
 struct CZFont {
     // Bits of flags.
     enum : int32_t {
-        FlagShx = 2,        // stroke font from an SHX file
+        FlagShx = 2, // stroke font from an SHX file
         FlagSingleLine = 4, // single-line outline font, family begins "SLF-OPF"
     };
 

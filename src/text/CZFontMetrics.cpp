@@ -16,17 +16,8 @@ int CZFontMetrics::advance(const QString &text, int count) const
     return m_metrics.horizontalAdvance(text, count);
 }
 
-int CZFontMetrics::advance(QChar character) const
-{
-    return m_metrics.horizontalAdvance(character);
-}
+int CZFontMetrics::advance(QChar character) const { return m_metrics.horizontalAdvance(character); }
 
-int CZFontMetrics::capHeight() const
-{
-    return m_metrics.capHeight();
-}
+int CZFontMetrics::capHeight() const { return m_metrics.capHeight(); }
 
-int CZFontMetrics::strikeOutPos() const
-{
-    return m_metrics.strikeOutPos();
-}
+int CZFontMetrics::strikeOutPos() const { return m_metrics.strikeOutPos(); }

@@ -9,8 +9,7 @@ class QString;
 // Integer metrics of a CZFont at its pixel size. Widths here are advance
 // widths. Stroke (SHX) fonts have no generator in this build yet and are
 // measured with their toolkit font.
-class CZFontMetrics
-{
+class CZFontMetrics {
 public:
     explicit CZFontMetrics(const CZFont &font);
 

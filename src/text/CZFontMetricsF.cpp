@@ -10,10 +10,7 @@ CZFontMetricsF::CZFontMetricsF(const CZFont &font)
 {
 }
 
-qreal CZFontMetricsF::lineSpacing() const
-{
-    return m_metrics.lineSpacing();
-}
+qreal CZFontMetricsF::lineSpacing() const { return m_metrics.lineSpacing(); }
 
 qreal CZFontMetricsF::advance(const QString &text, int count) const
 {
@@ -46,12 +43,6 @@ qreal CZFontMetricsF::widthAndShift(const QString &text, double &shift) const
     return ink.width();
 }
 
-qreal CZFontMetricsF::capHeight() const
-{
-    return m_metrics.capHeight();
-}
+qreal CZFontMetricsF::capHeight() const { return m_metrics.capHeight(); }
 
-qreal CZFontMetricsF::strikeOutPos() const
-{
-    return m_metrics.strikeOutPos();
-}
+qreal CZFontMetricsF::strikeOutPos() const { return m_metrics.strikeOutPos(); }

@@ -9,8 +9,7 @@ class QString;
 // Float metrics of a CZFont at its pixel size. width is the ink width (the
 // tight bounding box of the glyphs), advance the pen advance; stroke (SHX)
 // fonts measure both as the advance.
-class CZFontMetricsF
-{
+class CZFontMetricsF {
 public:
     explicit CZFontMetricsF(const CZFont &font);
 

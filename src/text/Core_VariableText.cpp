@@ -121,9 +121,6 @@ QString FormatSerial(const QString &pattern, int value)
     return out;
 }
 
-QString FormatCutSetting(const QString &pattern, CutSetting *)
-{
-    return pattern;
-}
+QString FormatCutSetting(const QString &pattern, CutSetting *) { return pattern; }
 
 } // namespace Core_VariableText

@@ -10,8 +10,7 @@
 
 namespace {
 
-class DebugLogTest : public OstraneTest::TempFolderTest
-{
+class DebugLogTest : public OstraneTest::TempFolderTest {
 protected:
     void SetUp() override
     {
@@ -55,12 +54,12 @@ TEST_F(DebugLogTest, WritesEachTypeWithItsLetterAndContextForm)
     ASSERT_EQ(lines.size(), 5);
     const QString time = QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  ");
     const QString expected[] = {
-        time + QStringLiteral("D: \"%1\"   \"%2\"$")
-                   .arg(QRegularExpression::escape(NameVersionString.isEmpty()
-                                                       ? NameString + QLatin1Char(' ') + VersionString
-                                                       : NameVersionString),
-                        QRegularExpression::escape(
-                            QDate::currentDate().toString(Qt::TextDate))),
+        time
+            + QStringLiteral("D: \"%1\"   \"%2\"$")
+                  .arg(QRegularExpression::escape(NameVersionString.isEmpty() ? NameString
+                                                          + QLatin1Char(' ') + VersionString
+                                                                              : NameVersionString),
+                       QRegularExpression::escape(QDate::currentDate().toString(Qt::TextDate))),
         time + QStringLiteral("D: plain debug$"),
         time + QStringLiteral("W: with function \\(void Widget::paint\\(\\):42\\)$"),
         time + QStringLiteral("C: file only$"),

@@ -9,7 +9,7 @@
 
 namespace {
 
-class KeychainSecretStoreTest : public OstraneTest::PlatformFolderTest {};
+class KeychainSecretStoreTest : public OstraneTest::PlatformFolderTest { };
 
 TEST_F(KeychainSecretStoreTest, WithoutAKeyringNothingIsStored)
 {
@@ -21,8 +21,9 @@ TEST_F(KeychainSecretStoreTest, WithoutAKeyringNothingIsStored)
     KeychainSecretStore store(QStringLiteral("OstraneTest"));
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(store.Write(QStringLiteral("RestAppAuth/phone/x"), QStringLiteral("Zq3secretValue9x")),
-              SecretStore::Result::Unavailable);
+    EXPECT_EQ(
+        store.Write(QStringLiteral("RestAppAuth/phone/x"), QStringLiteral("Zq3secretValue9x")),
+        SecretStore::Result::Unavailable);
     QString secret = QStringLiteral("unchanged");
     EXPECT_NE(store.Read(QStringLiteral("RestAppAuth/phone/x"), secret), SecretStore::Result::Ok);
     EXPECT_EQ(secret, QStringLiteral("unchanged"));

@@ -11,16 +11,15 @@ const uint8_t *bytesOf(const QByteArray &bytes)
 
 TEST(MessagesTest, LongsRoundTripThroughFiveSevenBitGroups)
 {
-    struct Case
-    {
+    struct Case {
         int32_t value;
         QByteArray packed;
     };
     const Case cases[] = {
-        {300, QByteArray("\x00\x00\x00\x02\x2C", 5)},
-        {-2, QByteArray("\x0F\x7F\x7F\x7F\x7E", 5)},
-        {0, QByteArray(5, '\0')},
-        {INT32_MIN, QByteArray("\x08\x00\x00\x00\x00", 5)},
+        { 300, QByteArray("\x00\x00\x00\x02\x2C", 5) },
+        { -2, QByteArray("\x0F\x7F\x7F\x7F\x7E", 5) },
+        { 0, QByteArray(5, '\0') },
+        { INT32_MIN, QByteArray("\x08\x00\x00\x00\x00", 5) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);

@@ -30,10 +30,7 @@ QByteArray prefsJson(const QJsonObject &doc)
     return QJsonDocument(doc).toJson(QJsonDocument::Indented);
 }
 
-QJsonObject parseObject(const QByteArray &bytes)
-{
-    return QJsonDocument::fromJson(bytes).object();
-}
+QJsonObject parseObject(const QByteArray &bytes) { return QJsonDocument::fromJson(bytes).object(); }
 
 QJsonObject deviceObject(const QString &name, const QString &guid)
 {
@@ -121,8 +118,12 @@ TEST_F(PreferencesFileTest, EmptyOrNonObjectDocumentGivesDefaults)
 TEST_F(PreferencesFileTest, DocumentsOfTheWrongShapeAreDamaged)
 {
     const QByteArray damaged[] = {
-        "[1, 2]", "\"text\"", "3", "null",
-        R"({"DeviceList": {"GUID": "AAAAAAAAAA"}})", R"({"DeviceList": 5})",
+        "[1, 2]",
+        "\"text\"",
+        "3",
+        "null",
+        R"({"DeviceList": {"GUID": "AAAAAAAAAA"}})",
+        R"({"DeviceList": 5})",
         R"({"DeviceList": null})",
     };
     int checked = 0;
@@ -191,20 +192,22 @@ TEST_F(PreferencesFileTest, HugeFilesAndDeviceListsAreBounded)
 // against the working folder); paths with control characters are refused.
 TEST_F(PreferencesFileTest, LibraryPathsWithControlCharactersAreRefused)
 {
-    QFile hostile(QStringLiteral(OSTRANE_TEST_DATA_DIR "/bad-inputs/prefs-nul-in-library-path.json"));
+    QFile hostile(
+        QStringLiteral(OSTRANE_TEST_DATA_DIR "/bad-inputs/prefs-nul-in-library-path.json"));
     ASSERT_TRUE(hostile.open(QIODevice::ReadOnly));
     writeFile(QStringLiteral("prefs.ini"), hostile.readAll());
     Preferences fromFile;
     CapturedLog log;
     ASSERT_EQ(fromFile.ReadFrom(prefsPath()), Preferences::ReadOk);
-    EXPECT_TRUE(fromFile.ToolLibraries.isEmpty()) << fromFile.ToolLibraries.join(u'|').toStdString();
+    EXPECT_TRUE(fromFile.ToolLibraries.isEmpty())
+        << fromFile.ToolLibraries.join(u'|').toStdString();
     EXPECT_TRUE(log.lines().join(u'\n').contains(QStringLiteral("ToolLibraries")));
 
     writeFile(QStringLiteral("libs/good.tools"), "{}");
     const QString good = QFileInfo(path(QStringLiteral("libs/good.tools"))).canonicalFilePath();
-    const QString bad[] = { QStringLiteral("lib\ttab"), QStringLiteral("a\nb.tools"),
-                            QString(QStringLiteral("x")) + QChar(0x7f),
-                            QString(QChar(0)) + QStringLiteral("/") };
+    const QString bad[]
+        = { QStringLiteral("lib\ttab"), QStringLiteral("a\nb.tools"),
+            QString(QStringLiteral("x")) + QChar(0x7f), QString(QChar(0)) + QStringLiteral("/") };
     for (const QString &path : bad) {
         SCOPED_TRACE(path.toStdString());
         QJsonObject device = deviceObject(QStringLiteral("d"), QStringLiteral("AAAAAAAAAA"));
@@ -382,12 +385,12 @@ TEST_F(PreferencesFileTest, RestRecordsAreKeptOrDroppedByCapabilities)
         names.append(record.appName);
     // A capabilities member of another kind counts as empty; an element that
     // is no object counts as an empty object, which lacks capabilities.
-    EXPECT_EQ(names, (QStringList { QStringLiteral("good"), QStringLiteral("empty"),
-                                    QStringLiteral("odd") }));
+    EXPECT_EQ(
+        names,
+        (QStringList { QStringLiteral("good"), QStringLiteral("empty"), QStringLiteral("odd") }));
     EXPECT_EQ(prefs.RestAppAuths.first().capabilities,
               (QSet<QString> { QStringLiteral("state"), QStringLiteral("upload") }));
-    EXPECT_EQ(prefs.RestAppAuths.first().authorizedAt,
-              QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    EXPECT_EQ(prefs.RestAppAuths.first().authorizedAt, QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
     EXPECT_EQ(log.count(QString::fromUtf8(
                   "Dropping RestAppAuth for \"mixed\" \u2014 unknown capability: \"zzz\"")),
               1);
@@ -419,10 +422,10 @@ TEST_F(PreferencesFileTest, FontEntriesAreReadOnceWithKindZeroByDefault)
     const QJsonObject shx { { QStringLiteral("name"), QStringLiteral("Sans") },
                             { QStringLiteral("flags"), 2 } };
     Preferences prefs;
-    prefs.ReadFrom(QJsonObject {
-        { QStringLiteral("FontFavorites"), QJsonArray { named, named, shx, 4 } },
-        { QStringLiteral("FontsHidden"),
-          QJsonArray { QJsonObject { { QStringLiteral("flags"), 1 } } } } });
+    prefs.ReadFrom(
+        QJsonObject { { QStringLiteral("FontFavorites"), QJsonArray { named, named, shx, 4 } },
+                      { QStringLiteral("FontsHidden"),
+                        QJsonArray { QJsonObject { { QStringLiteral("flags"), 1 } } } } });
     EXPECT_EQ(prefs.FontFavorites,
               (QList<CZFont> { { 0, QStringLiteral("Sans") }, { 2, QStringLiteral("Sans") } }));
     EXPECT_EQ(prefs.FontsHidden, (QList<CZFont> { { 1, QString() } }));
@@ -433,8 +436,8 @@ TEST_F(PreferencesFileTest, FreeFormObjectsAreKeptWhole)
     const QJsonObject misc { { QStringLiteral("NestDialog"),
                                QJsonObject { { QStringLiteral("x"), 1 } } } };
     Preferences prefs;
-    prefs.ReadFrom(QJsonObject { { QStringLiteral("Misc"), misc },
-                                 { QStringLiteral("Unknown"), 5 } });
+    prefs.ReadFrom(
+        QJsonObject { { QStringLiteral("Misc"), misc }, { QStringLiteral("Unknown"), 5 } });
     const QJsonObject doc = prefs.GetJson();
     EXPECT_EQ(doc.value(QLatin1String("Misc")), QJsonValue(misc));
     EXPECT_FALSE(doc.contains(QLatin1String("Unknown")));
@@ -449,14 +452,13 @@ TEST_F(PreferencesFileTest, VersionStampFollowsTheLiveObject)
     EXPECT_EQ(first.value(QLatin1String("AppVersion")), QJsonValue(QStringLiteral("0.0.1")));
 
     ASSERT_TRUE(live.WriteTo(prefsPath()));
-    const QJsonObject second =
-        parseObject(readFile(prefsPath())).value(QLatin1String("Version")).toObject();
+    const QJsonObject second
+        = parseObject(readFile(prefsPath())).value(QLatin1String("Version")).toObject();
     EXPECT_EQ(second.value(QLatin1String("PrefFormat")), QJsonValue(QStringLiteral("1.0")));
     EXPECT_EQ(second.value(QLatin1String("AppName")), QJsonValue(QStringLiteral("Ostrane")));
     EXPECT_EQ(second.value(QLatin1String("AppVersion")), QJsonValue(BuildEnvUtil::GetVersion()));
-    EXPECT_TRUE(second.value(QLatin1String("AppBuild"))
-                    .toString()
-                    .startsWith(BuildEnvUtil::GetVersion()));
+    EXPECT_TRUE(
+        second.value(QLatin1String("AppBuild")).toString().startsWith(BuildEnvUtil::GetVersion()));
 
     // Another object's document carries its own stamp.
     Preferences scratch;
@@ -471,7 +473,8 @@ TEST_F(PreferencesFileTest, WriteReadWriteIsStable)
     prefs.WindowState = QByteArray("\x01\xff", 2);
     prefs.FontsHidden = { { 2, QStringLiteral("romans") } };
     prefs.OutputTolerance = 0.1f;
-    prefs.RestAppAuths.append({ QStringLiteral("secret16chars..."), QStringLiteral("phone"),
+    prefs.RestAppAuths.append({ QStringLiteral("secret16chars..."),
+                                QStringLiteral("phone"),
                                 QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)),
                                 { QStringLiteral("upload"), QStringLiteral("state") } });
     ASSERT_TRUE(prefs.WriteTo(prefsPath()));
@@ -540,7 +543,7 @@ struct RotationCase {
 };
 
 class PreferencesRotationTest : public PreferencesFileTest,
-                                public testing::WithParamInterface<RotationCase> {};
+                                public testing::WithParamInterface<RotationCase> { };
 
 TEST_P(PreferencesRotationTest, ReaderFindsTheSettings)
 {
@@ -566,23 +569,20 @@ INSTANTIATE_TEST_SUITE_P(
         RotationCase { "WritingNew", kOldDoc, kPartialDoc, nullptr, Preferences::ReadOk, 2.0f },
         RotationCase { "NewWrittenOldDeleted", kOldDoc, kNewDoc, nullptr, Preferences::ReadOk,
                        2.0f },
-        RotationCase { "CurrentMovedToOld", nullptr, kNewDoc, kOldDoc, Preferences::ReadOk,
-                       3.0f },
-        RotationCase { "NewMovedIntoPlace", kNewDoc, nullptr, kOldDoc, Preferences::ReadOk,
-                       3.0f },
+        RotationCase { "CurrentMovedToOld", nullptr, kNewDoc, kOldDoc, Preferences::ReadOk, 3.0f },
+        RotationCase { "NewMovedIntoPlace", kNewDoc, nullptr, kOldDoc, Preferences::ReadOk, 3.0f },
         RotationCase { "OnlyOld", nullptr, nullptr, kOldDoc, Preferences::ReadOk, 2.0f },
         RotationCase { "PartialNewAndOld", nullptr, kPartialDoc, kOldDoc, Preferences::ReadOk,
                        2.0f },
         RotationCase { "FirstWriteInterrupted", nullptr, kPartialDoc, nullptr,
                        Preferences::ReadNoFile, 10.0f }),
-    [](const testing::TestParamInfo<RotationCase> &info) {
-        return std::string(info.param.name);
-    });
+    [](const testing::TestParamInfo<RotationCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesFileTest, SecretsGoToTheKeyringNotTheFile)
 {
     Preferences prefs;
-    prefs.RestAppAuths.append({ QStringLiteral("Zq3secretValue9x"), QStringLiteral("phone"),
+    prefs.RestAppAuths.append({ QStringLiteral("Zq3secretValue9x"),
+                                QStringLiteral("phone"),
                                 QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)),
                                 { QStringLiteral("state") } });
     ASSERT_TRUE(prefs.WriteTo(prefsPath()));
@@ -601,7 +601,8 @@ TEST_F(PreferencesFileTest, UnavailableKeyringStoresNothingAndLogsNoSecret)
 {
     m_secrets->SetAvailable(false);
     Preferences prefs;
-    prefs.RestAppAuths.append({ QStringLiteral("Zq3secretValue9x"), QStringLiteral("phone"),
+    prefs.RestAppAuths.append({ QStringLiteral("Zq3secretValue9x"),
+                                QStringLiteral("phone"),
                                 QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)),
                                 { QStringLiteral("state") } });
     CapturedLog log;
@@ -618,8 +619,8 @@ TEST_F(PreferencesFileTest, UnavailableKeyringStoresNothingAndLogsNoSecret)
 
 TEST_F(PreferencesFileTest, LegacyClearSecretIsMigratedAndScrubbedEverywhere)
 {
-    QJsonObject legacyRecord =
-        authRecord(QStringLiteral("phone"), QJsonArray { QStringLiteral("state") });
+    QJsonObject legacyRecord
+        = authRecord(QStringLiteral("phone"), QJsonArray { QStringLiteral("state") });
     legacyRecord.insert(QStringLiteral("secret"), QStringLiteral("Zq3secretValue9x"));
     const QByteArray legacy = prefsJson(
         QJsonObject { { QStringLiteral("RestAppAuths"), QJsonArray { legacyRecord } } });
@@ -652,8 +653,8 @@ TEST_F(PreferencesFileTest, LegacyClearSecretIsMigratedAndScrubbedEverywhere)
     EXPECT_EQ(m_secrets->Items().value(Preferences::RestSecretKey(live.RestAppAuths.first())),
               QStringLiteral("Zq3secretValue9x"));
     // The backup still reads, without its secret.
-    const QJsonArray backupRecords =
-        parseObject(readFile(backup)).value(QLatin1String("RestAppAuths")).toArray();
+    const QJsonArray backupRecords
+        = parseObject(readFile(backup)).value(QLatin1String("RestAppAuths")).toArray();
     ASSERT_EQ(backupRecords.size(), 1);
     EXPECT_EQ(backupRecords.first().toObject().value(QLatin1String("app_name")),
               QJsonValue(QStringLiteral("phone")));
@@ -666,13 +667,12 @@ TEST_F(PreferencesFileTest, LegacyDeviceSecretsAreScrubbedFromCopies)
     pendant.insert(QStringLiteral("RestPendantSecret"), QStringLiteral("Pq7pendantSecret"));
     QJsonObject apps = deviceObject(QStringLiteral("apps"), QStringLiteral("BBBBBBBBBB"));
     apps.insert(QStringLiteral("RestAppApiAuths"),
-                QJsonArray { QJsonObject { { QStringLiteral("appName"), QStringLiteral("tab") },
-                                           { QStringLiteral("capabilities"),
-                                             QJsonArray { QStringLiteral("state") } },
-                                           { QStringLiteral("secret"),
-                                             QStringLiteral("Aa1appAuthSecret") } } });
-    const QByteArray legacy = prefsJson(
-        QJsonObject { { QStringLiteral("DeviceList"), QJsonArray { pendant, apps } } });
+                QJsonArray { QJsonObject {
+                    { QStringLiteral("appName"), QStringLiteral("tab") },
+                    { QStringLiteral("capabilities"), QJsonArray { QStringLiteral("state") } },
+                    { QStringLiteral("secret"), QStringLiteral("Aa1appAuthSecret") } } });
+    const QByteArray legacy
+        = prefsJson(QJsonObject { { QStringLiteral("DeviceList"), QJsonArray { pendant, apps } } });
     writeFile(QStringLiteral("prefs.ini"), legacy);
     const QString backup = CZ_GetBackupPrefsFolder() + QStringLiteral("/20240301_080000.ozprefs");
     {

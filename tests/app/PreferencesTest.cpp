@@ -281,12 +281,12 @@ TEST_F(PreferencesObjectTest, MirroringSwapsSidesAndSigns)
 TEST_F(PreferencesObjectTest, RecentFilesAreNewestFirstWithoutDuplicates)
 {
     Preferences prefs;
-    prefs.RecentFiles = { QStringLiteral("/q.rane"), QStringLiteral("/p.rane"),
-                          QStringLiteral("/r.rane") };
+    prefs.RecentFiles
+        = { QStringLiteral("/q.rane"), QStringLiteral("/p.rane"), QStringLiteral("/r.rane") };
     prefs.AddRecentProjectFile(QStringLiteral("/p.rane"));
-    EXPECT_EQ(prefs.RecentFiles, (QStringList { QStringLiteral("/p.rane"),
-                                                QStringLiteral("/q.rane"),
-                                                QStringLiteral("/r.rane") }));
+    EXPECT_EQ(prefs.RecentFiles,
+              (QStringList { QStringLiteral("/p.rane"), QStringLiteral("/q.rane"),
+                             QStringLiteral("/r.rane") }));
     prefs.AddRecentProjectFile(QStringLiteral("/P.rane"));
     EXPECT_EQ(prefs.RecentFiles.size(), 4);
     EXPECT_EQ(prefs.RecentFiles.first(), QStringLiteral("/P.rane"));
@@ -381,8 +381,8 @@ TEST_F(PreferencesObjectTest, LibraryPathResolvesLinksAndMissingFiles)
     writeFile(QStringLiteral("real/lib.tools"), "{}");
     QStringList libraries;
     EXPECT_TRUE(Preferences::AddLibrary(libraries, realFolder + QStringLiteral("/lib.tools")));
-    EXPECT_FALSE(Preferences::AddLibrary(libraries,
-                                         linkFolder + QStringLiteral("/../link/lib.tools")));
+    EXPECT_FALSE(
+        Preferences::AddLibrary(libraries, linkFolder + QStringLiteral("/../link/lib.tools")));
     EXPECT_FALSE(Preferences::AddLibrary(libraries, QString()));
     EXPECT_EQ(libraries, QStringList { canonicalReal + QStringLiteral("/lib.tools") });
 }

@@ -10,8 +10,7 @@
 
 namespace {
 
-class ReleaseModeTest : public OstraneTest::TempFolderTest
-{
+class ReleaseModeTest : public OstraneTest::TempFolderTest {
 protected:
     void SetUp() override
     {
@@ -34,20 +33,19 @@ protected:
 
 TEST_F(ReleaseModeTest, MarkerFileOrExactlyOneInTheEnvironment)
 {
-    struct Case
-    {
+    struct Case {
         const char *forced; // null: unset
         bool marker;
         bool release;
     };
     const Case cases[] = {
-        {nullptr, false, false}, {"1", false, true},    {"01", false, false},
-        {"true", false, false},  {"", false, false},    {nullptr, true, true},
-        {"0", true, true},
+        { nullptr, false, false }, { "1", false, true }, { "01", false, false },
+        { "true", false, false },  { "", false, false }, { nullptr, true, true },
+        { "0", true, true },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.forced ? c.forced : "(unset)") << " marker "
-                                        << c.marker);
+        SCOPED_TRACE(testing::Message()
+                     << (c.forced ? c.forced : "(unset)") << " marker " << c.marker);
         if (c.forced)
             qputenv("CZ_FORCERELEASEMODE", c.forced);
         else
@@ -61,8 +59,7 @@ TEST_F(ReleaseModeTest, MarkerFileOrExactlyOneInTheEnvironment)
 
 // Runs the real program offscreen in a private home, settings and
 // documents folder, and lets it quit itself from its event loop.
-class ProgramStartTest : public OstraneTest::TempFolderTest
-{
+class ProgramStartTest : public OstraneTest::TempFolderTest {
 protected:
     void SetUp() override
     {
@@ -108,10 +105,10 @@ TEST_F(ProgramStartTest, DebugRunLogsEveryStepAndOpensTheLastArgument)
 {
     const QString project = writeFile(QStringLiteral("job.rane"), "<x/>");
     QByteArray output;
-    const int exitCode = run({QStringLiteral("-d"), QStringLiteral("-d"),
-                              QStringLiteral("--prefsdir"), path(QStringLiteral("settings")),
-                              QStringLiteral("--forcenew"), project},
-                             &output);
+    const int exitCode
+        = run({ QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("--prefsdir"),
+                path(QStringLiteral("settings")), QStringLiteral("--forcenew"), project },
+              &output);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
 
     const QString log = QString::fromLocal8Bit(readFile(logPath()));
@@ -126,15 +123,15 @@ TEST_F(ProgramStartTest, DebugRunLogsEveryStepAndOpensTheLastArgument)
     EXPECT_TRUE(messages.at(0).startsWith(nameVersion)) << messages.at(0).toStdString();
     EXPECT_TRUE(messages.at(1).startsWith(nameVersion)) << messages.at(1).toStdString();
 
-    const QStringList steps{QStringLiteral("No 2nd instance detected"),
-                            QStringLiteral("Mutex created"),
-                            QStringLiteral("Timer functions linked"),
-                            QStringLiteral("Events processed"),
-                            QStringLiteral("File associations set"),
-                            QStringLiteral("Splash image created"),
-                            QStringLiteral("Main window created"),
-                            QStringLiteral("Main window shown"),
-                            QStringLiteral("Open requested: \"%1\"").arg(project)};
+    const QStringList steps { QStringLiteral("No 2nd instance detected"),
+                              QStringLiteral("Mutex created"),
+                              QStringLiteral("Timer functions linked"),
+                              QStringLiteral("Events processed"),
+                              QStringLiteral("File associations set"),
+                              QStringLiteral("Splash image created"),
+                              QStringLiteral("Main window created"),
+                              QStringLiteral("Main window shown"),
+                              QStringLiteral("Open requested: \"%1\"").arg(project) };
     qsizetype from = 0;
     for (const QString &step : steps) {
         const qsizetype at = messages.indexOf(step, from);
@@ -148,8 +145,8 @@ TEST_F(ProgramStartTest, DebugRunLogsEveryStepAndOpensTheLastArgument)
 TEST_F(ProgramStartTest, QuietRunWritesNoLog)
 {
     QByteArray output;
-    const int exitCode = run({QStringLiteral("-debug"), QStringLiteral("--prefsdir"),
-                              path(QStringLiteral("settings"))},
+    const int exitCode = run({ QStringLiteral("-debug"), QStringLiteral("--prefsdir"),
+                               path(QStringLiteral("settings")) },
                              &output);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_FALSE(QFile::exists(logPath()));

@@ -7,16 +7,15 @@
 #include <QRegularExpression>
 #include <QThread>
 
-class CheckPointTimerTest : public testing::Test
-{
+class CheckPointTimerTest : public testing::Test {
 protected:
     void TearDown() override { CheckPointTimer::globalEnabled = false; }
 
     // The total of one report line "   <name> : <n> uSec", or -1.
     static qint64 reportedMicroseconds(const QString &line, const QString &name)
     {
-        const QRegularExpression pattern(QStringLiteral("^   %1 : (\\d+) uSec$")
-                                             .arg(QRegularExpression::escape(name)));
+        const QRegularExpression pattern(
+            QStringLiteral("^   %1 : (\\d+) uSec$").arg(QRegularExpression::escape(name)));
         const QRegularExpressionMatch match = pattern.match(line);
         return match.hasMatch() ? match.captured(1).toLongLong() : -1;
     }

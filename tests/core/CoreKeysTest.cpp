@@ -20,13 +20,17 @@ TEST(CoreKeysTest, ModifierTexts)
 // same Qt keys are no keypad keys.
 TEST(CoreKeysTest, KeypadCodesMapBothWays)
 {
-    struct Case { int macCode; Qt::Key digit; Qt::Key navigation; };
+    struct Case {
+        int macCode;
+        Qt::Key digit;
+        Qt::Key navigation;
+    };
     const Case cases[] = {
-        {83, Qt::Key_1, Qt::Key_End},    {84, Qt::Key_2, Qt::Key_Down},
-        {85, Qt::Key_3, Qt::Key_PageDown}, {86, Qt::Key_4, Qt::Key_Left},
-        {87, Qt::Key_5, Qt::Key_Clear},  {88, Qt::Key_6, Qt::Key_Right},
-        {89, Qt::Key_7, Qt::Key_Home},   {91, Qt::Key_8, Qt::Key_Up},
-        {92, Qt::Key_9, Qt::Key_PageUp}, {82, Qt::Key_0, Qt::Key_Insert},
+        { 83, Qt::Key_1, Qt::Key_End },      { 84, Qt::Key_2, Qt::Key_Down },
+        { 85, Qt::Key_3, Qt::Key_PageDown }, { 86, Qt::Key_4, Qt::Key_Left },
+        { 87, Qt::Key_5, Qt::Key_Clear },    { 88, Qt::Key_6, Qt::Key_Right },
+        { 89, Qt::Key_7, Qt::Key_Home },     { 91, Qt::Key_8, Qt::Key_Up },
+        { 92, Qt::Key_9, Qt::Key_PageUp },   { 82, Qt::Key_0, Qt::Key_Insert },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.macCode);

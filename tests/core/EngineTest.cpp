@@ -26,7 +26,7 @@ TEST(EngineTest, StartsWithNothingSelectedAndMillimetres)
     EXPECT_FLOAT_EQ(engine.outputProgressPercent, -1.0f);
     EXPECT_FALSE(engine.releaseMode);
     EXPECT_FALSE(engine.closeRequested);
-    for (const UnitConv *units : {&engine.deviceUnits, &engine.controlUnits, &engine.designUnits})
+    for (const UnitConv *units : { &engine.deviceUnits, &engine.controlUnits, &engine.designUnits })
         EXPECT_EQ(units->type, UNITS_MM_SEC);
 }
 

@@ -14,8 +14,7 @@
 namespace {
 
 // The cache is process-wide; each test here starts and ends without it.
-class GlobsSettingsFolderTest : public OstraneTest::TempFolderTest
-{
+class GlobsSettingsFolderTest : public OstraneTest::TempFolderTest {
 protected:
     void SetUp() override
     {
@@ -46,16 +45,15 @@ TEST_F(GlobsSettingsFolderTest, FirstAnswerIsKeptWhenTheEnvironmentChanges)
 TEST(GlobsFilterExtensionsTest, TakesTheListInsideTheParentheses)
 {
     EXPECT_EQ(Globs::FilterExtensions(QStringLiteral("CSV files (*.csv *.txt)")),
-              (QStringList{QStringLiteral("csv"), QStringLiteral("txt")}));
+              (QStringList { QStringLiteral("csv"), QStringLiteral("txt") }));
     EXPECT_EQ(Globs::FilterExtensions(QStringLiteral("Images (*.png)")),
-              QStringList{QStringLiteral("png")});
+              QStringList { QStringLiteral("png") });
     // No parenthesis: the whole text, less its last character.
     EXPECT_EQ(Globs::FilterExtensions(QStringLiteral("*.dxf;*.svgx")),
-              (QStringList{QStringLiteral("dxf"), QStringLiteral("svg")}));
+              (QStringList { QStringLiteral("dxf"), QStringLiteral("svg") }));
 }
 
-struct SuffixCase
-{
+struct SuffixCase {
     const char *name;
     const char *path;
     const char *defaultSuffix;
@@ -63,31 +61,28 @@ struct SuffixCase
     const char *expected;
 };
 
-const QStringList kSuffixFilters{QStringLiteral("CSV files (*.csv *.txt)"),
-                                 QStringLiteral("Images (*.png *.jpg)"),
-                                 QStringLiteral("Anything ()")};
+const QStringList kSuffixFilters { QStringLiteral("CSV files (*.csv *.txt)"),
+                                   QStringLiteral("Images (*.png *.jpg)"),
+                                   QStringLiteral("Anything ()") };
 
 const SuffixCase kSuffixCases[] = {
-    {"DefaultAddedWithoutSuffix", "/work/out/report", "csv", 0, "/work/out/report.csv"},
-    {"DefaultAddedAfterTrailingDot", "/work/out/report.", "csv", 0, "/work/out/report.csv"},
-    {"DefaultSuffixAnyCaseStays", "/work/out/report.CSV", "csv", 0, "/work/out/report.CSV"},
-    {"ListedSuffixStays", "/work/out/photo.JPG", "csv", 0, "/work/out/photo.JPG"},
-    {"UnlistedSuffixGetsDefaultAppended", "/work/out/run.log", "csv", 0,
-     "/work/out/run.log.csv"},
-    {"DefaultIgnoresFilterIndex", "/work/out/run.log", "csv", 9, "/work/out/run.log.csv"},
-    {"SelectedFilterReplacesSuffix", "/work/out/run.log", "", 0, "/work/out/run.csv"},
-    {"SelectedFilterReplacesLastSuffixOnly", "/work/out/a.b.log", "", 1, "/work/out/a.b.png"},
-    {"SelectedFilterSuffixStays", "/work/out/data.txt", "", 0, "/work/out/data.txt"},
-    {"AnyFiltersSuffixStays", "/work/out/data.png", "", 0, "/work/out/data.png"},
-    {"SelectedFilterAddsExtension", "/work/out/data", "", 1, "/work/out/data.png"},
-    {"EmptyFilterListLeavesPath", "/work/out/data.log", "", 2, "/work/out/data.log"},
-    {"IndexOutOfRangeLeavesPath", "/work/out/data.log", "", -1, "/work/out/data.log"},
-    {"IndexPastEndLeavesPath", "/work/out/data.log", "", 3, "/work/out/data.log"},
+    { "DefaultAddedWithoutSuffix", "/work/out/report", "csv", 0, "/work/out/report.csv" },
+    { "DefaultAddedAfterTrailingDot", "/work/out/report.", "csv", 0, "/work/out/report.csv" },
+    { "DefaultSuffixAnyCaseStays", "/work/out/report.CSV", "csv", 0, "/work/out/report.CSV" },
+    { "ListedSuffixStays", "/work/out/photo.JPG", "csv", 0, "/work/out/photo.JPG" },
+    { "UnlistedSuffixGetsDefaultAppended", "/work/out/run.log", "csv", 0, "/work/out/run.log.csv" },
+    { "DefaultIgnoresFilterIndex", "/work/out/run.log", "csv", 9, "/work/out/run.log.csv" },
+    { "SelectedFilterReplacesSuffix", "/work/out/run.log", "", 0, "/work/out/run.csv" },
+    { "SelectedFilterReplacesLastSuffixOnly", "/work/out/a.b.log", "", 1, "/work/out/a.b.png" },
+    { "SelectedFilterSuffixStays", "/work/out/data.txt", "", 0, "/work/out/data.txt" },
+    { "AnyFiltersSuffixStays", "/work/out/data.png", "", 0, "/work/out/data.png" },
+    { "SelectedFilterAddsExtension", "/work/out/data", "", 1, "/work/out/data.png" },
+    { "EmptyFilterListLeavesPath", "/work/out/data.log", "", 2, "/work/out/data.log" },
+    { "IndexOutOfRangeLeavesPath", "/work/out/data.log", "", -1, "/work/out/data.log" },
+    { "IndexPastEndLeavesPath", "/work/out/data.log", "", 3, "/work/out/data.log" },
 };
 
-class GlobsRepairSuffixTest : public testing::TestWithParam<SuffixCase>
-{
-};
+class GlobsRepairSuffixTest : public testing::TestWithParam<SuffixCase> { };
 
 TEST_P(GlobsRepairSuffixTest, FollowsTheRules)
 {
@@ -102,14 +97,13 @@ INSTANTIATE_TEST_SUITE_P(All, GlobsRepairSuffixTest, testing::ValuesIn(kSuffixCa
 
 TEST(GlobsRepairSuffixRelativeTest, RewrittenPathsAreAbsolute)
 {
-    const QString repaired =
-        Globs::RepairSaveSuffix(QStringLiteral("report"), kSuffixFilters, 0, QStringLiteral("csv"));
+    const QString repaired = Globs::RepairSaveSuffix(QStringLiteral("report"), kSuffixFilters, 0,
+                                                     QStringLiteral("csv"));
     EXPECT_EQ(repaired, QDir::current().absoluteFilePath(QStringLiteral("report.csv")));
 }
 
 // Drives the toolkit's file dialog that GetFilename runs.
-class GlobsFileDialogTest : public OstraneTest::TempFolderTest
-{
+class GlobsFileDialogTest : public OstraneTest::TempFolderTest {
 protected:
     // Once the dialog is up: runs the action on it, then stops polling.
     void whenDialogShows(std::function<void(QFileDialog *)> action)
@@ -143,15 +137,15 @@ TEST_F(GlobsFileDialogTest, OpenManyReturnsEverySelectedFile)
 {
     writeFile(QStringLiteral("a.txt"), "a");
     writeFile(QStringLiteral("b.txt"), "b");
-    whenDialogShows([](QFileDialog *dialog) {
-        typeAndAccept(dialog, QStringLiteral("\"a.txt\" \"b.txt\""));
-    });
+    whenDialogShows(
+        [](QFileDialog *dialog) { typeAndAccept(dialog, QStringLiteral("\"a.txt\" \"b.txt\"")); });
     int filterIndex = 0;
     QStringList chosen = Globs::GetFilename(&m_parent, QStringLiteral("Open"),
-                                            {QStringLiteral("Text (*.txt)")}, filterIndex, path(),
+                                            { QStringLiteral("Text (*.txt)") }, filterIndex, path(),
                                             CZOpenMode_OpenMany, QStringLiteral("ignored.txt"));
     chosen.sort();
-    EXPECT_EQ(chosen, (QStringList{path(QStringLiteral("a.txt")), path(QStringLiteral("b.txt"))}));
+    EXPECT_EQ(chosen,
+              (QStringList { path(QStringLiteral("a.txt")), path(QStringLiteral("b.txt")) }));
     EXPECT_FALSE(m_parentEnabledDuringDialog);
     EXPECT_TRUE(m_parent.isEnabled());
 }
@@ -162,7 +156,7 @@ TEST_F(GlobsFileDialogTest, CancelLeavesTheFilterIndexAndReturnsNothing)
     int filterIndex = 1;
     const QStringList chosen = Globs::GetFilename(
         &m_parent, QStringLiteral("Save"),
-        {QStringLiteral("CSV files (*.csv *.txt)"), QStringLiteral("Images (*.png)")},
+        { QStringLiteral("CSV files (*.csv *.txt)"), QStringLiteral("Images (*.png)") },
         filterIndex, path(), CZOpenMode_Save);
     EXPECT_TRUE(chosen.isEmpty());
     EXPECT_EQ(filterIndex, 1);
@@ -171,8 +165,8 @@ TEST_F(GlobsFileDialogTest, CancelLeavesTheFilterIndexAndReturnsNothing)
 
 TEST_F(GlobsFileDialogTest, SaveReportsTheFilterUsedAndRepairsTheSuffix)
 {
-    const QStringList filters{QStringLiteral("CSV files (*.csv *.txt)"),
-                              QStringLiteral("Images (*.png)")};
+    const QStringList filters { QStringLiteral("CSV files (*.csv *.txt)"),
+                                QStringLiteral("Images (*.png)") };
     whenDialogShows([&](QFileDialog *dialog) {
         dialog->selectNameFilter(filters.at(1));
         typeAndAccept(dialog, QStringLiteral("picture.log"));
@@ -181,7 +175,7 @@ TEST_F(GlobsFileDialogTest, SaveReportsTheFilterUsedAndRepairsTheSuffix)
     const QStringList chosen = Globs::GetFilename(&m_parent, QStringLiteral("Save"), filters,
                                                   filterIndex, path(), CZOpenMode_Save);
     EXPECT_EQ(filterIndex, 1);
-    EXPECT_EQ(chosen, QStringList{path(QStringLiteral("picture.png"))});
+    EXPECT_EQ(chosen, QStringList { path(QStringLiteral("picture.png")) });
 }
 
 } // namespace

@@ -15,8 +15,7 @@
 // A main window shaped like the real one: menus with a submenu, toolbars
 // (one of them the arrangement bar that is never managed), excluded
 // actions, and two actions built with the same shortcut.
-class HotkeyManagerTest : public OstraneTest::TempFolderTest
-{
+class HotkeyManagerTest : public OstraneTest::TempFolderTest {
 protected:
     void SetUp() override
     {
@@ -84,7 +83,7 @@ TEST_F(HotkeyManagerTest, StartupScanFilesActionsIntoCategories)
 {
     startUp();
     EXPECT_EQ(m_manager.categories.keys(),
-              QStringList({QString(), "menuFile", "menuView", "tbMain"}));
+              QStringList({ QString(), "menuFile", "menuView", "tbMain" }));
     EXPECT_EQ(m_manager.categories.value(QString())->widget, nullptr);
     EXPECT_EQ(m_manager.categories.value("menuFile")->widget, m_menuFile);
     EXPECT_TRUE(m_manager.categories.value(QString())->actions.contains("actionMainOwn"));
@@ -93,7 +92,7 @@ TEST_F(HotkeyManagerTest, StartupScanFilesActionsIntoCategories)
     EXPECT_EQ(m_manager.categories.value("tbMain")->actions.value("actionCopy"), m_copy)
         << "an action may sit in several named categories";
 
-    for (QAction *never : {m_style, m_testFire, m_arrange, m_inside}) {
+    for (QAction *never : { m_style, m_testFire, m_arrange, m_inside }) {
         SCOPED_TRACE(never->objectName().toStdString());
         EXPECT_FALSE(m_manager.knownActions.contains(never));
         EXPECT_EQ(m_manager.GetActionByName(never->objectName()), nullptr);
@@ -106,8 +105,8 @@ TEST_F(HotkeyManagerTest, StartupScanFilesActionsIntoCategories)
         << "even though actions without a shortcut exist";
 
     EXPECT_EQ(m_manager.GetActionsContaining(QString()).size(), m_manager.knownActions.size());
-    EXPECT_EQ(m_manager.GetActionsContaining("COPY"), QList<QAction *>({m_copy}));
-    EXPECT_EQ(m_manager.GetActionsContaining("mainown"), QList<QAction *>({m_ownAction}))
+    EXPECT_EQ(m_manager.GetActionsContaining("COPY"), QList<QAction *>({ m_copy }));
+    EXPECT_EQ(m_manager.GetActionsContaining("mainown"), QList<QAction *>({ m_ownAction }))
         << "falls back to the object name";
 }
 
@@ -129,7 +128,7 @@ TEST_F(HotkeyManagerTest, SharedDefaultShortcutSurvivesResetAndReload)
     m_manager.ReplaceActionHotkey(m_dupB, QKeySequence("Ctrl+Shift+D"));
     EXPECT_EQ(m_manager.GetActionByShortcut(shared), m_dupA);
     ASSERT_TRUE(m_manager.SaveTo(path("keys.ozhk")));
-    EXPECT_EQ(readJson(path("keys.ozhk")), QJsonObject({{"actionDupB", "Ctrl+Shift+D"}}));
+    EXPECT_EQ(readJson(path("keys.ozhk")), QJsonObject({ { "actionDupB", "Ctrl+Shift+D" } }));
     m_manager.ResetToDefault();
     EXPECT_EQ(m_dupA->shortcut(), shared);
     EXPECT_EQ(m_dupB->shortcut(), shared);
@@ -148,7 +147,9 @@ TEST_F(HotkeyManagerTest, DiffFileRoundTripsAndSkipsUnknownNames)
     ASSERT_TRUE(m_manager.SaveTo(file));
     EXPECT_FALSE(QFileInfo::exists(file + ".new")) << "written crash-safe, nothing left over";
     EXPECT_EQ(readJson(file),
-              QJsonObject({{"actionCopy", "Ctrl+Shift+C"}, {"actionNew", ""}, {"actionRecent1", "Alt+R"}}));
+              QJsonObject({ { "actionCopy", "Ctrl+Shift+C" },
+                            { "actionNew", "" },
+                            { "actionRecent1", "Alt+R" } }));
     EXPECT_TRUE(readFile(file).contains("\n    \"actionCopy\"")) << "indented";
 
     m_manager.ResetToDefault();
@@ -168,7 +169,8 @@ TEST_F(HotkeyManagerTest, DiffFileRoundTripsAndSkipsUnknownNames)
     // Unknown and excluded names are logged and skipped; the rest applies.
     CapturedLog log;
     const QString other = writeFile(
-        "other.ozhk", R"({"actionGone": "Ctrl+1", "actionView_Style": "Ctrl+2", "actionSnap": "Ctrl+3"})");
+        "other.ozhk",
+        R"({"actionGone": "Ctrl+1", "actionView_Style": "Ctrl+2", "actionSnap": "Ctrl+3"})");
     EXPECT_TRUE(m_manager.LoadFrom(other));
     EXPECT_EQ(m_snap->shortcut(), QKeySequence("Ctrl+3"));
     EXPECT_EQ(m_style->shortcut(), QKeySequence("Ctrl+Y"));
@@ -183,7 +185,7 @@ TEST_F(HotkeyManagerTest, BadFilesChangeNothing)
     startUp();
     const auto shortcuts = [this] {
         QStringList list;
-        for (QAction *a : {m_copy, m_new, m_recent, m_snap})
+        for (QAction *a : { m_copy, m_new, m_recent, m_snap })
             list << a->shortcut().toString();
         return list;
     };
@@ -222,7 +224,8 @@ TEST_F(HotkeyManagerTest, TooltipsFollowShortcutsAndTokens)
 {
     startUp();
     EXPECT_EQ(m_copy->toolTip(), QStringLiteral("Copy the selection (Ctrl+C)"));
-    EXPECT_EQ(m_snap->toolTip(), QStringLiteral("Hold Shift+ to snap: Ctrl+K")) << "no shortcut appended";
+    EXPECT_EQ(m_snap->toolTip(), QStringLiteral("Hold Shift+ to snap: Ctrl+K"))
+        << "no shortcut appended";
     EXPECT_EQ(m_rich->toolTip(), QStringLiteral("<b>Rich</b> text"));
     EXPECT_EQ(m_new->toolTip(), QStringLiteral("New (Ctrl+N)")) << "the text serves as template";
 

@@ -19,11 +19,9 @@ namespace {
 
 // Stands in for the main window: records every notification it gets and
 // handles the codes it is told to.
-class RecordingTarget : public QObject
-{
+class RecordingTarget : public QObject {
 public:
-    struct Received
-    {
+    struct Received {
         int code;
         uint64_t arg;
         bool hadArg;
@@ -35,8 +33,8 @@ public:
         if (!IsLaserEventType(int(event->type())))
             return QObject::event(event);
         auto *withArg = dynamic_cast<LaserEvent_Arg *>(event);
-        received.append({int(event->type()), withArg ? withArg->arg : 0, withArg != nullptr,
-                         QThread::currentThread()});
+        received.append({ int(event->type()), withArg ? withArg->arg : 0, withArg != nullptr,
+                          QThread::currentThread() });
         return handled.contains(int(event->type()));
     }
 
@@ -44,17 +42,19 @@ public:
     QList<int> handled;
 };
 
-std::atomic<int> s_liveCountedEvents{0};
+std::atomic<int> s_liveCountedEvents { 0 };
 
-class CountedEvent : public LaserEvent
-{
+class CountedEvent : public LaserEvent {
 public:
-    explicit CountedEvent(LE_Type code) : LaserEvent(code) { ++s_liveCountedEvents; }
+    explicit CountedEvent(LE_Type code)
+        : LaserEvent(code)
+    {
+        ++s_liveCountedEvents;
+    }
     ~CountedEvent() override { --s_liveCountedEvents; }
 };
 
-class LaserEventTest : public testing::Test
-{
+class LaserEventTest : public testing::Test {
 protected:
     void SetUp() override { m_savedTarget = GUI.notifyTarget; }
     void TearDown() override
@@ -89,7 +89,7 @@ TEST_F(LaserEventTest, WithoutTargetNothingIsDeliveredAndPostsAreFreed)
 TEST_F(LaserEventTest, SendDeliversSynchronouslyWithTheReceiversResult)
 {
     registerTarget();
-    m_target.handled = {LE_NOP};
+    m_target.handled = { LE_NOP };
 
     EXPECT_TRUE(SendLaserEvent(LE_NOP));
     EXPECT_FALSE(SendLaserEvent(LE_MATERIAL_HEIGHT_CHANGED));

@@ -15,7 +15,8 @@ TEST(MemoryDiagnosticEntryTest, DumpShowsGroupsCountsAndEscapedRuns)
     EXPECT_EQ(entry.memory[0], 0x0280DEAAu);
     const QString address = QString::number(quintptr(&entry), 16);
     EXPECT_EQ(entry.summary(), QStringLiteral("[  ok:%1 autoguard init 7]").arg(address));
-    EXPECT_EQ(entry.failureMessage(), QStringLiteral("memory block failed integrity check:autoguard init 7"));
+    EXPECT_EQ(entry.failureMessage(),
+              QStringLiteral("memory block failed integrity check:autoguard init 7"));
 
     // Bytes in memory order: 'A', ' ', '~', 0x0A, then 0x0F, 0x80, 0xFF, 'z'.
     entry.memory[40] = 0x0A7E2041u;
@@ -25,9 +26,12 @@ TEST(MemoryDiagnosticEntryTest, DumpShowsGroupsCountsAndEscapedRuns)
     EXPECT_EQ(entry.differingWords(), 3);
     const QString map = QStringLiteral(".*.............................*");
     EXPECT_EQ(entry.differenceDump(),
-              map + QStringLiteral(" (diff 3) 40:\"A ~\\x0A\\x0F\\x80\\xFFz\" 1000:\"\\x00\\x00\\x00\\x00\" "));
-    EXPECT_EQ(entry.failureMessage(),
-              QStringLiteral("memory block failed integrity check:autoguard init 7 3 bytes different"));
+              map
+                  + QStringLiteral(
+                      " (diff 3) 40:\"A ~\\x0A\\x0F\\x80\\xFFz\" 1000:\"\\x00\\x00\\x00\\x00\" "));
+    EXPECT_EQ(
+        entry.failureMessage(),
+        QStringLiteral("memory block failed integrity check:autoguard init 7 3 bytes different"));
     entry.failedAt = 1;
     EXPECT_EQ(entry.summary(), QStringLiteral("[FAIL:%1 autoguard init 7]").arg(address));
 }
@@ -44,38 +48,40 @@ TEST(MemoryDiagnosticThreadTest, ContextReportShowsNeighboursOfFailedBlocks)
     for (const auto &entry : entries)
         sorted.push_back(entry.get());
     std::sort(sorted.begin(), sorted.end(), std::less<MemoryDiagnosticEntry *>());
-    for (int failing : {2, 3, 7})
+    for (int failing : { 2, 3, 7 })
         sorted[failing]->memory[5] = 1;
 
     CapturedLog log;
     thread.writeContextReportLocked();
     const auto summary = [&](int i) { return sorted[i]->summary(); };
-    const auto failed = [&](int i) { return sorted[i]->summary() + "  " + sorted[i]->differenceDump(); };
+    const auto failed
+        = [&](int i) { return sorted[i]->summary() + "  " + sorted[i]->differenceDump(); };
     const auto message = [&](int i) { return sorted[i]->failureMessage(); };
-    EXPECT_EQ(log.lines(), QStringList({QStringLiteral("Memory Diagnostic:(0) entries:10"),
-                                        message(2), summary(1), failed(2),
-                                        message(3), failed(3),
-                                        summary(4), QStringLiteral("..."),
-                                        message(7), summary(6), failed(7),
-                                        summary(8), QStringLiteral("...")}));
-    for (int i : {2, 3, 7})
+    EXPECT_EQ(
+        log.lines(),
+        QStringList({ QStringLiteral("Memory Diagnostic:(0) entries:10"), message(2), summary(1),
+                      failed(2), message(3), failed(3), summary(4), QStringLiteral("..."),
+                      message(7), summary(6), failed(7), summary(8), QStringLiteral("...") }));
+    for (int i : { 2, 3, 7 })
         EXPECT_NE(sorted[i]->failedAt, 0);
     for (const auto &entry : entries)
         thread.removeEntry(entry.get());
 }
 
-class MemoryDiagnosticTest : public testing::Test
-{
-};
+class MemoryDiagnosticTest : public testing::Test { };
 
 TEST_F(MemoryDiagnosticTest, ForcedFailuresAreReportedOnceEach)
 {
     CapturedLog log;
     {
         MemoryDiagnostic diagnostic(false, true);
-        ASSERT_TRUE(OstraneTest::waitUntil([&] {
-            return log.count(QStringLiteral("Memory Diagnostics have detected corrupt sentinel blocks")) >= 2;
-        }, 10000));
+        ASSERT_TRUE(OstraneTest::waitUntil(
+            [&] {
+                return log.count(QStringLiteral(
+                           "Memory Diagnostics have detected corrupt sentinel blocks"))
+                    >= 2;
+            },
+            10000));
         EXPECT_TRUE(diagnostic.failureSeen());
         EXPECT_GE(diagnostic.permanentCount(), 2);
     }

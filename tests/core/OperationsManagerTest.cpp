@@ -18,8 +18,7 @@ using ShapeTestKit::CountingCut;
 
 // A manager of its own per test; the shapes' destructors unlink themselves
 // from the global one, which holds nothing here.
-class OperationsManagerTest : public testing::Test
-{
+class OperationsManagerTest : public testing::Test {
 protected:
     void TearDown() override { m_manager.Reset(); }
 
@@ -38,7 +37,10 @@ protected:
         return names;
     }
 
-    static QSet<Shape *> AsSet(const QList<Shape *> &list) { return QSet<Shape *>(list.cbegin(), list.cend()); }
+    static QSet<Shape *> AsSet(const QList<Shape *> &list)
+    {
+        return QSet<Shape *>(list.cbegin(), list.cend());
+    }
 
     // Both directions of every link agree.
     void ExpectLinksSymmetric(const QList<Shape *> &shapes) const
@@ -59,10 +61,12 @@ protected:
 namespace {
 
 // Tells whether it was deleted.
-class WatchedCut : public CutSetting
-{
+class WatchedCut : public CutSetting {
 public:
-    explicit WatchedCut(bool *deletedFlag) : m_deleted(deletedFlag) { }
+    explicit WatchedCut(bool *deletedFlag)
+        : m_deleted(deletedFlag)
+    {
+    }
     ~WatchedCut() override { *m_deleted = true; }
 
 private:
@@ -192,11 +196,8 @@ TEST_F(OperationsManagerTest, ListOrderOperations)
         int from, to;
         QStringList expected;
     } moves[] = {
-        { 2, 0, { "C", "A", "B" } },
-        { 0, 2, { "B", "C", "A" } },
-        { 1, 2, { "A", "C", "B" } },
-        { 1, 1, { "A", "B", "C" } },
-        { 3, 0, { "A", "B", "C" } }, // outside the list: refused
+        { 2, 0, { "C", "A", "B" } }, { 0, 2, { "B", "C", "A" } }, { 1, 2, { "A", "C", "B" } },
+        { 1, 1, { "A", "B", "C" } }, { 3, 0, { "A", "B", "C" } }, // outside the list: refused
     };
     const QList<CutSetting *> original = m_manager.GetOperations();
     for (const auto &m : moves) {
@@ -242,7 +243,8 @@ TEST_F(OperationsManagerTest, OperationsForAShapeComeInAStableOrder)
 
     m_manager.MoveOperation(2, 0);
     EXPECT_EQ(m_manager.GetCutForShape(&shape), on2);
-    EXPECT_EQ(m_manager.GetOperationsForShape(&shape, false), (QList<CutSetting *> { off1, off2, on2, on1 }));
+    EXPECT_EQ(m_manager.GetOperationsForShape(&shape, false),
+              (QList<CutSetting *> { off1, off2, on2, on1 }));
 }
 
 TEST_F(OperationsManagerTest, OperationsCanTakeShapesByLayer)

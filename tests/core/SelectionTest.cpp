@@ -12,8 +12,7 @@
 using ShapeTestKit::BoxShape;
 using ShapeTestKit::CountingCut;
 
-class SelectionTest : public testing::Test
-{
+class SelectionTest : public testing::Test {
 protected:
     void SetUp() override { Globs::Operations()->Reset(); }
     void TearDown() override { Globs::Operations()->Reset(); }
@@ -204,8 +203,7 @@ TEST_F(SelectionTest, ArraysFollowTheirFirstSource)
     selection.Add(&m_a);
     selection.Add(&m_b);
     selection.Add(&m_c);
-    EXPECT_EQ(selection.SelectionWithArrays(),
-              (QList<Shape *> { &m_a, &array, &m_b, &m_c }));
+    EXPECT_EQ(selection.SelectionWithArrays(), (QList<Shape *> { &m_a, &array, &m_b, &m_c }));
     EXPECT_EQ(selection.Count(), 3);
     selection.Clear();
     m_a.array = nullptr;

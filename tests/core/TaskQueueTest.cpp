@@ -14,8 +14,7 @@
 
 // A thread-safe event journal, so the order of work and completions across
 // the two threads can be checked afterwards.
-class TaskJournal
-{
+class TaskJournal {
 public:
     void add(const QString &event)
     {
@@ -34,8 +33,7 @@ private:
     QStringList m_events;
 };
 
-class TaskQueueTest : public testing::Test
-{
+class TaskQueueTest : public testing::Test {
 protected:
     TaskJournal m_journal;
 };
@@ -44,8 +42,8 @@ TEST_F(TaskQueueTest, RunsOneAtATimeAndCompletesInOrderOnItsOwnThread)
 {
     TaskQueue queue;
     QThread *guiThread = QThread::currentThread();
-    std::atomic<bool> workOffGuiThread{true};
-    std::atomic<bool> doneOnGuiThread{true};
+    std::atomic<bool> workOffGuiThread { true };
+    std::atomic<bool> doneOnGuiThread { true };
     const int count = 5;
     for (int i = 0; i < count; ++i) {
         queue.enqueue(
@@ -68,7 +66,8 @@ TEST_F(TaskQueueTest, RunsOneAtATimeAndCompletesInOrderOnItsOwnThread)
 
     QStringList expected;
     for (int i = 0; i < count; ++i)
-        expected << QStringLiteral("work %1").arg(i) << QStringLiteral("done %1 %2 0").arg(i).arg(i * 10);
+        expected << QStringLiteral("work %1").arg(i)
+                 << QStringLiteral("done %1 %2 0").arg(i).arg(i * 10);
     EXPECT_EQ(m_journal.events(), expected);
     EXPECT_TRUE(workOffGuiThread);
     EXPECT_TRUE(doneOnGuiThread);
@@ -79,7 +78,11 @@ TEST_F(TaskQueueTest, FailuresAreReportedAndTheQueueCarriesOn)
     CapturedLog log;
     OstraneTest::ManualClock clock;
     TaskQueue queue;
-    struct Outcome { void *result = reinterpret_cast<void *>(1); bool failed = false; quint64 ms = 0; };
+    struct Outcome {
+        void *result = reinterpret_cast<void *>(1);
+        bool failed = false;
+        quint64 ms = 0;
+    };
     Outcome throwing, empty;
     queue.enqueue(
         [&clock]() -> void * {
@@ -89,8 +92,9 @@ TEST_F(TaskQueueTest, FailuresAreReportedAndTheQueueCarriesOn)
         [&throwing](void *result, bool failed, quint64 ms) {
             throwing = { result, failed, ms };
         });
-    queue.enqueue(TaskQueue::Work(),
-                  [&empty](void *result, bool failed, quint64 ms) { empty = {result, failed, ms}; });
+    queue.enqueue(TaskQueue::Work(), [&empty](void *result, bool failed, quint64 ms) {
+        empty = { result, failed, ms };
+    });
     // A completion that throws, one that is missing, then a normal task.
     queue.enqueue([]() -> void * { return nullptr; },
                   [](void *, bool, quint64) { throw std::logic_error("callback failed"); });
@@ -122,13 +126,13 @@ TEST_F(TaskQueueTest, CompletionMayEnqueueMoreWork)
     });
     queue.enqueue(nothing, record(QStringLiteral("B")));
     ASSERT_TRUE(OstraneTest::waitUntil([&] { return m_journal.size() == 3 && queue.isIdle(); }));
-    EXPECT_EQ(m_journal.events(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(m_journal.events(), QStringList({ "A", "B", "C" }));
 }
 
 TEST_F(TaskQueueTest, DestructionWaitsForTheRunningTaskAndDropsTheRest)
 {
-    std::atomic<bool> started{false};
-    std::atomic<int> laterWorkRan{0};
+    std::atomic<bool> started { false };
+    std::atomic<int> laterWorkRan { 0 };
     bool runningCompleted = false;
     int laterCompletions = 0;
     {
@@ -144,8 +148,12 @@ TEST_F(TaskQueueTest, DestructionWaitsForTheRunningTaskAndDropsTheRest)
                 runningCompleted = !failed && value && *value == 7 && ms >= 40;
             });
         for (int i = 0; i < 3; ++i) {
-            queue.enqueue([&laterWorkRan]() -> void * { ++laterWorkRan; return nullptr; },
-                          [&laterCompletions](void *, bool, quint64) { ++laterCompletions; });
+            queue.enqueue(
+                [&laterWorkRan]() -> void * {
+                    ++laterWorkRan;
+                    return nullptr;
+                },
+                [&laterCompletions](void *, bool, quint64) { ++laterCompletions; });
         }
         ASSERT_TRUE(OstraneTest::waitUntil([&] { return started.load(); }));
     }

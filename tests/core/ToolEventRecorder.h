@@ -13,11 +13,9 @@
 
 #include <vector>
 
-class ToolEventRecorder : public QObject
-{
+class ToolEventRecorder : public QObject {
 public:
-    struct Received
-    {
+    struct Received {
         int code;
         void *pointer;
         QThread *thread;
@@ -35,8 +33,8 @@ public:
         if (!IsLaserEventType(event->type()))
             return QObject::event(event);
         auto *withArg = dynamic_cast<LaserEvent_Arg *>(event);
-        m_received.push_back({int(event->type()), withArg ? withArg->pointerArg() : nullptr,
-                              QThread::currentThread()});
+        m_received.push_back({ int(event->type()), withArg ? withArg->pointerArg() : nullptr,
+                               QThread::currentThread() });
         return true;
     }
 

@@ -18,7 +18,4 @@ inline std::string toolPositionText(const ToolPosition &p)
     return text + ")";
 }
 
-inline void PrintTo(const ToolPosition &p, std::ostream *os)
-{
-    *os << toolPositionText(p);
-}
+inline void PrintTo(const ToolPosition &p, std::ostream *os) { *os << toolPositionText(p); }

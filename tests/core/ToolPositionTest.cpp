@@ -48,7 +48,7 @@ TEST(ToolPositionTest, ArithmeticKeepsAnAxisOnlyWhenBothHaveIt)
     EXPECT_FALSE(sum.y);
     EXPECT_FALSE(sum.z);
     const ToolPosition difference = ToolPosition(1, 2, 3, 4) - ToolPosition(0.5f, 1, 1);
-    EXPECT_EQ(difference, (ToolPosition{0.5f, 1, 2} /* u absent */));
+    EXPECT_EQ(difference, (ToolPosition { 0.5f, 1, 2 } /* u absent */));
 
     EXPECT_EQ(optionalSum(1.0f, 2.0f), 3.0f);
     EXPECT_FALSE(optionalSum(1.0f, std::nullopt));
@@ -67,7 +67,7 @@ TEST(ToolPositionTest, ArithmeticKeepsAnAxisOnlyWhenBothHaveIt)
 TEST(ToolPositionTest, IndexingRejectsUnknownAxesWithTheStandardError)
 {
     ToolPosition p(1, 2, 3, 4);
-    const char letters[] = {'x', 'y', 'z', 'u'};
+    const char letters[] = { 'x', 'y', 'z', 'u' };
     for (int i = 0; i < ToolPosition::AxisCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(p[i], float(i + 1));
@@ -77,7 +77,7 @@ TEST(ToolPositionTest, IndexingRejectsUnknownAxesWithTheStandardError)
     p['z'] = 9.0f;
     EXPECT_EQ(p.z, 9.0f);
 
-    for (int bad : {-1, 4, 100}) {
+    for (int bad : { -1, 4, 100 }) {
         SCOPED_TRACE(bad);
         try {
             (void)p[bad];
@@ -86,7 +86,7 @@ TEST(ToolPositionTest, IndexingRejectsUnknownAxesWithTheStandardError)
             EXPECT_STREQ(e.what(), "Invalid index provided");
         }
     }
-    for (char bad : {'w', 'X', 'a', '\0'}) {
+    for (char bad : { 'w', 'X', 'a', '\0' }) {
         SCOPED_TRACE(int(bad));
         EXPECT_EQ(ToolPosition::axisIndex(bad), -1);
         try {
@@ -104,7 +104,7 @@ TEST(ToolPositionTest, JsonWritesPresentAxesOnly)
     p.x = 1;
     p.z = 2.5f;
     const QJsonObject json = toolPositionToJson(p);
-    EXPECT_EQ(json.keys(), (QStringList{"x", "z"}));
+    EXPECT_EQ(json.keys(), (QStringList { "x", "z" }));
     EXPECT_EQ(json.value("x"), QJsonValue(1.0));
     EXPECT_EQ(json.value("z"), QJsonValue(2.5));
     EXPECT_EQ(toolPositionFromJson(json), p);
@@ -113,8 +113,8 @@ TEST(ToolPositionTest, JsonWritesPresentAxesOnly)
 
 TEST(ToolPositionTest, JsonReadLeavesAxesWithoutANumberAbsent)
 {
-    const QJsonObject json =
-        QJsonDocument::fromJson(R"({"x": null, "y": "5", "z": 12, "w": 3, "u": 1e300})").object();
+    const QJsonObject json
+        = QJsonDocument::fromJson(R"({"x": null, "y": "5", "z": 12, "w": 3, "u": 1e300})").object();
     const ToolPosition read = toolPositionFromJson(json);
     EXPECT_FALSE(read.x) << "null";
     EXPECT_FALSE(read.y) << "a string";
@@ -128,7 +128,7 @@ TEST(ToolPositionTest, PartialJsonRecordKeepsStoredValuesWhenMerged)
     // A probe definition keeps its stored positions and merges what a record
     // gives; a record with only z must not reset x and y to anything.
     ToolPosition stored(10, 20, 5);
-    const QJsonObject onlyZ{{"z", 7.5}};
+    const QJsonObject onlyZ { { "z", 7.5 } };
     EXPECT_TRUE(stored.update(toolPositionFromJson(onlyZ)));
     EXPECT_EQ(stored, ToolPosition(10, 20, 7.5f)) << toolPositionText(stored);
 }

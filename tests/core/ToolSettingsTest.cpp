@@ -13,15 +13,13 @@ namespace {
 
 int toolSettingsTag = 0;
 
-struct ToolSettingsFloatCase
-{
+struct ToolSettingsFloatCase {
     const char *name;
     std::function<void(ToolSettings &, float, void *)> set;
     std::function<float(const ToolSettings &)> get;
 };
 
-struct ToolSettingsBoolCase
-{
+struct ToolSettingsBoolCase {
     const char *name;
     std::function<void(ToolSettings &, bool, void *)> set;
     std::function<bool(const ToolSettings &)> get;
@@ -32,15 +30,19 @@ struct ToolSettingsBoolCase
 TEST(ToolSettingsTest, FloatSettersSignalOnlyRealChanges)
 {
     const ToolSettingsFloatCase cases[] = {
-        {"XY distance", &ToolSettings::setXYDistance, &ToolSettings::getXYDistance},
-        {"Z distance", &ToolSettings::setZDistance, &ToolSettings::getZDistance},
-        {"XY speed", &ToolSettings::setXYSpeed, &ToolSettings::getXYSpeed},
-        {"Z speed", &ToolSettings::setZSpeed, &ToolSettings::getZSpeed},
-        {"tool power", &ToolSettings::setToolPower, &ToolSettings::getToolPower},
-        {"goto x", &ToolSettings::setGotoX, [](const ToolSettings &s) { return *s.getGotoPosition().x; }},
-        {"goto y", &ToolSettings::setGotoY, [](const ToolSettings &s) { return *s.getGotoPosition().y; }},
-        {"goto z", &ToolSettings::setGotoZ, [](const ToolSettings &s) { return *s.getGotoPosition().z; }},
-        {"goto u", &ToolSettings::setGotoU, [](const ToolSettings &s) { return *s.getGotoPosition().u; }},
+        { "XY distance", &ToolSettings::setXYDistance, &ToolSettings::getXYDistance },
+        { "Z distance", &ToolSettings::setZDistance, &ToolSettings::getZDistance },
+        { "XY speed", &ToolSettings::setXYSpeed, &ToolSettings::getXYSpeed },
+        { "Z speed", &ToolSettings::setZSpeed, &ToolSettings::getZSpeed },
+        { "tool power", &ToolSettings::setToolPower, &ToolSettings::getToolPower },
+        { "goto x", &ToolSettings::setGotoX,
+          [](const ToolSettings &s) { return *s.getGotoPosition().x; } },
+        { "goto y", &ToolSettings::setGotoY,
+          [](const ToolSettings &s) { return *s.getGotoPosition().y; } },
+        { "goto z", &ToolSettings::setGotoZ,
+          [](const ToolSettings &s) { return *s.getGotoPosition().z; } },
+        { "goto u", &ToolSettings::setGotoU,
+          [](const ToolSettings &s) { return *s.getGotoPosition().u; } },
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const ToolSettingsFloatCase &c : cases) {
@@ -64,11 +66,11 @@ TEST(ToolSettingsTest, FloatSettersSignalOnlyRealChanges)
 TEST(ToolSettingsTest, BoolAndOriginSettersSignalOnlyRealChanges)
 {
     const ToolSettingsBoolCase cases[] = {
-        {"continuous", &ToolSettings::setContinuousJog, &ToolSettings::getContinuousJog},
-        {"fast", &ToolSettings::setJogFast, &ToolSettings::getJogFast},
-        {"tool", &ToolSettings::setToolEnabled, &ToolSettings::getToolEnabled},
-        {"coolant", &ToolSettings::setCoolantEnabled, &ToolSettings::getCoolantEnabled},
-        {"vacuum", &ToolSettings::setVacuumEnabled, &ToolSettings::getVacuumEnabled},
+        { "continuous", &ToolSettings::setContinuousJog, &ToolSettings::getContinuousJog },
+        { "fast", &ToolSettings::setJogFast, &ToolSettings::getJogFast },
+        { "tool", &ToolSettings::setToolEnabled, &ToolSettings::getToolEnabled },
+        { "coolant", &ToolSettings::setCoolantEnabled, &ToolSettings::getCoolantEnabled },
+        { "vacuum", &ToolSettings::setVacuumEnabled, &ToolSettings::getVacuumEnabled },
     };
     for (const ToolSettingsBoolCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +118,7 @@ TEST(ToolSettingsTest, FastJogHidesTheSpeedsWithoutLosingThem)
     EXPECT_EQ(settings.getZSpeed(), 0.0f);
 
     // The device keeps the real speeds even while fast jog is on.
-    settings.ReadFrom(DeviceJogSettings{});
+    settings.ReadFrom(DeviceJogSettings {});
     settings.setXYSpeed(40, nullptr);
     settings.setZSpeed(10, nullptr);
     DeviceJogSettings device;
@@ -131,14 +133,14 @@ TEST(ToolSettingsTest, FastJogHidesTheSpeedsWithoutLosingThem)
 
 TEST(ToolSettingsTest, DeviceRoundTripOnlyAfterReading)
 {
-    DeviceJogSettings untouched{1, 2, 3, 4, 5, true, true};
+    DeviceJogSettings untouched { 1, 2, 3, 4, 5, true, true };
     DeviceJogSettings device = untouched;
     ToolSettings settings;
     EXPECT_FALSE(settings.WriteTo(device)) << "nothing read yet";
     EXPECT_EQ(device, untouched);
 
     QSignalSpy spy(&settings, &ToolSettings::updated);
-    settings.ReadFrom(DeviceJogSettings{10, 1, 50, 5, 80, false, true});
+    settings.ReadFrom(DeviceJogSettings { 10, 1, 50, 5, 80, false, true });
     EXPECT_EQ(spy.count(), 0);
     EXPECT_TRUE(settings.isLoaded());
     EXPECT_EQ(settings.getXYDistance(), 10.0f);
@@ -154,7 +156,7 @@ TEST(ToolSettingsTest, DeviceRoundTripOnlyAfterReading)
     settings.setJogFast(true, nullptr);
     settings.setToolEnabled(true, nullptr);
     ASSERT_TRUE(settings.WriteTo(device));
-    EXPECT_EQ(device, (DeviceJogSettings{10, 1, 50, 5, 80, true, true}));
+    EXPECT_EQ(device, (DeviceJogSettings { 10, 1, 50, 5, 80, true, true }));
     settings.ReadFrom(device);
     EXPECT_EQ(settings.getFromOrigin(), OriginMachine);
 

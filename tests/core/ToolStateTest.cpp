@@ -23,8 +23,7 @@ int toolStateTagB = 0;
 } // namespace
 
 // A state with WCO (10, 20, -5, 0), machine (15, 25, 0, 0), workpiece (5, 5, 5, 0).
-class ToolStateFrames : public testing::Test
-{
+class ToolStateFrames : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -38,8 +37,7 @@ protected:
 
 TEST_F(ToolStateFrames, ConvertsWholePositionsBetweenFrames)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         ToolPosition input;
         OriginType from;
@@ -53,16 +51,16 @@ TEST_F(ToolStateFrames, ConvertsWholePositionsBetweenFrames)
     partialInMachine.x = 11;
     partialInMachine.z = -3;
     const Case cases[] = {
-        {"machine to work", {15, 25, 0, 0}, OriginMachine, OriginWorkpiece, {5, 5, 5, 0}},
-        {"work to machine", {5, 5, 5, 0}, OriginWorkpiece, OriginMachine, {15, 25, 0, 0}},
-        {"relative to machine", {1, 2, 3, 0}, OriginRelative, OriginMachine, {16, 27, 3, 0}},
-        {"relative to work", {1, 2, 3, 0}, OriginRelative, OriginWorkpiece, {6, 7, 8, 0}},
-        {"machine to relative", {16, 27, 3, 0}, OriginMachine, OriginRelative, {1, 2, 3, 0}},
-        {"work to relative", {6, 7, 8, 0}, OriginWorkpiece, OriginRelative, {1, 2, 3, 0}},
-        {"absent axes stay absent", partial, OriginWorkpiece, OriginMachine, partialInMachine},
-        {"same frame", {1, 2, 3, 4}, OriginMachine, OriginMachine, {1, 2, 3, 4}},
-        {"unknown target", {1, 2, 3, 4}, OriginRelative, OriginType(7), {1, 2, 3, 4}},
-        {"unknown source", {1, 2, 3, 4}, OriginType(7), OriginMachine, {1, 2, 3, 4}},
+        { "machine to work", { 15, 25, 0, 0 }, OriginMachine, OriginWorkpiece, { 5, 5, 5, 0 } },
+        { "work to machine", { 5, 5, 5, 0 }, OriginWorkpiece, OriginMachine, { 15, 25, 0, 0 } },
+        { "relative to machine", { 1, 2, 3, 0 }, OriginRelative, OriginMachine, { 16, 27, 3, 0 } },
+        { "relative to work", { 1, 2, 3, 0 }, OriginRelative, OriginWorkpiece, { 6, 7, 8, 0 } },
+        { "machine to relative", { 16, 27, 3, 0 }, OriginMachine, OriginRelative, { 1, 2, 3, 0 } },
+        { "work to relative", { 6, 7, 8, 0 }, OriginWorkpiece, OriginRelative, { 1, 2, 3, 0 } },
+        { "absent axes stay absent", partial, OriginWorkpiece, OriginMachine, partialInMachine },
+        { "same frame", { 1, 2, 3, 4 }, OriginMachine, OriginMachine, { 1, 2, 3, 4 } },
+        { "unknown target", { 1, 2, 3, 4 }, OriginRelative, OriginType(7), { 1, 2, 3, 4 } },
+        { "unknown source", { 1, 2, 3, 4 }, OriginType(7), OriginMachine, { 1, 2, 3, 4 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,12 +204,15 @@ TEST(ToolStateTest, ChangesFromAWorkerThreadArriveQueuedOnTheGuiThread)
     std::atomic<int> directDeliveries = 0;
     // Direct receiver: runs on the writer's thread, under the lock, and may
     // read back into the state (the mutex is recursive).
-    QObject::connect(state, &ToolState::updated, state, [state, guiThread, &directDeliveries] {
-        if (QThread::currentThread() != guiThread) {
-            (void)state->getPosition(OriginMachine);
-            ++directDeliveries;
-        }
-    }, Qt::DirectConnection);
+    QObject::connect(
+        state, &ToolState::updated, state,
+        [state, guiThread, &directDeliveries] {
+            if (QThread::currentThread() != guiThread) {
+                (void)state->getPosition(OriginMachine);
+                ++directDeliveries;
+            }
+        },
+        Qt::DirectConnection);
 
     // No target while the writer runs: had the model handled the change on
     // the writer's thread, its event would be lost. Queued, it is handled

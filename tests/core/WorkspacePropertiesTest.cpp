@@ -6,8 +6,7 @@
 
 #include <vector>
 
-class WorkspacePropertiesFixture : public testing::Test
-{
+class WorkspacePropertiesFixture : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -23,13 +22,13 @@ TEST_F(WorkspacePropertiesFixture, SizesFollowTheShownView)
 {
     m_workspace.SetWorkpieceSize(Point2(300, 200));
     EXPECT_EQ(m_workspace.CurrentSize(), Point2(300, 200));
-    EXPECT_EQ(m_recorder.codes(), std::vector<int>{LE_ZOOM_TO_PAGE});
+    EXPECT_EQ(m_recorder.codes(), std::vector<int> { LE_ZOOM_TO_PAGE });
 
     m_recorder.clear();
     m_workspace.SetMachineSize(Point2(800, 600));
     EXPECT_EQ(m_workspace.CurrentSize(), Point2(300, 200)) << "workpiece view still shown";
     EXPECT_EQ(m_workspace.MachineSize(), Point2(800, 600));
-    EXPECT_EQ(m_recorder.codes(), std::vector<int>{LE_WORKSPACE_CHANGED});
+    EXPECT_EQ(m_recorder.codes(), std::vector<int> { LE_WORKSPACE_CHANGED });
 
     m_workspace.SetWorkspaceOffset(QPointF(50, 40));
     m_recorder.clear();
@@ -37,7 +36,7 @@ TEST_F(WorkspacePropertiesFixture, SizesFollowTheShownView)
     EXPECT_TRUE(m_workspace.IsMachineViewShown());
     EXPECT_EQ(m_workspace.CurrentSize(), Point2(800, 600));
     EXPECT_EQ(m_workspace.ViewOrigin(), QPointF(50, 40));
-    EXPECT_EQ(m_recorder.codes(), std::vector<int>{LE_ZOOM_TO_PAGE});
+    EXPECT_EQ(m_recorder.codes(), std::vector<int> { LE_ZOOM_TO_PAGE });
 
     m_recorder.clear();
     m_workspace.SetWorkpieceSize(Point2(100, 100));
@@ -45,14 +44,14 @@ TEST_F(WorkspacePropertiesFixture, SizesFollowTheShownView)
     EXPECT_EQ(m_workspace.WorkpieceSize(), Point2(100, 100));
     m_workspace.SetMachineSize(Point2(900, 700));
     EXPECT_EQ(m_workspace.CurrentSize(), Point2(900, 700));
-    EXPECT_EQ(m_recorder.codes(), (std::vector<int>{LE_WORKSPACE_CHANGED, LE_ZOOM_TO_PAGE}));
+    EXPECT_EQ(m_recorder.codes(), (std::vector<int> { LE_WORKSPACE_CHANGED, LE_ZOOM_TO_PAGE }));
 
     m_recorder.clear();
     m_workspace.ShowWorkpieceView();
     EXPECT_FALSE(m_workspace.IsMachineViewShown());
     EXPECT_EQ(m_workspace.CurrentSize(), Point2(100, 100));
     EXPECT_EQ(m_workspace.ViewOrigin(), QPointF(0, 0));
-    EXPECT_EQ(m_recorder.codes(), std::vector<int>{LE_ZOOM_TO_PAGE});
+    EXPECT_EQ(m_recorder.codes(), std::vector<int> { LE_ZOOM_TO_PAGE });
     EXPECT_TRUE(m_pans.empty());
 }
 
@@ -65,7 +64,7 @@ TEST_F(WorkspacePropertiesFixture, OffsetPansTheMachineViewByWholeMillimetres)
     ASSERT_EQ(m_pans.size(), 1u);
     EXPECT_EQ(m_pans[0], Point2(10, -3));
     EXPECT_EQ(m_workspace.ViewOrigin(), QPointF(10.7, -3.2));
-    EXPECT_EQ(m_recorder.codes(), std::vector<int>{LE_WORKSPACE_CHANGED});
+    EXPECT_EQ(m_recorder.codes(), std::vector<int> { LE_WORKSPACE_CHANGED });
 
     // Equal within the toolkit's fuzzy comparison: nothing happens.
     m_workspace.SetWorkspaceOffset(QPointF(10.7 + 1e-13, -3.2));

@@ -21,21 +21,21 @@ ZipAction *zipActionWith(std::initializer_list<std::pair<const char *, QVariant>
 
 } // namespace
 
-class ZipActionModelTest : public OstraneTest::TempFolderTest
-{
+class ZipActionModelTest : public OstraneTest::TempFolderTest {
 protected:
     ZipActionModel m_model;
 };
 
 TEST_F(ZipActionModelTest, TreeOperationsKeepIdsUniqueAndGroupsSingle)
 {
-    QAbstractItemModelTester tester(&m_model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(&m_model,
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
 
-    const QModelIndex first = m_model.append_to_group(zipActionWith({{"id", 1}, {"name", "one"}}),
-                                                       QStringLiteral("Projects"));
+    const QModelIndex first = m_model.append_to_group(
+        zipActionWith({ { "id", 1 }, { "name", "one" } }), QStringLiteral("Projects"));
     ASSERT_TRUE(first.isValid());
-    const QModelIndex second = m_model.append_to_group(zipActionWith({{"name", "two"}}),
-                                                        QStringLiteral("Projects"));
+    const QModelIndex second
+        = m_model.append_to_group(zipActionWith({ { "name", "two" } }), QStringLiteral("Projects"));
     ASSERT_TRUE(second.isValid());
     ASSERT_EQ(m_model.rowCount(), 1) << "one group node";
     const QModelIndex group = m_model.index(0, 0);
@@ -50,11 +50,11 @@ TEST_F(ZipActionModelTest, TreeOperationsKeepIdsUniqueAndGroupsSingle)
     EXPECT_EQ(m_model.sibling(0, 0, second), first);
 
     // A node with an id already in the tree (anywhere) is refused and deleted.
-    EXPECT_FALSE(m_model.append(zipActionWith({{"id", 1}, {"name", "dup"}})).isValid());
-    EXPECT_FALSE(m_model.append_to_group(zipActionWith({{"id", 1}}), QStringLiteral("Other"))
-                     .isValid());
+    EXPECT_FALSE(m_model.append(zipActionWith({ { "id", 1 }, { "name", "dup" } })).isValid());
+    EXPECT_FALSE(
+        m_model.append_to_group(zipActionWith({ { "id", 1 } }), QStringLiteral("Other")).isValid());
     EXPECT_EQ(m_model.root.rows(), 1 + 1 + 2 + 1) << "root, two groups, two leaves";
-    EXPECT_TRUE(m_model.append(zipActionWith({{"id", 2}})).isValid());
+    EXPECT_TRUE(m_model.append(zipActionWith({ { "id", 2 } })).isValid());
 
     // find / find_all / for_all walk depth-first pre-order, without the node itself.
     QList<ZipAction *> unnamed;
@@ -70,10 +70,9 @@ TEST_F(ZipActionModelTest, TreeOperationsKeepIdsUniqueAndGroupsSingle)
     EXPECT_EQ(m_model.root.find(QStringLiteral("name"), QStringLiteral("two")),
               static_cast<ZipAction *>(second.internalPointer()));
     QStringList order;
-    m_model.root.for_all([&order](ZipAction *node) {
-        order << node->data.value("name").toString();
-    });
-    EXPECT_EQ(order, QStringList({"Projects", "one", "two", "Other", ""}));
+    m_model.root.for_all(
+        [&order](ZipAction *node) { order << node->data.value("name").toString(); });
+    EXPECT_EQ(order, QStringList({ "Projects", "one", "two", "Other", "" }));
 
     // Taking a node out hands it back to the caller.
     auto *taken = static_cast<ZipAction *>(second.internalPointer());
@@ -86,7 +85,7 @@ TEST_F(ZipActionModelTest, TreeOperationsKeepIdsUniqueAndGroupsSingle)
     EXPECT_EQ(m_model.rowCount(group), 0);
     m_model.clear();
     EXPECT_EQ(m_model.rowCount(), 0);
-    EXPECT_TRUE(m_model.append(zipActionWith({{"id", 1}})).isValid()) << "the id is free again";
+    EXPECT_TRUE(m_model.append(zipActionWith({ { "id", 1 } })).isValid()) << "the id is free again";
 }
 
 TEST_F(ZipActionModelTest, CellsFollowStatusLinksAndChecks)
@@ -95,17 +94,23 @@ TEST_F(ZipActionModelTest, CellsFollowStatusLinksAndChecks)
     m_model.icons.insert(QStringLiteral("doc"), QStringLiteral("doc-icon"));
     m_model.icons.insert(QStringLiteral("folder"), QStringLiteral("folder-icon"));
 
-    const QModelIndex done = m_model.append(zipActionWith(
-        {{"name", "Done"}, {"status", "done"}, {"size", 2048}, {"icon", "doc"}, {"desc", "tip"}}));
-    const QModelIndex error = m_model.append(zipActionWith({{"name", "Bad"}, {"status", "error"}}));
-    const QModelIndex plain = m_model.append(
-        zipActionWith({{"name", "Plain"}, {"note", "a note"}, {"checkable", true}, {"checked", false}}));
-    const QModelIndex linkOn = m_model.append_file_link(QModelIndex(), QStringLiteral("Shared"),
-                                                        QStringLiteral("/x"),
-                                                        QStringLiteral("folder"), true);
-    const QModelIndex linkOff = m_model.append_file_link(QModelIndex(), QStringLiteral("Off"),
-                                                         QStringLiteral("/y"),
-                                                         QStringLiteral("folder"), false);
+    const QModelIndex done = m_model.append(zipActionWith({ { "name", "Done" },
+                                                            { "status", "done" },
+                                                            { "size", 2048 },
+                                                            { "icon", "doc" },
+                                                            { "desc", "tip" } }));
+    const QModelIndex error
+        = m_model.append(zipActionWith({ { "name", "Bad" }, { "status", "error" } }));
+    const QModelIndex plain = m_model.append(zipActionWith({ { "name", "Plain" },
+                                                             { "note", "a note" },
+                                                             { "checkable", true },
+                                                             { "checked", false } }));
+    const QModelIndex linkOn
+        = m_model.append_file_link(QModelIndex(), QStringLiteral("Shared"), QStringLiteral("/x"),
+                                   QStringLiteral("folder"), true);
+    const QModelIndex linkOff
+        = m_model.append_file_link(QModelIndex(), QStringLiteral("Off"), QStringLiteral("/y"),
+                                   QStringLiteral("folder"), false);
     const auto cell = [this](const QModelIndex &row, int column, int role = Qt::DisplayRole) {
         return m_model.data(m_model.index(row.row(), column, row.parent()), role);
     };
@@ -128,7 +133,7 @@ TEST_F(ZipActionModelTest, CellsFollowStatusLinksAndChecks)
     EXPECT_EQ(cell(linkOn, 3).toString(), QStringLiteral("Shared"));
     EXPECT_EQ(cell(linkOn, 3, Qt::DecorationRole).toString(), QStringLiteral("folder-icon"));
     EXPECT_FALSE(cell(done, 0, 11).isValid()) << "roles above 10 give nothing";
-    for (const QModelIndex &row : {done, error, plain, linkOn}) {
+    for (const QModelIndex &row : { done, error, plain, linkOn }) {
         EXPECT_FALSE(cell(row, 2).isValid());
         EXPECT_FALSE(cell(row, 2, Qt::DecorationRole).isValid());
     }
@@ -137,13 +142,17 @@ TEST_F(ZipActionModelTest, CellsFollowStatusLinksAndChecks)
 
     // Enabled state by column: "done" disables the row; column 3 and links
     // follow "link-checked".
-    struct Expect { const char *name; QModelIndex row; bool columns[4]; };
+    struct Expect {
+        const char *name;
+        QModelIndex row;
+        bool columns[4];
+    };
     const Expect table[] = {
-        {"done", done, {false, false, false, false}},
-        {"error", error, {true, true, true, false}},
-        {"plain", plain, {true, true, true, false}},
-        {"link on", linkOn, {true, true, true, true}},
-        {"link off", linkOff, {false, false, false, false}},
+        { "done", done, { false, false, false, false } },
+        { "error", error, { true, true, true, false } },
+        { "plain", plain, { true, true, true, false } },
+        { "link on", linkOn, { true, true, true, true } },
+        { "link off", linkOff, { false, false, false, false } },
     };
     for (const Expect &expect : table) {
         for (int column = 0; column < 4; ++column) {
@@ -175,15 +184,18 @@ TEST_F(ZipActionModelTest, UniqueLocalPathNumbersBeforeTheFirstDot)
     const QString folder = path() + QLatin1Char('/');
     writeFile("archive.tar.gz", "x");
 
-    struct Step { const char *name; const char *expected; };
+    struct Step {
+        const char *name;
+        const char *expected;
+    };
     const Step steps[] = {
-        {"archive.tar.gz", "archive_1.tar.gz"}, // exists on disk
-        {"archive.tar.gz", "archive_2.tar.gz"},
-        {"README", "README"},                   // free: unchanged the first time
-        {"README", "README_1"},                 // no trailing dot without a suffix
-        {"sub/dir/README", "README_2"},         // only the last component counts
-        {"..\\..\\evil.txt", "evil.txt"},
-        {"C:evil.txt", "evil_1.txt"},
+        { "archive.tar.gz", "archive_1.tar.gz" }, // exists on disk
+        { "archive.tar.gz", "archive_2.tar.gz" },
+        { "README", "README" }, // free: unchanged the first time
+        { "README", "README_1" }, // no trailing dot without a suffix
+        { "sub/dir/README", "README_2" }, // only the last component counts
+        { "..\\..\\evil.txt", "evil.txt" },
+        { "C:evil.txt", "evil_1.txt" },
     };
     int ran = 0;
     for (const Step &step : steps) {
@@ -200,7 +212,7 @@ TEST_F(ZipActionModelTest, UniqueLocalPathNumbersBeforeTheFirstDot)
     // A folder given without its separator still keeps the file inside it.
     EXPECT_EQ(m_model.UniqueLocalPath(path(), QStringLiteral("new.txt")),
               folder + QStringLiteral("new.txt"));
-    for (const char *refused : {"", "..", ".", "a/..", "/"}) {
+    for (const char *refused : { "", "..", ".", "a/..", "/" }) {
         SCOPED_TRACE(refused);
         EXPECT_TRUE(m_model.UniqueLocalPath(folder, QString::fromLatin1(refused)).isEmpty());
     }

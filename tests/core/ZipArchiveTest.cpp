@@ -18,7 +18,7 @@ constexpr unsigned long long ZipTestMiB = 1024ull * 1024ull;
 // Runs a helper program in `folder` and returns its exit code (-1 when it
 // could not run at all).
 int zipTestRunTool(const QString &program, const QStringList &arguments, const QString &folder,
-            QByteArray *output = nullptr)
+                   QByteArray *output = nullptr)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
@@ -68,9 +68,7 @@ QStringList zipTestFilesBelow(const QString &folder)
 
 } // namespace
 
-class ZipArchiveTest : public OstraneTest::TempFolderTest
-{
-};
+class ZipArchiveTest : public OstraneTest::TempFolderTest { };
 
 TEST_F(ZipArchiveTest, WrittenArchivePassesUnzipAndReadsBack)
 {
@@ -96,10 +94,13 @@ TEST_F(ZipArchiveTest, WrittenArchivePassesUnzipAndReadsBack)
     }
 
     QByteArray log;
-    ASSERT_EQ(zipTestRunTool(QStringLiteral("unzip"), {QStringLiteral("-t"), archive}, path(), &log), 0)
+    ASSERT_EQ(
+        zipTestRunTool(QStringLiteral("unzip"), { QStringLiteral("-t"), archive }, path(), &log), 0)
         << log.constData();
     // Entries are deflated at the best level.
-    ASSERT_EQ(zipTestRunTool(QStringLiteral("zipinfo"), {QStringLiteral("-v"), archive}, path(), &log), 0);
+    ASSERT_EQ(
+        zipTestRunTool(QStringLiteral("zipinfo"), { QStringLiteral("-v"), archive }, path(), &log),
+        0);
     EXPECT_EQ(log.count("compression method:                             deflated"), 5)
         << log.constData();
     EXPECT_EQ(log.count("compression sub-type (deflation):               maximum"), 5)
@@ -108,12 +109,12 @@ TEST_F(ZipArchiveTest, WrittenArchivePassesUnzipAndReadsBack)
     ZipReader reader(archive);
     ASSERT_EQ(reader.state(), ZipReader::StateOpen);
     ASSERT_EQ(reader.fileCount(), 6);
-    const QStringList expectedNames = {QStringLiteral("text.txt"),
-                                       QStringLiteral("data/binary.bin"),
-                                       QStringLiteral("empty.txt"),
-                                       QStringLiteral("folder/"),
-                                       unicodeName,
-                                       QStringLiteral("copied.bin")};
+    const QStringList expectedNames = { QStringLiteral("text.txt"),
+                                        QStringLiteral("data/binary.bin"),
+                                        QStringLiteral("empty.txt"),
+                                        QStringLiteral("folder/"),
+                                        unicodeName,
+                                        QStringLiteral("copied.bin") };
     for (int i = 0; i < expectedNames.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(reader.entryFilename(i), expectedNames[i]);
@@ -128,32 +129,38 @@ TEST_F(ZipArchiveTest, WrittenArchivePassesUnzipAndReadsBack)
     EXPECT_EQ(reader.readData(0, ZipTestMiB), text);
     EXPECT_EQ(reader.readData(1, ZipTestMiB), binary);
     EXPECT_EQ(reader.readData(unicodeName, ZipTestMiB), QByteArray("u"));
-    EXPECT_EQ(reader.readData(QStringLiteral("copied.bin"), ZipTestMiB),
-              readFile(sourceFile));
+    EXPECT_EQ(reader.readData(QStringLiteral("copied.bin"), ZipTestMiB), readFile(sourceFile));
     EXPECT_TRUE(reader.readData(3, ZipTestMiB).isEmpty()) << "a folder has no data";
 }
 
 TEST_F(ZipArchiveTest, ReadsWhatTheZipProgramWroteByteForByte)
 {
-    struct Fixture { const char *name; QByteArray bytes; };
+    struct Fixture {
+        const char *name;
+        QByteArray bytes;
+    };
     const Fixture fixtures[] = {
-        {"tree/Upper.TXT", QByteArray("Upper case name\n")},
-        {"tree/random.bin", zipTestPatternBytes(200000, 3)},
-        {"tree/zeros.bin", QByteArray(300000, '\0')},
-        {"tree/sub/empty.dat", QByteArray()},
+        { "tree/Upper.TXT", QByteArray("Upper case name\n") },
+        { "tree/random.bin", zipTestPatternBytes(200000, 3) },
+        { "tree/zeros.bin", QByteArray(300000, '\0') },
+        { "tree/sub/empty.dat", QByteArray() },
     };
     for (const Fixture &fixture : fixtures)
         writeFile(QString::fromLatin1(fixture.name), fixture.bytes);
 
-    struct Mode { const char *name; const char *level; };
-    for (const Mode &mode : {Mode{"stored", "-0"}, Mode{"deflated", "-9"}}) {
+    struct Mode {
+        const char *name;
+        const char *level;
+    };
+    for (const Mode &mode : { Mode { "stored", "-0" }, Mode { "deflated", "-9" } }) {
         SCOPED_TRACE(mode.name);
         const QString archive = path(QString::fromLatin1(mode.name) + QStringLiteral(".zip"));
-        ASSERT_EQ(zipTestRunTool(QStringLiteral("zip"),
-                          {QStringLiteral("-q"), QStringLiteral("-r"),
-                           QString::fromLatin1(mode.level), archive, QStringLiteral("tree")},
-                          path()),
-                  0);
+        ASSERT_EQ(
+            zipTestRunTool(QStringLiteral("zip"),
+                           { QStringLiteral("-q"), QStringLiteral("-r"),
+                             QString::fromLatin1(mode.level), archive, QStringLiteral("tree") },
+                           path()),
+            0);
         ZipReader reader(archive);
         ASSERT_EQ(reader.state(), ZipReader::StateOpen);
         EXPECT_EQ(reader.fileCount(), 6) << "four files and two folders";
@@ -169,8 +176,8 @@ TEST_F(ZipArchiveTest, ReadsWhatTheZipProgramWroteByteForByte)
             EXPECT_EQ(reader.readData(name.toUpper(), ZipTestMiB), fixture.bytes);
             EXPECT_TRUE(reader.compareFile(name, path(name)));
 
-            const QString extracted = path(QStringLiteral("out/") + mode.name
-                                           + QStringLiteral("_") + QFileInfo(name).fileName());
+            const QString extracted = path(QStringLiteral("out/") + mode.name + QStringLiteral("_")
+                                           + QFileInfo(name).fileName());
             QDir().mkpath(QFileInfo(extracted).absolutePath());
             EXPECT_TRUE(reader.extractFile(index, extracted, ZipTestMiB));
             EXPECT_EQ(readFile(extracted), fixture.bytes);
@@ -216,7 +223,7 @@ TEST_F(ZipArchiveTest, SizeLimitsAndComparisons)
     EXPECT_FALSE(reader.compareFile(QStringLiteral("absent"), same));
 
     // Invalid indexes answer empty, and the failed examination is cached.
-    for (int index : {-1, 2, 1000}) {
+    for (int index : { -1, 2, 1000 }) {
         SCOPED_TRACE(index);
         EXPECT_FALSE(reader.entryStat(index));
         EXPECT_TRUE(reader.entryFilename(index).isEmpty());
@@ -231,7 +238,7 @@ TEST_F(ZipArchiveTest, SizeLimitsAndComparisons)
 TEST_F(ZipArchiveTest, MissingOrBrokenArchivesAnswerEmpty)
 {
     const QString garbage = writeFile("garbage.zip", QByteArray("this is not a zip archive"));
-    for (const QString &file : {path("absent.zip"), garbage}) {
+    for (const QString &file : { path("absent.zip"), garbage }) {
         SCOPED_TRACE(file.toStdString());
         ZipReader reader(file);
         EXPECT_EQ(reader.state(), ZipReader::StateNotOpen);
@@ -264,7 +271,8 @@ TEST_F(ZipArchiveTest, DestroyedWriterLeavesCompleteArchiveAndMemoryReaderWorks)
         ZipWriter writer(archive);
         ASSERT_TRUE(writer.appendData(QStringLiteral("a.bin"), payload));
     }
-    EXPECT_EQ(zipTestRunTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive}, path()), 0);
+    EXPECT_EQ(zipTestRunTool(QStringLiteral("unzip"), { QStringLiteral("-tq"), archive }, path()),
+              0);
 
     QByteArray bytes = readFile(archive);
     ZipReader reader(QStringLiteral("in memory"), bytes);
@@ -299,13 +307,13 @@ TEST_F(ZipArchiveTest, HostileArchiveWritesNothingOutsideItsFolder)
 {
     const QString archive = path("hostile.zip");
     const QByteArray bombBytes(8 * 1024 * 1024, '\0');
-    const QStringList hostileNames = {QStringLiteral("../escape.txt"),
-                                      QStringLiteral("/tmp/ostrane-zip-escape-test.txt"),
-                                      QStringLiteral("..\\..\\backslash.txt"),
-                                      QStringLiteral("C:\\drive.txt"),
-                                      QStringLiteral("a/../../dotted.txt"),
-                                      QStringLiteral(".."),
-                                      QStringLiteral("ok.txt")};
+    const QStringList hostileNames = { QStringLiteral("../escape.txt"),
+                                       QStringLiteral("/tmp/ostrane-zip-escape-test.txt"),
+                                       QStringLiteral("..\\..\\backslash.txt"),
+                                       QStringLiteral("C:\\drive.txt"),
+                                       QStringLiteral("a/../../dotted.txt"),
+                                       QStringLiteral(".."),
+                                       QStringLiteral("ok.txt") };
     {
         ZipWriter writer(archive);
         for (const QString &name : hostileNames)
@@ -317,8 +325,10 @@ TEST_F(ZipArchiveTest, HostileArchiveWritesNothingOutsideItsFolder)
     QByteArray bytes = readFile(archive);
     const quint32 lie = 100;
     int patched = 0;
-    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
-        const quint32 nameLength = quint32(quint8(bytes[at + 28])) | quint32(quint8(bytes[at + 29])) << 8;
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0;
+         at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const quint32 nameLength
+            = quint32(quint8(bytes[at + 28])) | quint32(quint8(bytes[at + 29])) << 8;
         if (bytes.mid(at + 46, nameLength) != "bomb.bin")
             continue;
         ASSERT_EQ(zipTestReadLe32(bytes, at + 24), quint32(bombBytes.size()));
@@ -358,17 +368,18 @@ TEST_F(ZipArchiveTest, HostileArchiveWritesNothingOutsideItsFolder)
     EXPECT_TRUE(reader.readData(bombIndex, 64 * ZipTestMiB).isEmpty());
     EXPECT_FALSE(reader.compareFile(bombIndex, writeFile("hundred.bin", QByteArray(100, '\0'))));
 
-    EXPECT_EQ(zipTestFilesBelow(target),
-              QStringList({QStringLiteral("backslash.txt"), QStringLiteral("dotted.txt"),
-                           QStringLiteral("drive.txt"), QStringLiteral("escape.txt"),
-                           QStringLiteral("ok.txt"),
-                           QStringLiteral("ostrane-zip-escape-test.txt")}));
+    EXPECT_EQ(
+        zipTestFilesBelow(target),
+        QStringList({ QStringLiteral("backslash.txt"), QStringLiteral("dotted.txt"),
+                      QStringLiteral("drive.txt"), QStringLiteral("escape.txt"),
+                      QStringLiteral("ok.txt"), QStringLiteral("ostrane-zip-escape-test.txt") }));
     EXPECT_FALSE(QFileInfo::exists(path("escape.txt")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/ostrane-zip-escape-test.txt")));
     const QStringList outside = zipTestFilesBelow(path());
     for (const QString &file : outside) {
-        EXPECT_TRUE(file.startsWith(QLatin1String("target/")) || file == QLatin1String("hostile.zip")
-                    || file == QLatin1String("lying.zip") || file == QLatin1String("hundred.bin"))
+        EXPECT_TRUE(file.startsWith(QLatin1String("target/"))
+                    || file == QLatin1String("hostile.zip") || file == QLatin1String("lying.zip")
+                    || file == QLatin1String("hundred.bin"))
             << file.toStdString();
     }
 

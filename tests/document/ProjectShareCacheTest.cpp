@@ -14,9 +14,9 @@ namespace {
 std::unique_ptr<PathShape> makeSharedTestSquare(float size)
 {
     auto path = std::make_unique<PathShape>();
-    path->verts = QList<VERT>{ VERT(0, 0), VERT(size, 0), VERT(size, size), VERT(0, size) };
-    path->prims = QList<PRIM>{ PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_LINE, 1, 2),
-                               PRIM(PRIM_LINE, 2, 3), PRIM(PRIM_LINE, 3, 0) };
+    path->verts = QList<VERT> { VERT(0, 0), VERT(size, 0), VERT(size, size), VERT(0, size) };
+    path->prims = QList<PRIM> { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_LINE, 1, 2), PRIM(PRIM_LINE, 2, 3),
+                                PRIM(PRIM_LINE, 3, 0) };
     return path;
 }
 
@@ -98,11 +98,11 @@ TEST_F(ProjectShareCacheTest, ChangedHolderLeavingKeepsTheOthersEntry)
 
 TEST(ProjectShareDigestTest, DirectionAndNegativeZero)
 {
-    const QList<PRIM> forward{ PRIM(PRIM_LINE, 0, 1) };
-    const QList<PRIM> backward{ PRIM(PRIM_LINE, 1, 0) };
+    const QList<PRIM> forward { PRIM(PRIM_LINE, 0, 1) };
+    const QList<PRIM> backward { PRIM(PRIM_LINE, 1, 0) };
     EXPECT_NE(ProjectShareCache<PRIM>::Digest(forward), ProjectShareCache<PRIM>::Digest(backward));
-    const QList<VERT> zero{ VERT(0.0f, 1.0f) };
-    const QList<VERT> negativeZero{ VERT(-0.0f, 1.0f) };
+    const QList<VERT> zero { VERT(0.0f, 1.0f) };
+    const QList<VERT> negativeZero { VERT(-0.0f, 1.0f) };
     EXPECT_EQ(ProjectShareCache<VERT>::Digest(zero), ProjectShareCache<VERT>::Digest(negativeZero));
 }
 

@@ -13,8 +13,7 @@ using ShapeTestKit::BoxShape;
 namespace {
 
 // page list: a, g1{ b, g2{ c, d }, e }, f, empty{}
-struct IteratorPage
-{
+struct IteratorPage {
     IteratorPage()
     {
         a = Box("a");
@@ -64,12 +63,14 @@ struct IteratorPage
 TEST(ShapeIteratorTest, WalksDepthFirstAndClimbsOutOfFinishedGroups)
 {
     IteratorPage p;
-    EXPECT_EQ(IteratorPage::Walk(p.a, true),
-              (std::vector<std::string> { "a", "group", "b", "group", "c", "d", "e", "f", "group" }));
+    EXPECT_EQ(
+        IteratorPage::Walk(p.a, true),
+        (std::vector<std::string> { "a", "group", "b", "group", "c", "d", "e", "f", "group" }));
     EXPECT_EQ(IteratorPage::Walk(p.a, false),
               (std::vector<std::string> { "a", "group", "f", "group" }));
     // A walk never climbs above the list it started in.
-    EXPECT_EQ(IteratorPage::Walk(p.g2->FirstChild(), true), (std::vector<std::string> { "c", "d" }));
+    EXPECT_EQ(IteratorPage::Walk(p.g2->FirstChild(), true),
+              (std::vector<std::string> { "c", "d" }));
     EXPECT_TRUE(IteratorPage::Walk(nullptr, true).empty());
 
     // Skipping one group's members while descending elsewhere.

@@ -45,7 +45,6 @@ void expectWalkerAt(const PathWalker &walker, const Point2 &expected, float tole
     EXPECT_NEAR(p.y, expected.y, tolerance);
 }
 
-
 } // namespace
 
 TEST(PathWalkerTest, WalksAClosedSquareAndStopsAtItsEnd)

@@ -18,7 +18,6 @@ namespace {
 
 namespace bg = boost::geometry;
 
-
 // The inputs of one fill, deleted at the end.
 struct RasterInput {
     ~RasterInput() { qDeleteAll(shapes); }

@@ -13,8 +13,7 @@
 
 namespace {
 
-struct SvgPathCase
-{
+struct SvgPathCase {
     const char *name;
     const char *data;
     int verts;
@@ -35,9 +34,7 @@ const SvgPathCase kSvgPathCases[] = {
     { "OpenPolyline", "M0 0L3 0L3 3", 3, 2, 0, 0.0f },
 };
 
-class SvgPathParserTest : public testing::TestWithParam<SvgPathCase>
-{
-};
+class SvgPathParserTest : public testing::TestWithParam<SvgPathCase> { };
 
 } // namespace
 
@@ -71,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(All, SvgPathParserTest, testing::ValuesIn(kSvgPathCases
 TEST(SvgPathParserErrorTest, RefusesBadDataAndLeavesThePathAlone)
 {
     const char *bad[] = {
-        "L0 0",              // no move first
-        "M0 0 L1",           // missing number
+        "L0 0", // no move first
+        "M0 0 L1", // missing number
         "M0 0 A1 1 0 0 1 2 2", // arcs are not read
-        "M0 0 Lx 1",         // not a number
-        "M0 0 Z 3 4",        // numbers after a close
-        "M1e999 0",          // out of range
+        "M0 0 Lx 1", // not a number
+        "M0 0 Z 3 4", // numbers after a close
+        "M1e999 0", // out of range
     };
     for (const char *data : bad) {
         SCOPED_TRACE(data);
@@ -104,8 +101,7 @@ QByteArray svgTestBadInput(const char *name)
 // removed a vertex still in use or added the closing line twice.
 TEST(SvgPathParserCloseTest, RepeatedCloseIsIgnored)
 {
-    struct Case
-    {
+    struct Case {
         QByteArray repeated;
         const char *once;
     };
@@ -123,7 +119,8 @@ TEST(SvgPathParserCloseTest, RepeatedCloseIsIgnored)
         SCOPED_TRACE(c.repeated.toStdString());
         PathShape repeated;
         PathShape once;
-        ASSERT_TRUE(SvgPathParser::Parse(QString::fromLatin1(c.repeated), Matrix2::ident, repeated));
+        ASSERT_TRUE(
+            SvgPathParser::Parse(QString::fromLatin1(c.repeated), Matrix2::ident, repeated));
         ASSERT_TRUE(SvgPathParser::Parse(QString::fromLatin1(c.once), Matrix2::ident, once));
         EXPECT_EQ(repeated.verts.size(), once.verts.size());
         ASSERT_EQ(repeated.prims.size(), once.prims.size());
@@ -161,14 +158,14 @@ TEST(SvgShapeReaderTest, ClampsHugeFontSizes)
 
 TEST(SvgShapeReaderTest, ReadsPathsAndTextFlippingY)
 {
-    const QByteArray svg =
-        "<?xml version=\"1.0\" standalone=\"no\"?>\n"
-        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
-        "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
-        "<svg width=\"96\" height=\"96\" xmlns=\"http://www.w3.org/2000/svg\"><g>"
-        "<path d=\"M0 0h96v48h-96Z\"/>"
-        "<text x=\"48\" y=\"90\" text-anchor=\"middle\" font-family=\"monospace\" "
-        "font-size=\"20\">A&amp;1</text></g></svg>";
+    const QByteArray svg
+        = "<?xml version=\"1.0\" standalone=\"no\"?>\n"
+          "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+          "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
+          "<svg width=\"96\" height=\"96\" xmlns=\"http://www.w3.org/2000/svg\"><g>"
+          "<path d=\"M0 0h96v48h-96Z\"/>"
+          "<text x=\"48\" y=\"90\" text-anchor=\"middle\" font-family=\"monospace\" "
+          "font-size=\"20\">A&amp;1</text></g></svg>";
     QString error;
     std::unique_ptr<GroupShape> group(SvgShapeReader::Read(svg, &error));
     ASSERT_TRUE(group) << error.toStdString();
@@ -184,9 +181,9 @@ TEST(SvgShapeReaderTest, ReadsPathsAndTextFlippingY)
 TEST(SvgShapeReaderTest, ReportsUnreadableDocuments)
 {
     const QByteArray cases[] = {
-        "<svg><path d=\"M0 0h1\"></svg>",                        // broken XML
-        "<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>",  // nothing to draw
-        "<svg><path d=\"M0 0 A1 1 0 0 1 2 2\"/></svg>",          // bad path data
+        "<svg><path d=\"M0 0h1\"></svg>", // broken XML
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>", // nothing to draw
+        "<svg><path d=\"M0 0 A1 1 0 0 1 2 2\"/></svg>", // bad path data
     };
     for (const QByteArray &svg : cases) {
         SCOPED_TRACE(svg.toStdString());

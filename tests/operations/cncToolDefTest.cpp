@@ -191,7 +191,8 @@ TEST(cncToolDefTest, HashIsTheMd5OfTheDocumentedFeed)
     tapered.tipDiameterMm = 0.25f;
     tapered.metric = false;
     tapered.CalculateHash();
-    for (const cncToolDef *tool : { static_cast<const cncToolDef *>(&thread), static_cast<const cncToolDef *>(&tapered) }) {
+    for (const cncToolDef *tool :
+         { static_cast<const cncToolDef *>(&thread), static_cast<const cncToolDef *>(&tapered) }) {
         const QByteArray expected = Md5ByPython(HashFeed(*tool));
         EXPECT_EQ(tool->hash, expected);
     }

@@ -16,8 +16,8 @@ namespace {
 
 // Braille ASCII as the tables' display gives it: the character at index n
 // shows the cell whose dots 1 to 6 are the bits of n.
-const char BrailleAsciiByDots[] =
-    " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
+const char BrailleAsciiByDots[]
+    = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
 
 // Braille ASCII to Unicode pattern characters, line feeds kept; an unknown
 // character becomes "?" so that a mismatch shows.
@@ -30,10 +30,10 @@ QString brailleAsciiToUnicode(const QString &ascii)
             continue;
         }
         // Lower case (0x60 to 0x7F) shows the same cells as 0x40 to 0x5F.
-        const char16_t code = c.unicode() >= 0x60 && c.unicode() < 0x80 ? c.unicode() - 0x20
-                                                                       : c.unicode();
-        const char *hit = code > 0 && code < 0x60 ? std::strchr(BrailleAsciiByDots, char(code))
-                                                  : nullptr;
+        const char16_t code
+            = c.unicode() >= 0x60 && c.unicode() < 0x80 ? c.unicode() - 0x20 : c.unicode();
+        const char *hit
+            = code > 0 && code < 0x60 ? std::strchr(BrailleAsciiByDots, char(code)) : nullptr;
         out += hit ? QChar(0x2800 + int(hit - BrailleAsciiByDots)) : QLatin1Char('?');
     }
     return out;
@@ -89,8 +89,8 @@ TEST(BrailleTranslatorTest, MatchesCommandLineTranslator)
             EXPECT_TRUE(c.unicode() >= 0x2800 && c.unicode() <= 0x28FF) << int(c.unicode());
         EXPECT_EQ(ours, brailleAsciiToUnicode(*ascii));
         // The same with the command line's own Unicode output.
-        const std::optional<QString> unicode =
-            runLouTranslate(QStringLiteral("unicode.dis,") + DefaultTable, text + '\n');
+        const std::optional<QString> unicode
+            = runLouTranslate(QStringLiteral("unicode.dis,") + DefaultTable, text + '\n');
         ASSERT_TRUE(unicode.has_value());
         EXPECT_EQ(ours, *unicode);
         ++compared;
@@ -111,7 +111,11 @@ TEST(BrailleTranslatorTest, LinesAreTranslatedApartAndEmptyLinesKept)
 // Lines whose Braille outgrows the first buffer of 2n + 16 cells.
 TEST(BrailleTranslatorTest, LongExpansionGrowsTheOutputBuffer)
 {
-    struct Case { const char *name; QString text; int minimumCells; };
+    struct Case {
+        const char *name;
+        QString text;
+        int minimumCells;
+    };
     const Case cases[] = {
         // Accented letters take three cells each; liblouis stops short of the
         // line's end.
@@ -124,8 +128,8 @@ TEST(BrailleTranslatorTest, LongExpansionGrowsTheOutputBuffer)
     int checked = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<QString> unicode =
-            runLouTranslate(QStringLiteral("unicode.dis,") + DefaultTable, c.text + '\n');
+        const std::optional<QString> unicode
+            = runLouTranslate(QStringLiteral("unicode.dis,") + DefaultTable, c.text + '\n');
         if (!unicode)
             GTEST_SKIP() << "lou_translate is not available";
         const QString ours = translated(DefaultTable, c.text);
@@ -165,8 +169,7 @@ TEST(BrailleTranslatorTest, UnusableTableNamesFallBackToTheDefault)
 }
 
 // A folder of our own tables in place of liblouis's.
-class BrailleTranslatorFolderTest : public OstraneTest::TempFolderTest
-{
+class BrailleTranslatorFolderTest : public OstraneTest::TempFolderTest {
 protected:
     void SetUp() override
     {
@@ -186,16 +189,16 @@ protected:
 TEST_F(BrailleTranslatorFolderTest, TranslatesWithATableOfTheFolder)
 {
     QString out;
-    ASSERT_TRUE(BrailleTranslator::Translate(QStringLiteral("tiny.ctb"), QStringLiteral("ab x\nx"),
-                                             out));
+    ASSERT_TRUE(
+        BrailleTranslator::Translate(QStringLiteral("tiny.ctb"), QStringLiteral("ab x\nx"), out));
     EXPECT_EQ(out, QString::fromUtf8("⠁⠃⠀⣿\n⣿"));
 }
 
 TEST_F(BrailleTranslatorFolderTest, ABrokenTableFails)
 {
     QString out = QStringLiteral("stale");
-    EXPECT_FALSE(BrailleTranslator::Translate(QStringLiteral("broken.ctb"),
-                                              QStringLiteral("ab"), out));
+    EXPECT_FALSE(
+        BrailleTranslator::Translate(QStringLiteral("broken.ctb"), QStringLiteral("ab"), out));
     EXPECT_TRUE(out.isEmpty());
 }
 
@@ -204,8 +207,8 @@ TEST_F(BrailleTranslatorFolderTest, AFailedLineKeepsTheLinesBeforeIt)
     // The fallback table does not exist in this folder, so the first
     // non-empty line fails after the empty one before it.
     QString out;
-    EXPECT_FALSE(BrailleTranslator::Translate(QStringLiteral("missing.ctb"),
-                                              QStringLiteral("\nab"), out));
+    EXPECT_FALSE(
+        BrailleTranslator::Translate(QStringLiteral("missing.ctb"), QStringLiteral("\nab"), out));
     EXPECT_EQ(out, QString());
 }
 

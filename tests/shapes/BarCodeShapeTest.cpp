@@ -46,10 +46,7 @@ std::unique_ptr<BarCodeShape> makeBarcode(int type, const QByteArray &content, f
     return shape;
 }
 
-bool isCross(PathShape *path)
-{
-    return path->verts.size() == 4 && path->prims.size() == 2;
-}
+bool isCross(PathShape *path) { return path->verts.size() == 4 && path->prims.size() == 2; }
 
 } // namespace
 
@@ -96,7 +93,7 @@ TEST(BarcodeTableTest, DataMatrixOffersFortyNineSizes)
                                     [](const QString &n) { return n.endsWith(" (DMRE)"); });
     EXPECT_EQ(dmre, 18);
     EXPECT_FALSE(size.valueNames.at(30).endsWith(" (DMRE)"));
-    EXPECT_EQ(dataMatrix.option3.values, (QList<int32_t>{ 0, 100 }));
+    EXPECT_EQ(dataMatrix.option3.values, (QList<int32_t> { 0, 100 }));
 }
 
 // Every row encodes a sample through the real library: zint for the
@@ -104,16 +101,36 @@ TEST(BarcodeTableTest, DataMatrixOffersFortyNineSizes)
 TEST(BarcodeTableTest, EveryRowRendersThroughItsLibrary)
 {
     const QMap<int, QByteArray> samples = {
-        { 2, "12345" },          { 4, "12345" },          { 7, "12345" },
-        { 86, "1234" },          { 9, "ABC-12" },         { 73, "1M8GDM9AXKP042788" },
-        { 25, "ABC" },           { 20, "Hello" },         { 16, "[01]09501101530003" },
-        { 13, "501234567890" },  { 69, "9780306406157" }, { 34, "01234567890" },
-        { 37, "123456" },        { 18, "A123B" },         { 55, "Hello" },
-        { 56, "Hello" },         { 84, "Hello" },         { 71, "Hello" },
-        { 58, "Hello" },         { 97, "123" },           { 145, "123" },
-        { 92, "Hello" },         { 116, "Hello" },        { 142, "Hello" },
-        { 256, "3" },            { 257, "3" },            { 258, "3" },
-        { 259, "3" },            { 261, "3" },            { 262, "3" },
+        { 2, "12345" },
+        { 4, "12345" },
+        { 7, "12345" },
+        { 86, "1234" },
+        { 9, "ABC-12" },
+        { 73, "1M8GDM9AXKP042788" },
+        { 25, "ABC" },
+        { 20, "Hello" },
+        { 16, "[01]09501101530003" },
+        { 13, "501234567890" },
+        { 69, "9780306406157" },
+        { 34, "01234567890" },
+        { 37, "123456" },
+        { 18, "A123B" },
+        { 55, "Hello" },
+        { 56, "Hello" },
+        { 84, "Hello" },
+        { 71, "Hello" },
+        { 58, "Hello" },
+        { 97, "123" },
+        { 145, "123" },
+        { 92, "Hello" },
+        { 116, "Hello" },
+        { 142, "Hello" },
+        { 256, "3" },
+        { 257, "3" },
+        { 258, "3" },
+        { 259, "3" },
+        { 261, "3" },
+        { 262, "3" },
     };
     int rows = 0;
     for (const BarcodeType &type : BarCodeShape::Barcodes()) {
@@ -155,7 +172,10 @@ TEST(BarcodeTableTest, RectangularMicroQrDefaultLevelIsRefused)
 
 TEST(BarCodeShapeTest, SetCodeTypeGivesDefaultOptions)
 {
-    struct Case { int type; int o1, o2, o3; };
+    struct Case {
+        int type;
+        int o1, o2, o3;
+    };
     const Case cases[] = {
         { 71, 0, 0, 100 }, { 58, 1, 0, 0 }, { 13, 0, 7, 0 }, { 259, 0, 0, 0 }, { 55, 0, 0, 0 },
     };
@@ -181,7 +201,12 @@ TEST(BarCodeShapeTest, SetCodeTypeGivesDefaultOptions)
 
 TEST(BarCodeShapeTest, EvaluatesControlMnemonics)
 {
-    struct Case { const char *content; bool process; int mode; QByteArray expected; };
+    struct Case {
+        const char *content;
+        bool process;
+        int mode;
+        QByteArray expected;
+    };
     const Case cases[] = {
         { "<GS>", true, BarCodeShape::InputData, QByteArray("\x1d") },
         { "<GS>", true, BarCodeShape::InputGS1, QByteArray("<GS>") },
@@ -278,7 +303,11 @@ TEST(BarCodeShapeTest, ControlsAboveOneAreRefused)
 
 TEST(BarCodeShapeTest, FailuresDrawACrossWithTheReason)
 {
-    struct Case { int type; const char *content; const char *error; };
+    struct Case {
+        int type;
+        const char *content;
+        const char *error;
+    };
     const Case cases[] = {
         { 259, "twelve", "Invalid Number" },
         { 262, "5000", "Invalid Tag ID" },
@@ -306,7 +335,12 @@ TEST(BarCodeShapeTest, FailuresDrawACrossWithTheReason)
 // whole, or fail with a reason; option values outside the table are no crash.
 TEST(BarCodeShapeTest, LargeSymbolsAndOddOptionsGiveABoundedResult)
 {
-    struct Case { const char *name; int type; QByteArray content; int option2; };
+    struct Case {
+        const char *name;
+        int type;
+        QByteArray content;
+        int option2;
+    };
     const Case cases[] = {
         { "Qr7000Digits", 58, QByteArray(7000, '7'), -1 },
         { "HanXinSizeOutsideTable", 116, QByteArray("twenty bytes of text"), 33 },
@@ -345,8 +379,7 @@ TEST(BarCodeShapeTest, RenderErrorIsNotClearedByLaterBuilds)
 
 // --- Decoding the generated symbols ------------------------------------------------------
 
-class BarcodeDecodeTest : public OstraneTest::TempFolderTest
-{
+class BarcodeDecodeTest : public OstraneTest::TempFolderTest {
 protected:
     QByteArray decodeWithZbar(const QImage &image)
     {
@@ -366,7 +399,11 @@ TEST_F(BarcodeDecodeTest, ZbarReadsQrAndCode128)
 {
     if (QStandardPaths::findExecutable("zbarimg").isEmpty())
         GTEST_SKIP() << "zbarimg is not installed";
-    struct Case { int type; QByteArray content; bool showText; };
+    struct Case {
+        int type;
+        QByteArray content;
+        bool showText;
+    };
     const Case cases[] = {
         { 58, "Ostrane QR 123", false },
         { 20, "CODE-128/42", true },
@@ -389,7 +426,7 @@ TEST(BarcodeModuleTest, DataMatrixModulesMatchZint)
     const QByteArray content = "Ostrane DM 0042";
     auto shape = makeBarcode(71, content, 30.0f);
     std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> reference(ZBarcode_Create(),
-                                                                   ZBarcode_Delete);
+                                                                    ZBarcode_Delete);
     reference->symbology = BARCODE_DATAMATRIX;
     reference->option_3 = 100;
     ASSERT_EQ(ZBarcode_Encode(reference.get(),
@@ -434,8 +471,8 @@ TEST(BarcodeModuleTest, AprilTagIsDetectedByOpenCv)
                  size_t(image.bytesPerLine()));
     std::vector<std::vector<cv::Point2f>> corners;
     std::vector<int> ids;
-    const cv::Ptr<cv::aruco::Dictionary> dictionary =
-        cv::aruco::getPredefinedDictionary(cv::aruco::DICT_APRILTAG_36h11);
+    const cv::Ptr<cv::aruco::Dictionary> dictionary
+        = cv::aruco::getPredefinedDictionary(cv::aruco::DICT_APRILTAG_36h11);
     cv::aruco::detectMarkers(gray, dictionary, corners, ids);
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(ids.front(), 12);

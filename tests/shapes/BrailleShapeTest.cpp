@@ -40,8 +40,7 @@ void expectBrailleNear(const Point2 &actual, const Point2 &expected)
 
 // A tables folder with a small table of known cells, and the live preferences
 // (for the workspace mirror flags); both restored afterwards.
-class BrailleShapeTest : public OstraneTest::TempFolderTest
-{
+class BrailleShapeTest : public OstraneTest::TempFolderTest {
 protected:
     void SetUp() override
     {
@@ -85,7 +84,11 @@ TEST_F(BrailleShapeTest, Defaults)
 // Nothing to show, or dots of no size: a cross over one cell.
 TEST_F(BrailleShapeTest, PlaceholderCross)
 {
-    struct Case { const char *name; const char *text; float diameter; };
+    struct Case {
+        const char *name;
+        const char *text;
+        float diameter;
+    };
     const Case cases[] = { { "empty text", "", 1.5f },
                            { "blank cells only", "  ", 1.5f },
                            { "zero diameter", "ab", 0.0f },
@@ -119,9 +122,9 @@ TEST_F(BrailleShapeTest, FullCellGivesEightCirclesOnTheGrid)
     ASSERT_EQ(path->verts.size(), 32);
     ASSERT_EQ(path->prims.size(), 32);
     // Dots 1 to 8 in their order, centred on the origin.
-    const Point2 expected[8] = { { -1.25f, 3.75f },  { -1.25f, 1.25f }, { -1.25f, -1.25f },
-                                 { 1.25f, 3.75f },   { 1.25f, 1.25f },  { 1.25f, -1.25f },
-                                 { -1.25f, -3.75f }, { 1.25f, -3.75f } };
+    const Point2 expected[8]
+        = { { -1.25f, 3.75f }, { -1.25f, 1.25f }, { -1.25f, -1.25f }, { 1.25f, 3.75f },
+            { 1.25f, 1.25f },  { 1.25f, -1.25f }, { -1.25f, -3.75f }, { 1.25f, -3.75f } };
     const std::vector<Point2> centres = brailleDotCentres(path);
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
@@ -157,8 +160,7 @@ TEST_F(BrailleShapeTest, FullCellGivesEightCirclesOnTheGrid)
     }
 }
 
-struct BrailleLayoutCase
-{
+struct BrailleLayoutCase {
     const char *name;
     const char *text;
     bool mirrorX;
@@ -169,9 +171,7 @@ struct BrailleLayoutCase
 };
 
 class BrailleLayoutTest : public BrailleShapeTest,
-                          public testing::WithParamInterface<BrailleLayoutCase>
-{
-};
+                          public testing::WithParamInterface<BrailleLayoutCase> { };
 
 TEST_P(BrailleLayoutTest, DotsFollowCellAndLinePitch)
 {
@@ -198,20 +198,55 @@ TEST_P(BrailleLayoutTest, DotsFollowCellAndLinePitch)
 INSTANTIATE_TEST_SUITE_P(
     All, BrailleLayoutTest,
     testing::Values(
-        BrailleLayoutCase{ "TwoCells", "ab", false, false, 2.5f, 6.1f,
-                           { { -3.05f, 1.25f }, { 3.05f, 1.25f }, { 3.05f, -1.25f } } },
-        BrailleLayoutCase{ "BlankCellTakesItsPlace", "a b", false, false, 2.5f, 6.1f,
-                           { { -6.1f, 1.25f }, { 6.1f, 1.25f }, { 6.1f, -1.25f } } },
-        BrailleLayoutCase{ "SecondLineBelow", "a\na", false, false, 2.5f, 6.1f,
-                           { { 0.0f, 5.0f }, { 0.0f, -5.0f } } },
-        BrailleLayoutCase{ "EmptyLineKept", "a\n\na", false, false, 2.5f, 6.1f,
-                           { { 0.0f, 10.0f }, { 0.0f, -10.0f } } },
-        BrailleLayoutCase{ "MirrorXRunsRightToLeft", "ab", true, false, 2.5f, 6.1f,
-                           { { 3.05f, 1.25f }, { -3.05f, 1.25f }, { -3.05f, -1.25f } } },
-        BrailleLayoutCase{ "MirrorYGrowsUpward", "a\nb", false, true, 2.5f, 6.1f,
-                           { { 0.0f, -6.25f }, { 0.0f, 3.75f }, { 0.0f, 6.25f } } },
-        BrailleLayoutCase{ "OwnPitches", "ab", false, false, 3.0f, 7.0f,
-                           { { -3.5f, 1.5f }, { 3.5f, 1.5f }, { 3.5f, -1.5f } } }),
+        BrailleLayoutCase { "TwoCells",
+                            "ab",
+                            false,
+                            false,
+                            2.5f,
+                            6.1f,
+                            { { -3.05f, 1.25f }, { 3.05f, 1.25f }, { 3.05f, -1.25f } } },
+        BrailleLayoutCase { "BlankCellTakesItsPlace",
+                            "a b",
+                            false,
+                            false,
+                            2.5f,
+                            6.1f,
+                            { { -6.1f, 1.25f }, { 6.1f, 1.25f }, { 6.1f, -1.25f } } },
+        BrailleLayoutCase { "SecondLineBelow",
+                            "a\na",
+                            false,
+                            false,
+                            2.5f,
+                            6.1f,
+                            { { 0.0f, 5.0f }, { 0.0f, -5.0f } } },
+        BrailleLayoutCase { "EmptyLineKept",
+                            "a\n\na",
+                            false,
+                            false,
+                            2.5f,
+                            6.1f,
+                            { { 0.0f, 10.0f }, { 0.0f, -10.0f } } },
+        BrailleLayoutCase { "MirrorXRunsRightToLeft",
+                            "ab",
+                            true,
+                            false,
+                            2.5f,
+                            6.1f,
+                            { { 3.05f, 1.25f }, { -3.05f, 1.25f }, { -3.05f, -1.25f } } },
+        BrailleLayoutCase { "MirrorYGrowsUpward",
+                            "a\nb",
+                            false,
+                            true,
+                            2.5f,
+                            6.1f,
+                            { { 0.0f, -6.25f }, { 0.0f, 3.75f }, { 0.0f, 6.25f } } },
+        BrailleLayoutCase { "OwnPitches",
+                            "ab",
+                            false,
+                            false,
+                            3.0f,
+                            7.0f,
+                            { { -3.5f, 1.5f }, { 3.5f, 1.5f }, { 3.5f, -1.5f } } }),
     [](const testing::TestParamInfo<BrailleLayoutCase> &info) {
         return std::string(info.param.name);
     });

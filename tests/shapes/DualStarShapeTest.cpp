@@ -14,8 +14,7 @@
 #include <cmath>
 #include <memory>
 
-class DualStarShapeTest : public testing::Test
-{
+class DualStarShapeTest : public testing::Test {
 protected:
     void SetUp() override { Globs::Operations()->Reset(); }
     void TearDown() override { Globs::Operations()->Reset(); }
@@ -120,8 +119,8 @@ TEST_F(DualStarShapeTest, ControlsCoverSizeTipsAndRatios)
         float stored;
     };
     const Case cases[] = {
-        { 2, 8.0f, &DualStarShape::Rx, 4.0f }, { 3, 6.0f, &DualStarShape::Ry, 3.0f },
-        { 5, 0.3f, &DualStarShape::Bu, 0.3f }, { 6, 0.2f, &DualStarShape::Ra, 0.2f },
+        { 2, 8.0f, &DualStarShape::Rx, 4.0f },  { 3, 6.0f, &DualStarShape::Ry, 3.0f },
+        { 5, 0.3f, &DualStarShape::Bu, 0.3f },  { 6, 0.2f, &DualStarShape::Ra, 0.2f },
         { 7, 1.5f, &DualStarShape::Ra2, 1.5f },
     };
     int ran = 0;
@@ -187,8 +186,8 @@ TEST_F(DualStarShapeTest, BoundsAndSnapsUseTheOutline)
     EXPECT_EQ(ran, 16);
 
     // Between vertices the straight chord is measured.
-    const Point2 between = (outline->verts[13].Pos() * 0.8f + outline->verts[14].Pos() * 0.2f)
-        + Point2(20.0f, 0.0f);
+    const Point2 between
+        = (outline->verts[13].Pos() * 0.8f + outline->verts[14].Pos() * 0.2f) + Point2(20.0f, 0.0f);
     QList<UISnap> snaps;
     star.GetSnapsNear(between, 0.05f, snaps, SnapMask::NoCenter);
     ASSERT_EQ(snaps.size(), 1);

@@ -15,8 +15,7 @@
 #include <cmath>
 #include <memory>
 
-class EllipseShapeTest : public testing::Test
-{
+class EllipseShapeTest : public testing::Test {
 protected:
     void SetUp() override { Globs::Operations()->Reset(); }
     void TearDown() override { Globs::Operations()->Reset(); }

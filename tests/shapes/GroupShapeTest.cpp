@@ -18,8 +18,7 @@
 using ShapeTestKit::BoxShape;
 using ShapeTestKit::CountingCut;
 
-class GroupShapeTest : public testing::Test
-{
+class GroupShapeTest : public testing::Test {
 protected:
     void SetUp() override { Globs::Operations()->Reset(); }
     void TearDown() override { Globs::Operations()->Reset(); }
@@ -44,8 +43,7 @@ protected:
 namespace {
 
 // Records every copy the shapes report, innermost first.
-class GroupCopyRecorder : public ShapeCopyCallback
-{
+class GroupCopyRecorder : public ShapeCopyCallback {
 public:
     void Callback(Shape *copy, const Shape *source) override { calls.append({ copy, source }); }
     QList<QPair<Shape *, const Shape *>> calls;
@@ -311,8 +309,8 @@ TEST_F(GroupShapeTest, ChangesMarkEveryShapeBelowButModelOutlines)
     inner->AddShape(box, true);
     group.AddShape(inner, true);
     group.AddShape(model, true);
-    for (Shape *shape : { static_cast<Shape *>(inner), static_cast<Shape *>(box),
-                          static_cast<Shape *>(model) }) {
+    for (Shape *shape :
+         { static_cast<Shape *>(inner), static_cast<Shape *>(box), static_cast<Shape *>(model) }) {
         shape->GetBounds();
         shape->ClearFlags(ShapeFlag::ChangedMask | ShapeFlag::ContentChangedMask);
     }

@@ -19,8 +19,7 @@
 #include <cmath>
 #include <memory>
 
-class ParametricShapeTest : public testing::Test
-{
+class ParametricShapeTest : public testing::Test {
 protected:
     void SetUp() override { Globs::Operations()->Reset(); }
     void TearDown() override { Globs::Operations()->Reset(); }
@@ -140,8 +139,10 @@ TEST_F(ParametricShapeTest, CornerRadiusIsLimitedByTheHalfExtents)
         float stored;
     };
     const Case cases[] = {
-        { "within", 3.0f, 3.0f },   { "beyond height", 8.0f, 5.0f },
-        { "negative within", -2.0f, -2.0f }, { "negative beyond", -100.0f, -5.0f },
+        { "within", 3.0f, 3.0f },
+        { "beyond height", 8.0f, 5.0f },
+        { "negative within", -2.0f, -2.0f },
+        { "negative beyond", -100.0f, -5.0f },
         { "zero", 0.0f, 0.0f },
     };
     int ran = 0;
@@ -453,8 +454,8 @@ TEST_F(ParametricShapeTest, SnapsOfferCentreCornersAndEdges)
 
     // A quarter along edge 0: an edge snap on primitive 0 only.
     const PathShape *outline = polygon.GetPath();
-    const Point2 onEdge = GetShapeWorldTransform(&polygon).Map(
-        outline->verts[0].Pos() * 0.75f + outline->verts[1].Pos() * 0.25f);
+    const Point2 onEdge = GetShapeWorldTransform(&polygon).Map(outline->verts[0].Pos() * 0.75f
+                                                               + outline->verts[1].Pos() * 0.25f);
     snaps.clear();
     polygon.GetSnapsNear(onEdge + Point2(0.1f, 0.1f), 0.5f, snaps, 0);
     ASSERT_EQ(snaps.size(), 1);
@@ -501,7 +502,8 @@ TEST_F(ParametricShapeTest, StarVertexSnapsCoverTheFirstHalfOfItsOutline)
     ASSERT_EQ(snaps.size(), 1);
     EXPECT_EQ(snaps[0].type, SNAP_MIDPOINT);
     // On a rounded corner the curve itself is measured.
-    const Point2 onArc(4.0f - 1.0f + std::cos(float(PI / 4)), 2.0f - 1.0f + std::sin(float(PI / 4)));
+    const Point2 onArc(4.0f - 1.0f + std::cos(float(PI / 4)),
+                       2.0f - 1.0f + std::sin(float(PI / 4)));
     snaps.clear();
     rect.GetSnapsNear(onArc, 0.05f, snaps, 0);
     ASSERT_EQ(snaps.size(), 1);

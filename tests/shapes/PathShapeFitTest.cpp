@@ -95,9 +95,10 @@ TEST(PathShapeFitTest, ArcFitLeavesWhatIsNoArc)
         { "two lines", Polyline({ Point2(0, 0), Point2(10, 1), Point2(20, 0) }, false) },
         { "radius 0.05", RegularPolygon(Point2(0, 0), 0.05f, 32) },
         { "radius 6000", RegularPolygon(Point2(0, 0), 6000, 512) },
-        { "zig-zag", Polyline({ Point2(0, 0), Point2(1, 1), Point2(2, 0), Point2(3, 1),
-                                Point2(4, 0), Point2(5, 1) },
-                              false) },
+        { "zig-zag",
+          Polyline({ Point2(0, 0), Point2(1, 1), Point2(2, 0), Point2(3, 1), Point2(4, 0),
+                     Point2(5, 1) },
+                   false) },
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,9 +180,8 @@ TEST(PathShapeFitTest, LineFitStraightensFlatCurves)
     EXPECT_FALSE(bulging->LineFit(0.5f));
     EXPECT_EQ(bulging->prims[0].T, PRIM_BEZIER);
 
-    auto run = Polyline({ Point2(0, 0), Point2(1, 0), Point2(2, 0.0004f), Point2(3, 0),
-                          Point2(3, 5) },
-                        false);
+    auto run = Polyline(
+        { Point2(0, 0), Point2(1, 0), Point2(2, 0.0004f), Point2(3, 0), Point2(3, 5) }, false);
     EXPECT_TRUE(run->LineFit(0.001f));
     ASSERT_EQ(run->prims.size(), 2);
     EXPECT_EQ(run->verts[run->prims[0].p1].Pos(), Point2(3, 0));
@@ -211,9 +211,8 @@ TEST(PathShapeFitTest, LimitPrimLength)
 TEST(PathShapeFitTest, RemoveDegeneratePrimsRemovesShortOnes)
 {
     // A square with a zero-length primitive at (10, 0).
-    auto path = Polyline({ Point2(0, 0), Point2(10, 0), Point2(10, 0), Point2(10, 10),
-                           Point2(0, 10) },
-                         true);
+    auto path = Polyline(
+        { Point2(0, 0), Point2(10, 0), Point2(10, 0), Point2(10, 10), Point2(0, 10) }, true);
     QList<int> map { 0, 1, 2, 3, 4 };
     EXPECT_TRUE(path->RemoveDegeneratePrims(1e-4f, &map));
     EXPECT_EQ(path->prims.size(), 4);
@@ -222,9 +221,8 @@ TEST(PathShapeFitTest, RemoveDegeneratePrimsRemovesShortOnes)
     EXPECT_FLOAT_EQ(path->ComputeArea(), 100.0f);
 
     // The same with StartV on the short primitive's start: it stays.
-    auto kept = Polyline({ Point2(0, 0), Point2(10, 0), Point2(10, 0), Point2(10, 10),
-                           Point2(0, 10) },
-                         true);
+    auto kept = Polyline(
+        { Point2(0, 0), Point2(10, 0), Point2(10, 0), Point2(10, 10), Point2(0, 10) }, true);
     kept->StartV = 1;
     kept->RemoveDegeneratePrims(1e-4f);
     EXPECT_EQ(kept->prims.size(), 5);

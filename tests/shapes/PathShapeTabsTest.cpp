@@ -72,8 +72,12 @@ TEST(PathShapeTabsTest, PerforationDashes)
     };
     const Case cases[] = {
         { "line of 10", 10, 2, 1, 0, { { 0, 2 }, { 3, 5 }, { 6, 8 }, { 9, 10 } } },
-        { "short first dash", 10, 2, 1, 0.5f, { { 0, 0.5f }, { 1.5f, 3.5f }, { 4.5f, 6.5f },
-                                                 { 7.5f, 9.5f } } },
+        { "short first dash",
+          10,
+          2,
+          1,
+          0.5f,
+          { { 0, 0.5f }, { 1.5f, 3.5f }, { 4.5f, 6.5f }, { 7.5f, 9.5f } } },
         { "shorter than a dash and a gap", 2.5f, 2, 1, 0, { { 1, 2.5f } } },
         { "shorter than two gaps", 1.5f, 2, 1, 0, { { 0, 1.5f } } },
         { "no gaps", 5, 2, 0, 0, { { 0, 5 } } },
@@ -104,9 +108,9 @@ TEST(PathShapeTabsTest, PerforationAcrossCornersAndBadInput)
     EXPECT_NEAR(dashed->Length(), 5.0, 1e-5);
 
     // Dashes that cannot be laid leave the path whole rather than lose it.
-    const std::pair<float, float> bad[] = { { 0.0f, 1.0f }, { -1.0f, 1.0f },
-                                            { std::nanf(""), 1.0f }, { 2.0f, -1.0f },
-                                            { 1e-9f, 1e-9f } }; // billions of dashes
+    const std::pair<float, float> bad[] = {
+        { 0.0f, 1.0f }, { -1.0f, 1.0f }, { std::nanf(""), 1.0f }, { 2.0f, -1.0f }, { 1e-9f, 1e-9f }
+    }; // billions of dashes
     for (const auto &[cut, gap] : bad) {
         SCOPED_TRACE(testing::Message() << cut << " on, " << gap << " off");
         std::unique_ptr<PathShape> whole(corner->GeneratePerforation(cut, gap, 0));

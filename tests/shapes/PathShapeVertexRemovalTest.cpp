@@ -61,8 +61,8 @@ TEST(PathShapeVertexRemovalTest, RemoveAndRestoreRoundTrip)
           Polyline({ Point2(0, 0), Point2(5, 5), Point2(10, 0) }, false), 0, 2, 1, 1, 1 },
         { "corner of a closed square", Square(0, 0, 10), 0, 0, 3, 2, -1 },
         { "corner of a circle", Circle(Point2(0, 0), 10), 2, 3, 3, 2, 2 },
-        { "vertex of no primitive",
-          Polyline({ Point2(0, 0), Point2(5, 5) }, false), 1, -1, 0, 1, -1 },
+        { "vertex of no primitive", Polyline({ Point2(0, 0), Point2(5, 5) }, false), 1, -1, 0, 1,
+          -1 },
     };
     cases[5].path->verts.append(VERT(9, 9));
     cases[5].vertex = 2;
@@ -141,9 +141,8 @@ TEST(PathShapeVertexRemovalTest, WithinToleranceFindsTheSameOutline)
     EXPECT_TRUE(square->WithinTolerance(moved.get(), 0.1f));
     EXPECT_FALSE(square->WithinTolerance(moved.get(), 0.01f));
 
-    auto five = Polyline({ Point2(0, 0), Point2(5, 0), Point2(10, 0), Point2(10, 10),
-                           Point2(0, 10) },
-                         true);
+    auto five = Polyline(
+        { Point2(0, 0), Point2(5, 0), Point2(10, 0), Point2(10, 10), Point2(0, 10) }, true);
     EXPECT_FALSE(square->WithinTolerance(five.get(), 0.1f));
 
     // Same ends, other bulge.

@@ -17,8 +17,7 @@
 #include <cmath>
 #include <memory>
 
-class ShapeFlattenTest : public testing::Test
-{
+class ShapeFlattenTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -86,7 +85,8 @@ TEST_F(ShapeFlattenTest, GroupScaleIsBakedIntoTheVertices)
 TEST_F(ShapeFlattenTest, FlatCopyCarriesTabsFlagsAndStartVertex)
 {
     PathShape path;
-    path.verts = QSVector<VERT> { VERT(0, 0), VERT(10, 0), VERT(10, 10), VERT(0, 10), VERT(99, 99) };
+    path.verts
+        = QSVector<VERT> { VERT(0, 0), VERT(10, 0), VERT(10, 10), VERT(0, 10), VERT(99, 99) };
     for (int i = 0; i < 4; ++i)
         path.prims.append(PRIM(PRIM_LINE, i, (i + 1) % 4));
     path.StartV = 2;
@@ -125,7 +125,7 @@ TEST_F(ShapeFlattenTest, CurvesBecomeLinesWithinTolerance)
 {
     PathShape path;
     path.verts = QSVector<VERT> { VERT(Point2(0, 0), Point2(0, 10), Point2(1, 0)),
-                   VERT(Point2(10, 0), Point2(1, 0), Point2(10, 10)) };
+                                  VERT(Point2(10, 0), Point2(1, 0), Point2(10, 10)) };
     path.prims = QSVector<PRIM> { PRIM(PRIM_BEZIER, 0, 1), PRIM(PRIM_LINE, 1, 0) };
     path.StartV = 0;
     struct Case {
@@ -155,8 +155,8 @@ TEST_F(ShapeFlattenTest, CurvesBecomeLinesWithinTolerance)
     // Primitives shorter than 0.0025 disappear.
     PathShape tiny;
     tiny.verts = QSVector<VERT> { VERT(0, 0), VERT(10, 0), VERT(10.001f, 0), VERT(10, 10) };
-    tiny.prims = QSVector<PRIM> { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_LINE, 1, 2), PRIM(PRIM_LINE, 2, 3),
-                   PRIM(PRIM_LINE, 3, 0) };
+    tiny.prims = QSVector<PRIM> { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_LINE, 1, 2),
+                                  PRIM(PRIM_LINE, 2, 3), PRIM(PRIM_LINE, 3, 0) };
     std::unique_ptr<PathShape> flat(tiny.FlattenToPath(0.01f));
     for (const PRIM &prim : flat->prims) {
         const Point2 d = flat->verts[prim.p1].Pos() - flat->verts[prim.p0].Pos();
@@ -207,9 +207,11 @@ TEST_F(ShapeFlattenTest, FlattenKeepsGroupsOrSplitsIntoAList)
 TEST_F(ShapeFlattenTest, CompoundOutlinesGiveOnePathPerSubpath)
 {
     PathShape rings;
-    rings.verts = QSVector<VERT> { VERT(0, 0), VERT(10, 0), VERT(10, 10), VERT(2, 2), VERT(4, 2), VERT(4, 4) };
-    rings.prims = QSVector<PRIM> { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_LINE, 1, 2), PRIM(PRIM_LINE, 2, 0),
-                    PRIM(PRIM_LINE, 3, 4), PRIM(PRIM_LINE, 4, 5), PRIM(PRIM_LINE, 5, 3) };
+    rings.verts = QSVector<VERT> { VERT(0, 0), VERT(10, 0), VERT(10, 10),
+                                   VERT(2, 2), VERT(4, 2),  VERT(4, 4) };
+    rings.prims
+        = QSVector<PRIM> { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_LINE, 1, 2), PRIM(PRIM_LINE, 2, 0),
+                           PRIM(PRIM_LINE, 3, 4), PRIM(PRIM_LINE, 4, 5), PRIM(PRIM_LINE, 5, 3) };
     QList<PathShape *> paths;
     rings.Flatten(paths, 0.01f);
     ASSERT_EQ(paths.size(), 2);

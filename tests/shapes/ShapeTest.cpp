@@ -20,8 +20,7 @@
 using ShapeTestKit::BoxShape;
 using ShapeTestKit::CountingCut;
 
-class ShapeBaseTest : public testing::Test
-{
+class ShapeBaseTest : public testing::Test {
 protected:
     void SetUp() override { Globs::Operations()->Reset(); }
     void TearDown() override { Globs::Operations()->Reset(); }
@@ -31,8 +30,7 @@ namespace {
 
 using ShapeDebugCapture = CapturedLog;
 
-struct DoubleAffine
-{
+struct DoubleAffine {
     double m11, m12, m21, m22, dx, dy;
     static DoubleAffine From(const Matrix2 &m)
     {
@@ -41,8 +39,8 @@ struct DoubleAffine
     // this first, then b
     DoubleAffine Then(const DoubleAffine &b) const
     {
-        return { m11 * b.m11 + m12 * b.m21, m11 * b.m12 + m12 * b.m22,
-                 m21 * b.m11 + m22 * b.m21, m21 * b.m12 + m22 * b.m22,
+        return { m11 * b.m11 + m12 * b.m21,      m11 * b.m12 + m12 * b.m22,
+                 m21 * b.m11 + m22 * b.m21,      m21 * b.m12 + m22 * b.m22,
                  dx * b.m11 + dy * b.m21 + b.dx, dx * b.m12 + dy * b.m22 + b.dy };
     }
     void Map(double x, double y, double &ox, double &oy) const
@@ -130,10 +128,10 @@ TEST_F(ShapeBaseTest, TypeNamesFollowTheTypeCodes)
         const char *name;
         bool trivialPath;
     } cases[] = {
-        { -1, "", false },       { 0, "Path", true },     { 1, "Ellipse", true },
-        { 2, "Rect", true },     { 3, "Text", false },    { 4, "Polygon", true },
-        { 5, "Star", true },     { 6, "DualStar", true }, { 7, "Bitmap", false },
-        { 8, "BarCode", false }, { 9, "Braille", false }, { 10, "Model", false },
+        { -1, "", false },       { 0, "Path", true },           { 1, "Ellipse", true },
+        { 2, "Rect", true },     { 3, "Text", false },          { 4, "Polygon", true },
+        { 5, "Star", true },     { 6, "DualStar", true },       { 7, "Bitmap", false },
+        { 8, "BarCode", false }, { 9, "Braille", false },       { 10, "Model", false },
         { 11, "Group", false },  { 12, "VirtualArray", false }, { 13, "", false },
     };
     for (const auto &c : cases) {
@@ -263,8 +261,8 @@ TEST_F(ShapeBaseTest, MarkShapeDirtyReachesTheArrayAndTheUser)
 
     source.MarkShapeDirty();
     const std::vector<std::string> expected {
-        "array:SetTabsDirty", "array:SetChildrenDirty", "array:MarkShapeDirty",
-        "user:SetTabsDirty",  "user:MarkShapeDirty",    "user:SetTabsDirty",
+        "array:SetTabsDirty",    "array:SetChildrenDirty", "array:MarkShapeDirty",
+        "user:SetTabsDirty",     "user:MarkShapeDirty",    "user:SetTabsDirty",
         "user:SetChildrenDirty", "user:MarkShapeDirty",
     };
     EXPECT_EQ(log, expected);
@@ -295,7 +293,8 @@ TEST_F(ShapeBaseTest, ControlsZeroAndOneBelongToTheBase)
     EXPECT_TRUE(box.GetControlInfo(1, info));
     EXPECT_EQ(info.index, 1);
     EXPECT_EQ(info.name, QStringLiteral("Locked"));
-    EXPECT_EQ(info.description, QStringLiteral("Prevents movement or other changes to this shape."));
+    EXPECT_EQ(info.description,
+              QStringLiteral("Prevents movement or other changes to this shape."));
     EXPECT_EQ(info.kind, int(ShapeControlKind::Boolean));
     EXPECT_EQ(info.intMaximum, 1);
     EXPECT_EQ(info.intStep, 1);
@@ -304,8 +303,9 @@ TEST_F(ShapeBaseTest, ControlsZeroAndOneBelongToTheBase)
 
     box.flags = ShapeFlag::locked;
     EXPECT_TRUE(box.SetControlValue(1, 0));
-    EXPECT_EQ(box.flags, uint32_t(ShapeFlag::ContentChangedMask | ShapeFlag::boundsDirty
-                                  | ShapeFlag::tabsDirty | ShapeFlag::toolpathDirty));
+    EXPECT_EQ(box.flags,
+              uint32_t(ShapeFlag::ContentChangedMask | ShapeFlag::boundsDirty | ShapeFlag::tabsDirty
+                       | ShapeFlag::toolpathDirty));
 
     box.flags = ShapeFlag::locked;
     EXPECT_FALSE(box.SetControlValue(5, 1));

@@ -17,8 +17,7 @@
 #include <ostream>
 #include <vector>
 
-class TabBuilderTest : public testing::Test
-{
+class TabBuilderTest : public testing::Test {
 protected:
     void SetUp() override { Globs::Operations()->Reset(); }
     void TearDown() override { Globs::Operations()->Reset(); }
@@ -62,13 +61,9 @@ struct TabCase {
     std::vector<float> distances;
 };
 
-void PrintTo(const TabCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const TabCase &c, std::ostream *os) { *os << c.name; }
 
-class TabPlacementTest : public testing::TestWithParam<TabCase>
-{
+class TabPlacementTest : public testing::TestWithParam<TabCase> {
 protected:
     void SetUp() override { Globs::Operations()->Reset(); }
     void TearDown() override { Globs::Operations()->Reset(); }
@@ -223,7 +218,8 @@ TEST_F(TabBuilderTest, PreviewModeLeavesTheCommittedTabsAlone)
 TEST_F(TabBuilderTest, TabEditsActOnTheActiveList)
 {
     PathShape shape;
-    shape.ClearFlags(ShapeFlag::customTabs | ShapeFlag::previewCustomTabs | ShapeFlag::toolpathDirty);
+    shape.ClearFlags(ShapeFlag::customTabs | ShapeFlag::previewCustomTabs
+                     | ShapeFlag::toolpathDirty);
     shape.AddTab(Point2(1, 2), false);
     EXPECT_FALSE(shape.HasFlag(ShapeFlag::customTabs));
     EXPECT_TRUE(shape.HasFlag(ShapeFlag::toolpathDirty));

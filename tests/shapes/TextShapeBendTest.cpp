@@ -38,8 +38,7 @@ std::unique_ptr<PathShape> bendTestLine(const Point2 &from, const Point2 &to)
 
 } // namespace
 
-class TextShapeBendTest : public testing::Test
-{
+class TextShapeBendTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -76,10 +75,22 @@ TEST_F(TextShapeBendTest, PointToCircleMapsArcLength)
     const float c = std::cos(0.5f);
     const Case cases[] = {
         // Handle (10, 10): r = (100 + 100) / 20 = 10.
-        { "baselineBelowCentre", { 5.0f, 0.0f }, { 0.0f, 10.0f }, { 10.0f * s, 10.0f - 10.0f * c }, -0.5f },
-        { "baselineAboveCentre", { 5.0f, 0.0f }, { 0.0f, -10.0f }, { 10.0f * s, -10.0f + 10.0f * c }, 0.5f },
+        { "baselineBelowCentre",
+          { 5.0f, 0.0f },
+          { 0.0f, 10.0f },
+          { 10.0f * s, 10.0f - 10.0f * c },
+          -0.5f },
+        { "baselineAboveCentre",
+          { 5.0f, 0.0f },
+          { 0.0f, -10.0f },
+          { 10.0f * s, -10.0f + 10.0f * c },
+          0.5f },
         // Nearer the centre: same angle, smaller radius.
-        { "insideBaseline", { 5.0f, 4.0f }, { 0.0f, 10.0f }, { 6.0f * s, 10.0f - 6.0f * c }, -0.5f },
+        { "insideBaseline",
+          { 5.0f, 4.0f },
+          { 0.0f, 10.0f },
+          { 6.0f * s, 10.0f - 6.0f * c },
+          -0.5f },
         { "origin", { 0.0f, 0.0f }, { 0.0f, 10.0f }, { 0.0f, 0.0f }, 0.0f },
     };
     for (const Case &k : cases) {
@@ -193,8 +204,7 @@ TEST_F(TextShapeBendTest, BentTextFollowsTheArc)
     }
 }
 
-class TextShapeAlongPathTest : public TextShapeBendTest
-{
+class TextShapeAlongPathTest : public TextShapeBendTest {
 protected:
     void follow(TextShape &shape, PathShape *path)
     {

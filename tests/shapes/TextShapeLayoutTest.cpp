@@ -28,8 +28,7 @@ QString layoutTestFamily()
 
 } // namespace
 
-class TextShapeLayoutTest : public testing::Test
-{
+class TextShapeLayoutTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -84,7 +83,12 @@ TEST_F(TextShapeLayoutTest, TopAlignedBaselineOnePitchBelowOrigin)
 
 TEST_F(TextShapeLayoutTest, HorizontalAlignmentPlacesInk)
 {
-    struct Case { const char *name; int align; float minX; float maxX; };
+    struct Case {
+        const char *name;
+        int align;
+        float minX;
+        float maxX;
+    };
     const Case cases[] = {
         { "left", ALIGN_LEFT, 0.0f, -1.0f },
         { "centre", ALIGN_HCENTER, 0.0f, 0.0f },
@@ -204,7 +208,11 @@ TEST_F(TextShapeLayoutTest, GlyphOutlinesAreClosedAndWeldMergesOverlaps)
 
 TEST_F(TextShapeLayoutTest, WeldGuardKeepsThreeQuarters)
 {
-    struct Case { const char *name; Rect2 welded; bool accepted; };
+    struct Case {
+        const char *name;
+        Rect2 welded;
+        bool accepted;
+    };
     const Rect2 unwelded(Point2(0.0f, 0.0f), Point2(100.0f, 20.0f));
     const Case cases[] = {
         { "same", unwelded, true },
@@ -227,7 +235,11 @@ TEST_F(TextShapeLayoutTest, BendStateAndHandleRest)
     EXPECT_NEAR(shape.bendHandle.x, 0.45f * shape.GetBounds()->w, 1e-3f);
     EXPECT_FLOAT_EQ(shape.bendHandle.y, 0.0f);
 
-    struct Case { const char *name; Point2 handle; bool active; };
+    struct Case {
+        const char *name;
+        Point2 handle;
+        bool active;
+    };
     const Case cases[] = {
         { "flat handle", Point2(10.0f, 0.0f), false },
         { "radius 10", Point2(10.0f, 10.0f), true },

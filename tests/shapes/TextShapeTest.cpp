@@ -9,8 +9,7 @@
 
 #include <memory>
 
-class TextShapeTest : public testing::Test
-{
+class TextShapeTest : public testing::Test {
 protected:
     void SetUp() override { Globs::Operations()->Reset(); }
     void TearDown() override

@@ -49,8 +49,8 @@ TEST(VertListTest, RoundTripKeepsHandlesFlagsAndKinds)
     // An open chain gets its end vertex as one more node.
     PathShape open;
     open.verts = QSVector<VERT> { VERT(0, 0), VERT(1, 0), VERT(2, 0), VERT(3, 0) };
-    open.prims = QSVector<PRIM> { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_BEZIER, 1, 2),
-                                  PRIM(PRIM_LINE, 2, 3) };
+    open.prims
+        = QSVector<PRIM> { PRIM(PRIM_LINE, 0, 1), PRIM(PRIM_BEZIER, 1, 2), PRIM(PRIM_LINE, 2, 3) };
     VertList chain;
     ASSERT_TRUE(chain.BuildFrom(&open));
     EXPECT_EQ(chain.count, 4);

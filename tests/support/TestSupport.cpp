@@ -10,10 +10,7 @@
 #include <QThread>
 
 QT_BEGIN_NAMESPACE
-void PrintTo(const QString &value, std::ostream *os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
+void PrintTo(const QString &value, std::ostream *os) { *os << '"' << value.toStdString() << '"'; }
 
 void PrintTo(const QByteArray &value, std::ostream *os)
 {

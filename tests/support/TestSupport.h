@@ -27,8 +27,7 @@ namespace OstraneTest {
 // CZ_SETTINGSFOLDER points into it and the process-wide cache of the settings
 // folder is cleared, so no test touches the real home folder or inherits the
 // folder of an earlier test.
-class TempFolderTest : public testing::Test
-{
+class TempFolderTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

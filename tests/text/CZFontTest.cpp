@@ -29,8 +29,12 @@ TEST(CZFontTest, FontTextHasTenFieldsAndRoundTrips)
 TEST(CZFontTest, FontTextRejectsBadInput)
 {
     const char *bad[] = {
-        "", "Arial,12", ",12,-1,5,400,0,0,0,0,0", "Arial,nan,-1,5,400,0,0,0,0,0",
-        "Arial,inf,-1,5,400,0,0,0,0,0", "Arial,12,-1,5,99999,0,0,0,0,0",
+        "",
+        "Arial,12",
+        ",12,-1,5,400,0,0,0,0,0",
+        "Arial,nan,-1,5,400,0,0,0,0,0",
+        "Arial,inf,-1,5,400,0,0,0,0,0",
+        "Arial,12,-1,5,99999,0,0,0,0,0",
         "Arial,12,x,5,400,0,0,0,0,0",
     };
     for (const char *text : bad) {
@@ -75,12 +79,22 @@ TEST(CZFontTest, MetricsInkWidthAndShift)
 
 TEST(CZFontTest, SerialAndMergeFormats)
 {
-    struct Case { const char *format; int value; const char *expected; };
+    struct Case {
+        const char *format;
+        int value;
+        const char *expected;
+    };
     const Case cases[] = {
-        { "SN-0dddd", 42, "SN-0042" }, { "dddd", 42, "42" }, { "d", 42, "2" },
-        { "0hhh", 42, "02a" }, { "HH", 42, "2A" }, { "'Box' 00dd", 42, "Box 042" },
-        { "dd-dd", 42, "bad serial format" }, { "0dddd", 123456, "3456" },
-        { "x0", 42, "x0" }, { "''", 1, "'" },
+        { "SN-0dddd", 42, "SN-0042" },
+        { "dddd", 42, "42" },
+        { "d", 42, "2" },
+        { "0hhh", 42, "02a" },
+        { "HH", 42, "2A" },
+        { "'Box' 00dd", 42, "Box 042" },
+        { "dd-dd", 42, "bad serial format" },
+        { "0dddd", 123456, "3456" },
+        { "x0", 42, "x0" },
+        { "''", 1, "'" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.format);

@@ -19,7 +19,8 @@ constexpr int FirstShownDelayMs = 10;
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(nullptr)
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(nullptr)
 {
     // The main window is always top-level; the argument exists for symmetry
     // with other widgets only.
@@ -97,8 +98,8 @@ void MainWindow::main_first_shown()
     if (m_openRequested)
         return;
     const QString path = deferredOpenFilename.isEmpty()
-                             ? FileToOpenFromArguments(QCoreApplication::arguments())
-                             : deferredOpenFilename;
+        ? FileToOpenFromArguments(QCoreApplication::arguments())
+        : deferredOpenFilename;
     if (!path.isEmpty())
         OpenProject(path, OpenProject_AddToRecentFiles | OpenProject_ShowNotes);
 }

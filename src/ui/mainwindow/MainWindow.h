@@ -13,8 +13,7 @@ class Shape;
 // The application's main window. Today it holds no design view, docks or
 // panels; it publishes itself in GUI as the main window and as the receiver
 // of the notification events, and withdraws on destruction.
-class MainWindow : public QMainWindow
-{
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -57,7 +56,7 @@ private:
 
     // What the user selected in the design view; published for the engine
     // folders through Core_MainSelection.
-    Selection m_mainSelection{Selection::Main};
+    Selection m_mainSelection { Selection::Main };
     QString m_lastOpenRequest;
     bool m_openRequested = false; // an open ran since construction
 };

@@ -14,7 +14,8 @@ class ToolPosition;
 
 class ControlWidgetBase : public QWidget, public ToolSettingsListener {
 public:
-    explicit ControlWidgetBase(QWidget *parent = nullptr) : QWidget(parent)
+    explicit ControlWidgetBase(QWidget *parent = nullptr)
+        : QWidget(parent)
     {
         Globs::Tool()->RegisterControlWidget(this);
     }

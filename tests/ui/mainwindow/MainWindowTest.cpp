@@ -11,8 +11,7 @@
 
 namespace {
 
-class MainWindowTest : public OstraneTest::TempFolderTest
-{
+class MainWindowTest : public OstraneTest::TempFolderTest {
 protected:
     void SetUp() override
     {
@@ -54,9 +53,9 @@ TEST_F(MainWindowTest, AnswersForTheCodesItHandles)
     EXPECT_TRUE(SendLaserEvent(LE_NOP));
     EXPECT_TRUE(SendLaserEvent(LE_LAYER_PANEL_REBUILT));
     EXPECT_TRUE(SendLaserEvent(LE_TOOL_SETTINGS_CHANGED));
-    for (const LE_Type unhandled : {LE_MATERIAL_HEIGHT_CHANGED, LE_CUT_INDEX_CHANGED,
-                                    LE_TRANSFER_FAILED, LE_APP_SETTINGS_ACCEPTED,
-                                    LE_DEVICE_CLASS_APPLIED}) {
+    for (const LE_Type unhandled :
+         { LE_MATERIAL_HEIGHT_CHANGED, LE_CUT_INDEX_CHANGED, LE_TRANSFER_FAILED,
+           LE_APP_SETTINGS_ACCEPTED, LE_DEVICE_CLASS_APPLIED }) {
         SCOPED_TRACE(int(unhandled));
         EXPECT_FALSE(SendLaserEvent(unhandled));
     }
@@ -91,24 +90,24 @@ TEST_F(MainWindowTest, FileOpenWithTheWindowOpensAtOnce)
 
 TEST(MainWindowArgumentsTest, TheLastArgumentThatIsNoOptionIsOpened)
 {
-    struct Case
-    {
+    struct Case {
         QStringList arguments;
         QString file;
     };
     const QString program = QStringLiteral("Ostrane");
     const Case cases[] = {
-        {{program}, QString()},
-        {{program, QStringLiteral("a.rane")}, QStringLiteral("a.rane")},
-        {{program, QStringLiteral("a.rane"), QStringLiteral("b.rane")}, QStringLiteral("b.rane")},
-        {{program, QStringLiteral("-d"), QStringLiteral("a.rane"), QStringLiteral("--forcenew")},
-         QStringLiteral("a.rane")},
-        {{program, QStringLiteral("a.rane"), QStringLiteral("--prefsdir"), QStringLiteral("/p")},
-         QStringLiteral("a.rane")},
-        {{program, QStringLiteral("a.rane"), QStringLiteral("--fullnest-seed=3"),
-          QStringLiteral("--traceDebugOut=1")},
-         QStringLiteral("a.rane")},
-        {{program, QStringLiteral("--prefsdir")}, QString()},
+        { { program }, QString() },
+        { { program, QStringLiteral("a.rane") }, QStringLiteral("a.rane") },
+        { { program, QStringLiteral("a.rane"), QStringLiteral("b.rane") },
+          QStringLiteral("b.rane") },
+        { { program, QStringLiteral("-d"), QStringLiteral("a.rane"), QStringLiteral("--forcenew") },
+          QStringLiteral("a.rane") },
+        { { program, QStringLiteral("a.rane"), QStringLiteral("--prefsdir"), QStringLiteral("/p") },
+          QStringLiteral("a.rane") },
+        { { program, QStringLiteral("a.rane"), QStringLiteral("--fullnest-seed=3"),
+            QStringLiteral("--traceDebugOut=1") },
+          QStringLiteral("a.rane") },
+        { { program, QStringLiteral("--prefsdir") }, QString() },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
