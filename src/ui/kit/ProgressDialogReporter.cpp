@@ -2,6 +2,7 @@
 
 #include "core/CoreGUI.h"
 
+#include <QApplication>
 #include <QProgressDialog>
 #include <QThread>
 
@@ -40,6 +41,10 @@ ProgressDialogReporter::~ProgressDialogReporter()
 std::unique_ptr<ProgressReporter> ProgressDialogReporter::CreateModal(const QString &title,
                                                                       int minimum, int maximum)
 {
+    // Tools and benchmarks run kernels under a plain QCoreApplication, where
+    // no widget may be made: they get no box.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
     auto dialog = std::make_unique<QProgressDialog>(qobject_cast<QWidget *>(GUI.notifyTarget));
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog->setLabelText(title);
