@@ -34,7 +34,41 @@ double spokeLength(const MedialWalker::ISLAND &island, const DPoint2 &c, bool &o
     return longest;
 }
 
+// Cancels once it has been shown a value above its threshold.
+class OffsetterCancelAbove : public ProgressReporter {
+public:
+    explicit OffsetterCancelAbove(int threshold)
+        : m_threshold(threshold)
+    {
+    }
+    void SetRange(int, int) override { }
+    void SetValue(int value) override { m_cancelled = m_cancelled || value > m_threshold; }
+    void SetText(const QString &) override { }
+    bool IsCancelled() const override { return m_cancelled; }
+
+private:
+    int m_threshold;
+    bool m_cancelled = false;
+};
+
 } // namespace
+
+TEST(MedialOffsetterTest, CancelDuringThePassesKeepsThePassesMade)
+{
+    // The axis takes the first half of the range (0..500); the pass at 2 of
+    // a largest radius 5 reports 700 and stops the run after that pass.
+    const auto square = Rectangle(0, 0, 10, 10);
+    OffsetterCancelAbove reporter(500);
+    MedialOffsetter offsetter;
+    offsetter.progress.dialog = &reporter;
+    offsetter.progress.range = 1000;
+    EXPECT_EQ(offsetter.BuildFill({ square.get() }, 2.0, 1.0), MedialFillStatus::Cancelled);
+    OffsetterResults owned;
+    owned.shapes = offsetter.results;
+    EXPECT_EQ(offsetter.results.size(), 2);
+    EXPECT_EQ(offsetter.progress.base, 0);
+    EXPECT_EQ(offsetter.progress.range, 1000);
+}
 
 TEST(MedialOffsetterTest, FillOfASquareMakesNestedPasses)
 {
