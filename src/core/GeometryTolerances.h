@@ -238,3 +238,39 @@ inline constexpr float MeshGapMoveToleranceMm = 1e-3f;
 // SetXForm3d ignores a matrix whose elements all lie within this share of
 // (|current| + 1) of the current ones.
 inline constexpr float MeshTransformRelativeTolerance = 1e-4f;
+
+// --- Planar arrangement ------------------------------------------------------
+// In document units unless named otherwise.
+// Two points within this distance are one vertex.
+inline constexpr double ArrangementWeldDistance = 1.0 / 32.0;
+inline constexpr double ArrangementWeldDistanceSquared = 1.0 / 1024.0;
+// A piece whose ends weld together is kept as a loop edge only when the width
+// plus the height of its control box exceed this.
+inline constexpr double ArrangementLoopEdgeMinSize = 0.125;
+// Flattening tolerance of edge polylines.
+inline constexpr double ArrangementFlattenTolerance = 0.01;
+// Loops of no more signed area are outer boundaries, never faces (units²).
+inline constexpr double ArrangementMinFaceArea = 1.0 / 1024.0;
+// Half-size of the box searched around a point for faces.
+inline constexpr double ArrangementFaceSearchMargin = 0.001;
+// Chain edges continue each other through a junction below this turn (radians).
+inline constexpr double ArrangementChainTurnLimit = 0.26;
+// Outgoing half-edges whose tangent angles differ less (radians) leave
+// together and are ordered by how they bend.
+inline constexpr double ArrangementSameTangentAngle = 1e-6;
+// A tangent of no more squared length has no direction.
+inline constexpr double ArrangementTangentMinLengthSquared = 1e-24;
+// The curve crossing search: boxes further apart are disjoint, control points
+// closer to the chord are flat, chords whose squared sine is below
+// the parallel limit are parallel, and parameters may overshoot by the margins.
+inline constexpr double ArrangementBoxGap = 1e-5;
+inline constexpr double ArrangementFlatDistance = 1e-5;
+inline constexpr double ArrangementParallelSineSquared = 1e-8;
+inline constexpr double ArrangementChordLowMarginT = 1e-9;
+inline constexpr double ArrangementChordHighLimitT = 1.000000001;
+inline constexpr int ArrangementIntersectMaxDepth = 60;
+// The nearest-point search: samples over [0, 1], then Newton steps.
+inline constexpr int ArrangementClosestSamples = 32;
+inline constexpr int ArrangementClosestNewtonSteps = 8;
+// IsSubCurve: parameters closer than this are one point of the curve.
+inline constexpr double ArrangementSameParameterT = 1e-9;

@@ -1,6 +1,6 @@
 #include "undo/UndoAssignmentRecords.h"
 
-#include "../document/ProjectTestKit.h"
+#include "UndoProjectFixture.h"
 
 #include "core/Globs.h"
 #include "operations/Cut_Kinds.h"
@@ -10,24 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using ProjectTestKit::ProjectFixture;
-
 namespace {
 
-class UndoAssignmentRecordsTest : public ProjectFixture {
-public:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        Globs::Undo()->Purge();
-    }
-    void TearDown() override
-    {
-        Globs::Undo()->Purge();
-        ProjectFixture::TearDown();
-    }
-    UndoSystem &undo() { return *Globs::Undo(); }
-};
+class UndoAssignmentRecordsTest : public UndoProjectFixture { };
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "undo/UndoOperationRecords.h"
 
-#include "../document/ProjectTestKit.h"
+#include "UndoProjectFixture.h"
 
 #include "core/Globs.h"
 #include "machine/protocol/UserDeviceDef.h"
@@ -11,8 +11,6 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
-
-using ProjectTestKit::ProjectFixture;
 
 namespace {
 
@@ -44,20 +42,8 @@ private:
     int &m_deaths;
 };
 
-class UndoOperationRecordsTest : public ProjectFixture {
+class UndoOperationRecordsTest : public UndoProjectFixture {
 public:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        Globs::Undo()->Purge();
-    }
-    void TearDown() override
-    {
-        Globs::Undo()->Purge();
-        ProjectFixture::TearDown();
-    }
-
-    UndoSystem &undo() { return *Globs::Undo(); }
     const QList<CutSetting *> &ops() const { return ENG.operations.GetOperations(); }
     CutSetting *add(CutSetting *op, const QList<Shape *> &shapes = {})
     {

@@ -1,6 +1,6 @@
 #include "undo/UndoPageRecords.h"
 
-#include "../document/ProjectTestKit.h"
+#include "UndoProjectFixture.h"
 
 #include "core/Globs.h"
 #include "core/MinList.h"
@@ -11,26 +11,12 @@
 
 #include <gtest/gtest.h>
 
-using ProjectTestKit::ProjectFixture;
 using ProjectTestKit::RectPath;
 
 namespace {
 
-class UndoPageRecordsTest : public ProjectFixture {
+class UndoPageRecordsTest : public UndoProjectFixture {
 public:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        Globs::Undo()->Purge();
-    }
-    void TearDown() override
-    {
-        Globs::Undo()->Purge();
-        ProjectFixture::TearDown();
-    }
-
-    UndoSystem &undo() { return *Globs::Undo(); }
-
     // Pages as "name: shape names", so a whole project compares as text.
     QStringList layout() const
     {
