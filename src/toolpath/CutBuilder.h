@@ -2,6 +2,7 @@
 
 #include "toolpath/DepGraph.h"
 #include "toolpath/OP_INFO.h"
+#include "toolpath/TabRelocator.h"
 
 #include "core/Point2.h"
 #include "core/Rect2.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ArrayShape;
 class Cut_Profile;
@@ -111,6 +113,9 @@ public:
     void BakeArrayShapes(ArrayShape *array, OperationsManager *operations);
     void RecursivelyFlattenShapes(Shape *shape, QList<Shape *> &out);
     void AddFlattenedPath(Shape *flat, Shape *source, QList<Shape *> &out);
+    // Crossings among the flat paths of the list (self and mutual together);
+    // shapes that are not flattened paths are not checked.
+    static int CountIntersections(const QList<Shape *> &shapes);
     static void OrderFromStartPoints(QList<Shape *> &shapes);
     // Who turns a 3D model into the depth bitmap its operation cuts (the
     // model subsystem installs it); without one a model adds nothing.
@@ -146,10 +151,15 @@ public:
                                     float &currentZ, float targetZ, float topOffset,
                                     bool fromMaterialTop);
     // Moves the source paths' tab points onto the offset paths made from
-    // them (the nearest point within reach of the offset distance).
-    void RelocateTabsToOffsets(const std::shared_ptr<OP_INFO> &record,
-                               const QList<Shape *> &sources, QList<Shape *> &offsets,
-                               double distance);
+    // them (see TabRelocator): sources in the order of the tags' source
+    // indices, tags one per offset primitive. Tabs dropped because they
+    // belong to no offset path add their warning to warnings; the outcome
+    // counts them and the tabs that found no offset path at all.
+    static TabRelocator::Outcome
+    RelocateTabsToOffsets(QStringList &warnings, const QList<Shape *> &sources,
+                          QList<Shape *> &offsets, QList<QList<int>> &tags,
+                          TabAssignment *assignmentOut, std::optional<PathRTreeMap> &sourceTrees,
+                          float offset, float tolerance, std::optional<PathRTreeMap> &offsetTrees);
 
     // Orders the record's flat paths with the cut order optimizer's score
     // criterion; innerFirst makes each path wait for the paths inside it.

@@ -364,8 +364,31 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
             ReportVanishedShapes(owner, sources, record->flatShapes, distance);
             RemoveDegenerates(record->flatShapes, tabsInUse ? &tags : nullptr);
             UpdateStartPoints(sources, record->flatShapes, reach, tabsInUse ? &tags : nullptr);
-            if (tabsInUse)
-                RelocateTabsToOffsets(record, sources, record->flatShapes, distance);
+            if (tabsInUse) {
+                // The tags name the offsetter's own flat copies (one per
+                // source, perhaps turned round); they take the user's tabs.
+                QList<Shape *> tagSources;
+                const bool aligned = offsetter.prepared.size() == sources.size();
+                for (int i = 0; i < offsetter.prepared.size(); ++i) {
+                    PathShape *prepared = offsetter.prepared.at(i);
+                    if (aligned) {
+                        prepared->SetTabs(sources.at(i)->Tabs(false, false), true);
+                        prepared->SetTabsClean();
+                    }
+                    tagSources.append(prepared);
+                }
+                std::optional<PathRTreeMap> sourceTrees;
+                std::optional<PathRTreeMap> offsetTrees;
+                const TabRelocator::Outcome outcome = RelocateTabsToOffsets(
+                    owner->warnings, tagSources, record->flatShapes, tags, nullptr, sourceTrees,
+                    distance, offsetter.preparedTolerance, offsetTrees);
+                // A tab that found no offset path lets the part break free.
+                if (outcome.notFound > 0)
+                    AddOpWarning(owner,
+                                 ProfileText("Unable to generate Tabs, please check the "
+                                             "dimensions of the shape"),
+                                 true);
+            }
             offsetter.Release();
             for (Shape *source : std::as_const(sources))
                 flatSources.remove(source);

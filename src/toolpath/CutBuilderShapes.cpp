@@ -14,8 +14,10 @@
 #include "shapes/OutputTolerance.h"
 #include "shapes/PathShape.h"
 #include "shapes/ShapeWorldTransform.h"
+#include "shapeops/GeometryCheck.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -197,6 +199,23 @@ void CutBuilder::AddFlattenedPath(Shape *flat, Shape *source, QList<Shape *> &ou
     qDebug().noquote() << "Can't add this shape type to flattened paths:"
                        << flat->GetTypeAsString();
     delete flat;
+}
+
+int CutBuilder::CountIntersections(const QList<Shape *> &shapes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QList<PathShape *> paths;
+    for (Shape *shape : shapes) {
+        if (shape && shape->GetType() == ShapeType::Path && shape->HasFlag(ShapeFlag::flattened))
+            paths.append(static_cast<PathShape *>(shape));
+    }
+    GeometryCheck check;
+    check.SetFlatSources(paths);
+    check.FindIntersections();
+    const int count = int(check.selfCrossings.size() + check.mutualCrossings.size());
+    qDebug().noquote() << "Intersection check took" << timer.elapsed() << "ms";
+    return count;
 }
 
 void CutBuilder::OrderFromStartPoints(QList<Shape *> &shapes)

@@ -269,57 +269,11 @@ void CutBuilder::GenerateTabPrims(TabVars &vars, QList<float> &positions, Cut_Pr
     out.SetFeed(feed);
 }
 
-void CutBuilder::RelocateTabsToOffsets(const std::shared_ptr<OP_INFO> &record,
-                                       const QList<Shape *> &sources, QList<Shape *> &offsets,
-                                       double distance)
+TabRelocator::Outcome CutBuilder::RelocateTabsToOffsets(
+    QStringList &warnings, const QList<Shape *> &sources, QList<Shape *> &offsets,
+    QList<QList<int>> &tags, TabAssignment *assignmentOut, std::optional<PathRTreeMap> &sourceTrees,
+    float offset, float tolerance, std::optional<PathRTreeMap> &offsetTrees)
 {
-    // Each tab goes to the nearest point of the nearest offset path; an
-    // offset tab lies |distance| from its source point, so a little more
-    // than that is the reach.
-    const double reach = std::fabs(distance) * 1.5 + 0.5;
-    QHash<Shape *, QList<Point2>> placed;
-    bool lost = false;
-    for (Shape *source : sources) {
-        for (const Point2 &tab : source->Tabs(false, false)) {
-            double best = reach * reach;
-            Shape *bestShape = nullptr;
-            Point2 bestPoint;
-            for (Shape *offset : std::as_const(offsets)) {
-                PathShape *path = offset->GetPath();
-                if (!path)
-                    continue;
-                const Rect2 b = *offset->GetBounds();
-                if (tab.x < b.x - reach || tab.x > b.x + b.w + reach || tab.y < b.y - reach
-                    || tab.y > b.y + b.h + reach)
-                    continue;
-                for (const PRIM &prim : std::as_const(path->prims)) {
-                    const Point2 a = path->verts.at(prim.p0).Pos();
-                    const Point2 e = path->verts.at(prim.p1).Pos();
-                    const Point2 d = e - a;
-                    const float len2 = d.LengthSquared();
-                    float t = len2 > 0.0f ? (tab - a).Dot(d) / len2 : 0.0f;
-                    t = std::clamp(t, 0.0f, 1.0f);
-                    const Point2 q = a + d * t;
-                    const double dist2 = (q - tab).LengthSquared();
-                    if (dist2 < best) {
-                        best = dist2;
-                        bestShape = offset;
-                        bestPoint = q;
-                    }
-                }
-            }
-            if (bestShape)
-                placed[bestShape].append(bestPoint);
-            else
-                lost = true;
-        }
-    }
-    for (Shape *offset : std::as_const(offsets)) {
-        offset->SetTabs(placed.value(offset), true);
-        offset->SetTabsClean();
-    }
-    if (lost)
-        AddOpWarning(record->op,
-                     TabText("Unable to generate Tabs, please check the dimensions of the shape"),
-                     true);
+    return TabRelocator::Relocate(warnings, sources, offsets, tags, assignmentOut, sourceTrees,
+                                  offset, tolerance, offsetTrees);
 }

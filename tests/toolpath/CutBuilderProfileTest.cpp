@@ -1,6 +1,16 @@
 #include "ToolpathTestKit.h"
 
+#include "../machine/protocol/Rs274Runner.h"
+
+#include "core/UnitConv.h"
+#include "machine/protocol/Protocol_GCode_Custom.h"
+#include "machine/protocol/UserDeviceDef.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -289,21 +299,40 @@ TEST_F(CutBuilderProfileTest, ProblemsBecomeOperationWarnings)
 TEST_F(CutBuilderProfileTest, ShapesAndTabsTheToolCannotCutAreReported)
 {
     // A 2 mm square inside a 3 mm tool's reach vanishes with its tab; the
-    // 20 mm square beside it is still cut.
-    PathShape *tiny = add(Rect(0, 0, 2, 2));
-    tiny->SetTabs({ Point2(1, 0) }, true);
-    tiny->SetTabsClean();
-    auto *op = profileOp({ tiny, add(Rect(10, 0, 20, 20)) }, CutSide_Inside);
-    op->Tabs.enabled = true;
-    op->Tabs.tabType = CNCTabs::FullRetract;
-    ignoreWarnings();
-    generate();
-    EXPECT_TRUE(op->warnings.contains(
-        QStringLiteral("One or more shapes are too small for the tool and were skipped")));
-    EXPECT_TRUE(op->warnings.contains(
-        QStringLiteral("Unable to generate Tabs, please check the dimensions of the shape")));
-    EXPECT_TRUE(op->troubleshoot);
-    EXPECT_FALSE(recordOf(op)->paths.isEmpty());
+    // 20 mm square beside it is still cut. Near it, the tab reaches the big
+    // square's path, which is not made from its shape: it is dropped. Far
+    // from it, the tab finds no path at all.
+    struct Case {
+        const char *name;
+        float bigX;
+        const char *tabWarning;
+    };
+    const Case cases[] = {
+        { "beside another shape", 10.0f,
+          "Due to shape offsetting, some tabs could not be relocated and will be skipped." },
+        { "alone", 100.0f, "Unable to generate Tabs, please check the dimensions of the shape" },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PathShape *tiny = add(Rect(0, 0, 2, 2));
+        tiny->SetTabs({ Point2(1, 0) }, true);
+        tiny->SetTabsClean();
+        auto *op = profileOp({ tiny, add(Rect(c.bigX, 0, 20, 20)) }, CutSide_Inside);
+        op->Tabs.enabled = true;
+        op->Tabs.tabType = CNCTabs::FullRetract;
+        ignoreWarnings();
+        generate();
+        EXPECT_TRUE(op->warnings.contains(
+            QStringLiteral("One or more shapes are too small for the tool and were skipped")));
+        EXPECT_TRUE(op->warnings.contains(QString::fromLatin1(c.tabWarning)))
+            << op->warnings.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(op->troubleshoot);
+        EXPECT_FALSE(recordOf(op)->paths.isEmpty());
+        op->doOutput = false;
+        ++ran;
+    }
+    EXPECT_EQ(ran, 2);
 }
 
 TEST_F(CutBuilderProfileTest, TabGeometryPerKind)
@@ -361,3 +390,113 @@ TEST_F(CutBuilderProfileTest, TabGeometryPerKind)
 }
 
 } // namespace
+
+// The job of a tabbed profile, written by the G-code protocol and read back
+// by LinuxCNC's interpreter: it accepts the program, every cutting move
+// stays at the tool radius from the shape and never below the final depth,
+// and the cut rises from the final depth to the tab top only at the tabs.
+class CutBuilderProfileJobTest : public CutBuilderProfileTest {
+protected:
+    void TearDown() override
+    {
+        ENG.deviceUnits.SetUnits(UNITS_MM_SEC);
+        CutBuilderProfileTest::TearDown();
+    }
+};
+
+TEST_F(CutBuilderProfileJobTest, TabbedProfileJobReadsInTheInterpreter)
+{
+    const QList<Point2> square = { Point2(0, 0), Point2(40, 0), Point2(40, 40), Point2(0, 40) };
+    const QList<Point2> tabs = { Point2(20, 0), Point2(40, 20), Point2(0, 0) };
+    PathShape *shape = add(Polygon(square));
+    shape->SetTabs(tabs, true);
+    shape->SetTabsClean();
+    auto *op = profileOp({ shape }, CutSide_Outside);
+    op->tool.index = 1;
+    op->feedRate = 20.0f;
+    op->plungeRate = 5.0f;
+    op->Tabs.enabled = true;
+    op->Tabs.size = 4.0f;
+    op->Tabs.tabType = CNCTabs::PartialRetract;
+    op->Tabs.thickness = 2.0f;
+    generate();
+    ASSERT_TRUE(op->errors.isEmpty()) << op->errors.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(op->warnings.isEmpty()) << op->warnings.join(QLatin1Char('|')).toStdString();
+
+    ENG.deviceUnits.SetUnits(UNITS_MM_MIN);
+    UserDeviceDef device;
+    device.Set(QLatin1StringView("GCodeFlavor"), QStringLiteral("linuxcnc"));
+    Protocol_GCode_Custom protocol(
+        UserGCodeBlockManager::StringToFlavor(QStringLiteral("linuxcnc")));
+    protocol.SetDevicePointer(&device);
+    protocol.CacheSettings();
+    PROTOCOL_CUTSETTINGS settings;
+    settings.originType = CUT_ORIGIN_ABSOLUTE;
+    QByteArray program;
+    ASSERT_TRUE(protocol.GenerateCuts(*builder, settings, program, false));
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(home.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString output = OstraneTest::RunRs274(home.path(), write("job.ngc", program),
+                                                 write("tool.tbl", "T1 P1 D3 Z0 ;\n"));
+    ASSERT_FALSE(output.isEmpty()) << program.toStdString();
+
+    static const QRegularExpression motion(
+        QStringLiteral(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
+    const float tabZoneMm = 0.5f * 4.0f + 1.5f + 0.1f;
+    const auto nearTab = [&](const Point2 &p) {
+        for (const Point2 &tab : tabs) {
+            if (std::hypot(tab.x - p.x, tab.y - p.y) < 1.5 + tabZoneMm)
+                return true;
+        }
+        return false;
+    };
+    Point2 last;
+    double lastZ = 100.0;
+    int feeds = 0;
+    int sampled = 0;
+    int risesAtTabs = 0;
+    double lowest = 0.0;
+    bool overTab = false;
+    double peak = -100.0;
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        const auto m = motion.match(line);
+        if (!m.hasMatch())
+            continue;
+        const Point2 p(m.captured(2).toFloat(), m.captured(3).toFloat());
+        const double z = m.captured(4).toDouble();
+        if (m.captured(1) == QLatin1String("STRAIGHT_FEED") && z < 0.0 && lastZ < 0.0) {
+            ++feeds;
+            for (int k = 0; k <= 4; ++k) {
+                const float t = float(k) / 4.0f;
+                const Point2 q = last + (p - last) * t;
+                EXPECT_NEAR(DistanceToOutline(square, q), 1.5, 0.01) << line.toStdString();
+                ++sampled;
+            }
+            if (lastZ < -6.0 + 1e-3 && z > -6.0 + 1e-3) {
+                EXPECT_TRUE(nearTab(p)) << line.toStdString();
+                ++risesAtTabs;
+                overTab = true;
+                peak = z;
+            } else if (overTab && z < -6.0 + 1e-3) {
+                EXPECT_NEAR(peak, -4.0, 1e-3) << "the tab top: final depth + thickness";
+                overTab = false;
+            }
+            peak = std::max(peak, z);
+            lowest = std::min(lowest, z);
+        }
+        last = p;
+        lastZ = z;
+    }
+    EXPECT_GT(feeds, 20);
+    EXPECT_GT(sampled, 100);
+    EXPECT_GE(lowest, -6.0 - 1e-3);
+    EXPECT_NEAR(lowest, -6.0, 1e-3);
+    EXPECT_GE(risesAtTabs, 2);
+}

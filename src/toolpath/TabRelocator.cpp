@@ -1,0 +1,593 @@
+#include "toolpath/TabRelocator.h"
+
+#include "geometry/PathRTree.h"
+#include "shapes/PathShape.h"
+#include "trochoid/TrochoidPathRecords.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr int RelocateTreeNodeEntries = 8;
+constexpr int RelocateRounds = 8;
+constexpr double RelocateSqrt2 = 1.4142135623730951;
+constexpr float RelocateFirstBestMm2 = 1e6f;
+constexpr float RelocateExactSquaredMm2 = 1e-12f;
+// A hit this close to the offset distance lies straight across from its tab.
+constexpr float RelocateAcrossToleranceMm = 0.01f;
+// How far an offset primitive's start may sit off the offset distance.
+constexpr float RelocateStartToleranceMm = 0.01f;
+constexpr float RelocateStretchMinimum = 0.01f;
+constexpr float RelocateNearEnd = 0.01f;
+// Below this the search boxes would shrink to points (an offset of 0).
+constexpr float RelocateMinSearchStepMm = 0.001f;
+constexpr double ProjectMinSquaredMm2 = 1e-10;
+constexpr double ProjectEndSnap = 1e-6;
+
+Rect2 RelocateSquare(const Point2 &centre, double half)
+{
+    return Rect2(Point2(float(centre.x - half), float(centre.y - half)),
+                 Point2(float(centre.x + half), float(centre.y + half)));
+}
+
+Point2 RelocateVertex(const PathShape &path, int vertex) { return path.verts.at(vertex).Pos(); }
+
+Point2 PrimStart(const PathShape &path, int prim)
+{
+    return RelocateVertex(path, path.prims.at(prim).p0);
+}
+
+Point2 PrimEnd(const PathShape &path, int prim)
+{
+    return RelocateVertex(path, path.prims.at(prim).p1);
+}
+
+// Whether every primitive refers to existing vertices.
+bool RelocatablePath(const PathShape *path)
+{
+    if (!path || path->prims.isEmpty())
+        return false;
+    const qsizetype count = path->verts.size();
+    for (const PRIM &prim : path->prims) {
+        if (prim.p0 < 0 || prim.p1 < 0 || prim.p0 >= count || prim.p1 >= count)
+            return false;
+    }
+    return true;
+}
+
+// The point at a path position (primitive index plus fraction), closed
+// paths wrapping round.
+Point2 PointAtPosition(const PathShape &path, float position)
+{
+    const int n = int(path.prims.size());
+    int j = int(position);
+    const float f = position - float(j);
+    j = ((j % n) + n) % n;
+    return PrimStart(path, j) * (1.0f - f) + PrimEnd(path, j) * f;
+}
+
+// The closest point of segment a-b to p, with the snapping of the kernels.
+double ProjectOnSegment(const Point2 &p, const Point2 &a, const Point2 &b, double squaredLength,
+                        Point2 &closest)
+{
+    if (squaredLength < ProjectMinSquaredMm2) {
+        closest = a;
+        return 0.0;
+    }
+    double t
+        = ((double(p.x) - a.x) * (double(b.x) - a.x) + (double(p.y) - a.y) * (double(b.y) - a.y))
+        / squaredLength;
+    if (t + ProjectEndSnap > 1.0) {
+        closest = b;
+        return 1.0;
+    }
+    if (t < ProjectEndSnap) {
+        closest = a;
+        return 0.0;
+    }
+    closest = Point2(float(b.x * t + a.x * (1.0 - t)), float(b.y * t + a.y * (1.0 - t)));
+    return t;
+}
+
+double SquaredDistance(const Point2 &a, const Point2 &b)
+{
+    const double dx = double(a.x) - b.x;
+    const double dy = double(a.y) - b.y;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+float TabRelocator::ProjectPointNearPrim(int prim, const PathShape &path, Point2 &point,
+                                         const QList<float> *squaredLengths)
+{
+    const int n = int(path.prims.size());
+    if (n <= 0)
+        return 0.0f;
+    prim = std::clamp(prim, 0, n - 1);
+    const int prev = (prim > 0 ? prim : n) - 1;
+    const int next = prim + 1 < n ? prim + 1 : 0;
+    const Point2 previousA = PrimStart(path, prev);
+    const Point2 previousB = PrimStart(path, prim);
+    const Point2 currentA = PrimStart(path, prim);
+    const Point2 currentB = PrimEnd(path, prim);
+    const Point2 followingA = PrimEnd(path, prim);
+    const Point2 followingB = PrimEnd(path, next);
+    const bool usable = squaredLengths && squaredLengths->size() == n;
+    const double lengthP
+        = usable ? double(squaredLengths->at(prev)) : SquaredDistance(previousA, previousB);
+    const double lengthC
+        = usable ? double(squaredLengths->at(prim)) : SquaredDistance(currentA, currentB);
+    const double lengthF
+        = usable ? double(squaredLengths->at(next)) : SquaredDistance(followingA, followingB);
+    Point2 closestP, closestC, closestF;
+    const double tP = ProjectOnSegment(point, previousA, previousB, lengthP, closestP);
+    const double tC = ProjectOnSegment(point, currentA, currentB, lengthC, closestC);
+    const double tF = ProjectOnSegment(point, followingA, followingB, lengthF, closestF);
+    const double dP = SquaredDistance(point, closestP);
+    const double dC = SquaredDistance(point, closestC);
+    const double dF = SquaredDistance(point, closestF);
+    enum { Previous, Current, Following } choice;
+    if (dC > dP)
+        choice = dF > dP ? Previous : Following;
+    else
+        choice = dF > dC ? Current : Following;
+    switch (choice) {
+    case Previous:
+        point = closestP;
+        return float(prev + tP);
+    case Current:
+        point = closestC;
+        return float(prim + tC);
+    case Following:
+        break;
+    }
+    point = closestF;
+    if (tF + ProjectEndSnap > 1.0)
+        return float((next + 1) % n);
+    return float(next + tF);
+}
+
+bool TabRelocator::correctIndex(int s, float d, const QList<PathShape *> &sources,
+                                const QList<Shape *> &offsets, QList<QList<int>> &inputIds,
+                                QList<QList<float>> &sourcePositions)
+{
+    const int count = int(offsets.size());
+    QList<int> sequence(count);
+    std::iota(sequence.begin(), sequence.end(), 0);
+    std::vector<char> valid(size_t(count), 1);
+    if (s < 0 || s >= sources.size() || offsets.size() != inputIds.size()
+        || !RelocatablePath(sources.at(s)))
+        return false;
+    if (sourcePositions.size() != count)
+        sourcePositions.resize(count);
+    const PathShape &source = *sources.at(s);
+    const int m = int(source.prims.size());
+    const int lo = s << 16;
+    const int hi = lo + 0x10000;
+    QList<float> squaredLengths;
+    squaredLengths.reserve(m);
+    for (int i = 0; i < m; ++i)
+        squaredLengths.append(float(SquaredDistance(PrimStart(source, i), PrimEnd(source, i))));
+
+    // Each run writes only the slots of its own index; the outer lists are
+    // unshared first so no run copies them on write.
+    QList<int> *ids = inputIds.data();
+    QList<float> *positions = sourcePositions.data();
+    const int sourceCount = int(sources.size());
+    auto run = [&](int k) {
+        PathShape *path = offsets.at(k) ? offsets.at(k)->GetPath() : nullptr;
+        if (!path)
+            return;
+        const int n = int(path->prims.size());
+        QList<int> &pathIds = ids[k];
+        if (n <= 0 || pathIds.size() < n)
+            return;
+        bool uses = false;
+        for (int i = 0; i < n && !uses; ++i)
+            uses = pathIds.at(i) >= lo && pathIds.at(i) < hi;
+        if (!uses)
+            return;
+        QList<float> &pathPositions = positions[k];
+        if (pathPositions.size() != n)
+            pathPositions.resize(n, -1.0f);
+        for (int i = 0; i < n; ++i) {
+            const int id = pathIds.at(i);
+            if (id < lo || id >= hi)
+                continue;
+            const int shape = id >> 16;
+            const int sourcePrim = id & 0xFFFF;
+            if (shape >= sourceCount || sourcePrim >= m || shape != s) {
+                valid[size_t(k)] = 0;
+                return;
+            }
+            const PRIM &prim = path->prims.at(i);
+            if (prim.p0 < 0 || prim.p0 >= path->verts.size()) {
+                valid[size_t(k)] = 0;
+                return;
+            }
+            const Point2 v = path->verts.at(prim.p0).Pos();
+            Point2 p = v;
+            const float position = ProjectPointNearPrim(sourcePrim, source, p, &squaredLengths);
+            pathPositions[i] = position;
+            pathIds[i] = (id & ~0xFFFF) | (int(position) & 0xFFFF);
+            if (std::fabs(d - (v - p).Length()) > RelocateStartToleranceMm) {
+                valid[size_t(k)] = 0;
+                return;
+            }
+        }
+    };
+    QtConcurrent::blockingMap(QThreadPool::globalInstance(), sequence, run);
+    return std::all_of(valid.cbegin(), valid.cend(), [](char ok) { return ok != 0; });
+}
+
+PathRTree *TabRelocator::SourceTree(int s)
+{
+    PathShape *path = sourcePaths.value(s);
+    if (!path || !sourceTreeMap)
+        return nullptr;
+    std::shared_ptr<PathRTree> &tree = (*sourceTreeMap)[path];
+    if (!tree)
+        tree = std::make_shared<PathRTree>(path, RelocateTreeNodeEntries);
+    return tree.get();
+}
+
+int TabRelocator::TestTabInPrimRange(int c, int s, int k, Point2 &point, int &sourceOut,
+                                     float tabPosition, float tabDistance, int &primOut,
+                                     float &rangeStart, float &rangeEnd)
+{
+    rangeEnd = -1.0f;
+    if (k < 0 || k >= inputIds.size() || k >= offsetShapes.size() || s < 0
+        || s >= sourcePaths.size())
+        return 0;
+    PathShape *path = offsetShapes.at(k) ? offsetShapes.at(k)->GetPath() : nullptr;
+    PathShape *source = sourcePaths.at(s);
+    const QList<int> &ids = inputIds.at(k);
+    if (!RelocatablePath(path) || !RelocatablePath(source) || c < 0 || c >= path->prims.size()
+        || ids.size() != path->prims.size())
+        return 0;
+    const int n = int(path->prims.size());
+    const int id = ids.at(c);
+    sourceOut = id >> 16;
+    primOut = id & 0xFFFF;
+
+    const QList<float> &positions = sourcePositions.value(k);
+    if (sourceOut == s && positions.size() == n && positions.at(c) > -1e-6f) {
+        rangeStart = rangeEnd = positions.at(c);
+        point = PointAtPosition(*source, positions.at(c));
+    } else if (sourceOut == s) {
+        if (primOut >= source->prims.size())
+            return 0;
+        rangeStart = rangeEnd = ProjectPointNearPrim(primOut, *source, point);
+    } else {
+        rangeStart = rangeEnd = float(primOut);
+    }
+
+    // Corner probe: where on s the offset vertex at the start of c stands
+    // across from, seen along its incoming or outgoing edge.
+    int foundShape = sourceOut;
+    int foundPrim = primOut;
+    float foundT = 0.0f;
+    bool inbound = false;
+    if (k >= cornerCache.size())
+        cornerCache.resize(offsetShapes.size());
+    QMap<int, CornerHit> &cache = cornerCache[k];
+    const auto cached = cache.constFind(c);
+    const int prev = (c > 0 ? c : n) - 1;
+    const int next = c + 1 < n ? c + 1 : 0;
+    if (cached != cache.cend()) {
+        if (cached->shape == s) {
+            foundShape = s;
+            foundPrim = cached->prim;
+            foundT = cached->t;
+            inbound = cached->inbound;
+        }
+    } else if (!(ids.at(prev) == id && ids.at(next) == id)) {
+        const Point2 start = PrimStart(*path, c);
+        const Point2 inDir = (start - PrimStart(*path, prev)).Normalized();
+        const Point2 outDir = (PrimEnd(*path, c) - start).Normalized();
+        PathRTree *tree = SourceTree(s);
+        std::optional<Point2> direction;
+        std::optional<Point2> excluded;
+        bool probeInbound = false;
+        if (sourceOut == s && primOut < source->prims.size()) {
+            const Point2 sourceDir = PrimEnd(*source, primOut) - PrimStart(*source, primOut);
+            probeInbound = inDir.Dot(sourceDir) < outDir.Dot(sourceDir);
+            direction = probeInbound ? inDir : outDir;
+            excluded = point;
+        }
+        float best = RelocateFirstBestMm2;
+        PathPosition hit;
+        if (tree
+            && FindNearestSegmentPoint(start, RelocateSquare(start, reach), *tree, *source, best,
+                                       hit, direction, excluded)
+            && std::sqrt(best) < d + RelocateStartToleranceMm) {
+            foundShape = s;
+            foundPrim = hit.prim;
+            foundT = hit.t;
+            inbound = probeInbound;
+            cache.insert(c, CornerHit { s, hit.prim, hit.t, probeInbound });
+        }
+    }
+
+    if (foundShape == sourceOut && foundPrim == primOut) {
+        rangeEnd = -1.0f;
+        return 0;
+    }
+    if (foundShape == s && sourceOut == s) {
+        rangeStart = float(foundPrim) + foundT;
+        if (!inbound)
+            std::swap(rangeStart, rangeEnd);
+        const float a = rangeStart;
+        const float b = rangeEnd;
+        if (std::fabs(a - b) < RelocateStretchMinimum)
+            return 0;
+        const bool holds = a < b ? (a <= tabPosition && tabPosition <= b)
+                                 : (tabPosition >= a || tabPosition <= b);
+        if (!holds)
+            return 0;
+        if (tabDistance > reach) {
+            for (int j = 0; j < inputIds.size(); ++j) {
+                if (j == k)
+                    continue;
+                for (int other : inputIds.at(j)) {
+                    if ((other >> 16) != s)
+                        continue;
+                    const float p = float(other & 0xFFFF);
+                    if ((a < b && a < p && p < b) || (a > b && (p > a || p < b)))
+                        return 2;
+                }
+            }
+        }
+        return 1;
+    }
+    if (foundShape == s) {
+        sourceOut = s;
+        rangeStart = float(foundPrim) + foundT;
+        rangeEnd = -1.0f;
+        return 0;
+    }
+    rangeEnd = -1.0f;
+    return 0;
+}
+
+void TabRelocator::ApplyTabHits(const QList<Shape *> &offsets, const TabAssignment &hits)
+{
+    for (int i = 0; i < offsets.size(); ++i) {
+        const auto found = hits.constFind(i);
+        if (found == hits.cend() || !offsets.at(i))
+            continue;
+        QList<Point2> points;
+        for (int m = 0; m < found->size(); m += 2)
+            points.append(found->at(m).point);
+        offsets.at(i)->SetTabs(points, true);
+        offsets.at(i)->SetTabsClean();
+    }
+}
+
+TabRelocator::Outcome TabRelocator::Relocate(QStringList &warnings, const QList<Shape *> &sources,
+                                             QList<Shape *> &offsets, QList<QList<int>> &tags,
+                                             TabAssignment *assignmentOut,
+                                             std::optional<PathRTreeMap> &sourceTrees, float offset,
+                                             float tolerance,
+                                             std::optional<PathRTreeMap> &offsetTrees)
+{
+    Outcome outcome;
+    QList<PathShape *> sourcePaths;
+    QList<QList<Point2>> sourceTabs;
+    bool anyTabs = false;
+    for (Shape *source : sources) {
+        sourcePaths.append(source ? source->GetPath() : nullptr);
+        sourceTabs.append(source ? source->Tabs(false, false) : QList<Point2>());
+        anyTabs = anyTabs || !sourceTabs.last().isEmpty();
+    }
+    if (!anyTabs)
+        return outcome;
+    const float d = std::fabs(offset);
+    const float step = std::max(d, RelocateMinSearchStepMm);
+
+    PathRTreeMap localOffsetTrees;
+    PathRTreeMap &offsetTreeMap = offsetTrees ? *offsetTrees : localOffsetTrees;
+    QList<PathShape *> offsetPaths;
+    QList<PathRTree *> offsetTreeList;
+    for (Shape *shape : std::as_const(offsets)) {
+        PathShape *path = shape ? shape->GetPath() : nullptr;
+        offsetPaths.append(RelocatablePath(path) ? path : nullptr);
+        if (!offsetPaths.last()) {
+            offsetTreeList.append(nullptr);
+            continue;
+        }
+        std::shared_ptr<PathRTree> &tree = offsetTreeMap[path];
+        if (!tree)
+            tree = std::make_shared<PathRTree>(path, RelocateTreeNodeEntries);
+        offsetTreeList.append(tree.get());
+    }
+
+    // Every tab to the nearest offset path, searching wider round by round.
+    TabAssignment assignment;
+    for (int s = 0; s < sources.size(); ++s) {
+        for (const Point2 &tab : std::as_const(sourceTabs.at(s))) {
+            double rho = 1.5 * step;
+            bool found = false;
+            for (int round = 0; round < RelocateRounds && !found; ++round, rho += step) {
+                const Rect2 box = RelocateSquare(tab, rho * RelocateSqrt2);
+                float best = RelocateFirstBestMm2;
+                int bestPath = -1;
+                PathPosition bestHit;
+                for (int k = 0; k < offsets.size(); ++k) {
+                    if (!offsetTreeList.at(k))
+                        continue;
+                    PathPosition hit;
+                    if (FindNearestSegmentPoint(tab, box, *offsetTreeList.at(k), *offsetPaths.at(k),
+                                                best, hit)) {
+                        bestPath = k;
+                        bestHit = hit;
+                    }
+                    if (best < RelocateExactSquaredMm2)
+                        break;
+                }
+                if (bestPath < 0)
+                    continue;
+                found = true;
+                assignment[bestPath].append(TabHit { bestHit.prim, bestHit.t, bestHit.point });
+                assignment[bestPath].append(TabHit { s, std::sqrt(best), tab });
+            }
+            if (!found)
+                ++outcome.notFound;
+        }
+    }
+
+    bool checked = tags.size() == offsets.size();
+    for (int k = 0; checked && k < offsets.size(); ++k) {
+        const int primCount = offsetPaths.at(k) ? int(offsetPaths.at(k)->prims.size())
+                                                : (offsets.at(k) && offsets.at(k)->GetPath()
+                                                       ? int(offsets.at(k)->GetPath()->prims.size())
+                                                       : 0);
+        if (tags.at(k).size() != primCount) {
+            qDebug() << "###Input ids size is not equal path prims size! ###" << tags.size() << k
+                     << tags.at(k).size() << primCount;
+            checked = false;
+        }
+    }
+
+    if (checked) {
+        TabRelocator state;
+        state.inputIds = std::move(tags);
+        state.offsetShapes = offsets;
+        state.sourcePositions.resize(offsets.size());
+        state.sourcePaths = sourcePaths;
+        state.d = d;
+        PathRTreeMap localSourceTrees;
+        state.sourceTreeMap = sourceTrees ? &*sourceTrees : &localSourceTrees;
+        state.cornerCache.resize(offsets.size());
+        state.reach = 1.5f * d;
+
+        QList<int> prepared(sources.size(), 0); // 0 not yet, 1 done, -1 failed
+        TabAssignment moved;
+        for (auto it = assignment.begin(); it != assignment.end(); ++it) {
+            const int k = it.key();
+            const QList<TabHit> hits = it.value();
+            QList<TabHit> kept;
+            bool stopped = false;
+            const int n = int(offsetPaths.at(k)->prims.size());
+            for (int m = 0; m + 1 < hits.size(); m += 2) {
+                const TabHit hit = hits.at(m);
+                const TabHit tab = hits.at(m + 1);
+                const int s = tab.index;
+                auto keep = [&]() { kept << hit << tab; };
+                if (stopped || std::fabs(tab.param - d) < RelocateAcrossToleranceMm
+                    || !RelocatablePath(sourcePaths.value(s))) {
+                    keep();
+                    continue;
+                }
+                PathRTree *sourceTree = state.SourceTree(s);
+                if (prepared.at(s) == 0)
+                    prepared[s] = correctIndex(s, d, sourcePaths, offsets, state.inputIds,
+                                               state.sourcePositions)
+                        ? 1
+                        : -1;
+                if (prepared.at(s) < 0) {
+                    qDebug() << "###correctIndex has something wrong###";
+                    stopped = true;
+                    keep();
+                    continue;
+                }
+                float best = RelocateFirstBestMm2;
+                PathPosition onSource;
+                const double half = std::max(0.5 * d, double(tolerance));
+                if (!FindNearestSegmentPoint(tab.point, RelocateSquare(tab.point, half),
+                                             *sourceTree, *sourcePaths.at(s), best, onSource)
+                    || std::sqrt(best) > tolerance) {
+                    qDebug() << "### Input tab is not on pathShape! ###";
+                    keep();
+                    continue;
+                }
+                const float tabPosition = float(onSource.prim) + onSource.t;
+
+                // 1: the tab belongs to offset path j; 2: it is ambiguous.
+                auto test = [&](int j, int c) {
+                    Point2 point = PrimStart(*offsetPaths.at(j), c);
+                    int sourceOut = -1;
+                    int primOut = -1;
+                    float rangeStart = 0.0f;
+                    float rangeEnd = 0.0f;
+                    return state.TestTabInPrimRange(c, s, j, point, sourceOut, tabPosition,
+                                                    tab.param, primOut, rangeStart, rangeEnd);
+                };
+                const int c0 = std::clamp(hit.index, 0, n - 1);
+                const int prev = (c0 > 0 ? c0 : n) - 1;
+                const int next = c0 + 1 < n ? c0 + 1 : 0;
+                QList<int> candidates;
+                if (hit.param < RelocateNearEnd)
+                    candidates = { c0, prev };
+                else if (hit.param > 1.0f - RelocateNearEnd)
+                    candidates = { next, c0 };
+                else
+                    candidates = { c0, next };
+                int verdict = 0;
+                int owner = k;
+                for (int c : std::as_const(candidates)) {
+                    verdict = test(k, c);
+                    if (verdict != 0)
+                        break;
+                }
+                if (verdict == 0) {
+                    for (int j = 0; j < offsets.size() && verdict == 0; ++j) {
+                        if (!offsetPaths.at(j))
+                            continue;
+                        const QList<int> &ids = state.inputIds.at(j);
+                        for (int c = 0; c < ids.size() && verdict == 0; ++c) {
+                            if ((ids.at(c) >> 16) != s || (j == k && candidates.contains(c)))
+                                continue;
+                            verdict = test(j, c);
+                            owner = j;
+                        }
+                    }
+                }
+                if (verdict != 1) {
+                    ++outcome.removed;
+                    continue;
+                }
+                if (owner == k) {
+                    keep();
+                    continue;
+                }
+                // Moved: the nearest point of the path it belongs to.
+                float ownerBest = RelocateFirstBestMm2;
+                PathPosition ownerHit;
+                if (!FindNearestSegmentPoint(
+                        tab.point, RelocateSquare(tab.point, 8.5 * step * RelocateSqrt2),
+                        *offsetTreeList.at(owner), *offsetPaths.at(owner), ownerBest, ownerHit)) {
+                    ++outcome.removed;
+                    continue;
+                }
+                moved[owner] << TabHit { ownerHit.prim, ownerHit.t, ownerHit.point }
+                             << TabHit { s, std::sqrt(ownerBest), tab.point };
+            }
+            it.value() = kept;
+        }
+        for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+            assignment[it.key()].append(it.value());
+        tags = std::move(state.inputIds);
+        if (outcome.removed > 0) {
+            const QString text = QCoreApplication::translate(
+                "CutBuilder",
+                "Due to shape offsetting, some tabs could not be relocated and will be skipped.");
+            if (!warnings.contains(text))
+                warnings.append(text);
+        }
+    }
+
+    ApplyTabHits(offsets, assignment);
+    if (assignmentOut)
+        *assignmentOut = assignment;
+    return outcome;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/Point2.h"
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class PathRTree;
+class PathShape;
+class Shape;
+
+// One record of a tab assignment. Records come in pairs: the hit on the
+// offset path {offset primitive, fraction along it, point}, then the tab
+// itself {source path index, distance from the tab to its hit, tab point}.
+struct TabHit {
+    int32_t index = 0;
+    float param = 0.0f;
+    Point2 point;
+};
+// Offset path index to its hit pairs.
+using TabAssignment = QMap<int, QList<TabHit>>;
+// One R-tree per path, shared between calls that search the same paths.
+using PathRTreeMap = QMap<PathShape *, std::shared_ptr<PathRTree>>;
+
+// What a corner probe of an offset primitive found on a source path.
+struct CornerHit {
+    int32_t shape = 0; // the source path the probe ran for
+    int32_t prim = 0; // the source primitive found
+    float t = 0.0f; // the fraction along it
+    bool inbound = false; // probed along the incoming edge
+};
+
+// Moves the tabs of source paths onto the offset paths made from them. Each
+// tab first snaps to the nearest offset path. A tab that landed at the
+// offset distance (straight across from its source) stays; any other (at
+// corners, where offsets merged or split) is checked against the stretch of
+// its source path that each nearby offset primitive stands for, worked out
+// from the offset's vertex ids (source index << 16 | source primitive), and
+// is kept, moved to the offset path it belongs to, or dropped.
+//
+// A path position is a primitive index plus the fraction along it; every
+// primitive counts as its chord. Distances in millimetres.
+class TabRelocator {
+public:
+    struct Outcome {
+        int notFound = 0; // tabs with no offset path within reach
+        int removed = 0; // tabs that belonged to no offset path
+    };
+
+    // The whole relocation: sources are the paths the offset was made from
+    // (in the order of the ids' source indices, tabs on them), offsets the
+    // offset paths, tags their ids (one per primitive; rewritten on the way).
+    // offset is the signed offset distance, tolerance how far a tab may lie
+    // from its source path. Offset paths that receive tabs get them as
+    // custom tabs; the tree maps are used and filled when given.
+    static Outcome Relocate(QStringList &warnings, const QList<Shape *> &sources,
+                            QList<Shape *> &offsets, QList<QList<int>> &tags,
+                            TabAssignment *assignmentOut, std::optional<PathRTreeMap> &sourceTrees,
+                            float offset, float tolerance,
+                            std::optional<PathRTreeMap> &offsetTrees);
+
+    // The position on the closed path of the point nearest to it on prim or
+    // one of its two neighbours; the point moves there. squaredLengths is
+    // used when it has one entry per primitive.
+    static float ProjectPointNearPrim(int prim, const PathShape &path, Point2 &point,
+                                      const QList<float> *squaredLengths = nullptr);
+
+    // For source path s, over every offset path (in parallel on the global
+    // pool): the source position of the start of each offset primitive that
+    // came from s, with its id's low bits rewritten to that primitive. False
+    // when s is out of range, the lists disagree, or a primitive's start
+    // does not lie d (within 0.01) from the source.
+    static bool correctIndex(int s, float d, const QList<PathShape *> &sources,
+                             const QList<Shape *> &offsets, QList<QList<int>> &inputIds,
+                             QList<QList<float>> &sourcePositions);
+
+    // Whether the tab at position tabPosition on source s lies in the stretch
+    // of s that primitive c of offset path k covers: 0 no (or no stretch;
+    // then rangeEnd is -1), 1 yes, 2 yes but another offset path has
+    // primitives from inside the stretch too (tabDistance above 1.5 d).
+    // point holds the start vertex of c on entry. Reads this relocation's
+    // state and fills its corner cache.
+    int TestTabInPrimRange(int c, int s, int k, Point2 &point, int &sourceOut, float tabPosition,
+                           float tabDistance, int &primOut, float &rangeStart, float &rangeEnd);
+
+    // Sets the hit points (entries 0, 2, 4, ...) as custom tabs of every
+    // offset path that has an entry.
+    static void ApplyTabHits(const QList<Shape *> &offsets, const TabAssignment &hits);
+
+    // The relocation's state, read by TestTabInPrimRange.
+    QList<QList<int>> inputIds;
+    QList<Shape *> offsetShapes;
+    QList<QList<float>> sourcePositions;
+    QList<PathShape *> sourcePaths;
+    float d = 0.0f;
+    PathRTreeMap *sourceTreeMap = nullptr; // not owned; trees built on demand
+    QList<QMap<int, CornerHit>> cornerCache;
+    float reach = 0.0f; // 1.5 d
+
+private:
+    PathRTree *SourceTree(int s);
+};

@@ -1,0 +1,392 @@
+#include "toolpath/TabRelocator.h"
+
+#include "../support/CapturedLog.h"
+
+#include "geometry/Offsetter.h"
+#include "geometry/PathRTree.h"
+#include "shapes/PathShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+PathShape *relocPolygon(const QList<Point2> &points)
+{
+    auto *path = new PathShape;
+    for (const Point2 &p : points)
+        path->verts.append(VERT(p.x, p.y));
+    const int n = int(points.size());
+    for (int i = 0; i < n; ++i)
+        path->prims.append(PRIM(PRIM_LINE, i, (i + 1) % n));
+    return path;
+}
+
+// Counter-clockwise: prim 0 bottom, 1 right, 2 top, 3 left.
+PathShape *relocSquare(float x, float y, float size)
+{
+    return relocPolygon(
+        { Point2(x, y), Point2(x + size, y), Point2(x + size, y + size), Point2(x, y + size) });
+}
+
+TEST(TabRelocatorTest, ProjectPointNearPrim)
+{
+    std::unique_ptr<PathShape> square(relocSquare(0, 0, 10));
+    // A zero-length prim 1 between the bottom and the right side.
+    std::unique_ptr<PathShape> stub(
+        relocPolygon({ Point2(0, 0), Point2(10, 0), Point2(10, 0), Point2(10, 10) }));
+    struct Case {
+        const char *name;
+        PathShape *path;
+        int prim;
+        Point2 point;
+        float position;
+        Point2 moved;
+    };
+    const Case cases[] = {
+        { "prim 0 takes the last prim as previous", square.get(), 0, Point2(-1, 5), 3.5f,
+          Point2(0, 5) },
+        { "the last prim takes prim 0 as next", square.get(), 3, Point2(5, -1), 0.5f,
+          Point2(5, 0) },
+        { "past the following segment: (next + 1) mod n", square.get(), 2, Point2(-1, -3), 0.0f,
+          Point2(0, 0) },
+        { "equal to previous and current: current", square.get(), 0, Point2(2, 2), 0.2f,
+          Point2(2, 0) },
+        { "current and following equally near: following", square.get(), 0, Point2(8, 2), 1.2f,
+          Point2(10, 2) },
+        { "a zero-length prim projects to its start; the tie goes to the following prim",
+          stub.get(), 1, Point2(10, -0.5f), 2.0f, Point2(10, 0) },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Point2 p = c.point;
+        EXPECT_NEAR(TabRelocator::ProjectPointNearPrim(c.prim, *c.path, p), c.position, 1e-5);
+        EXPECT_NEAR(p.x, c.moved.x, 1e-5);
+        EXPECT_NEAR(p.y, c.moved.y, 1e-5);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 6);
+
+    // Squared lengths are used only with one per prim; a short list is ignored.
+    Point2 p(5, -1);
+    const QList<float> wrong = { 1.0f };
+    EXPECT_NEAR(TabRelocator::ProjectPointNearPrim(0, *square, p, &wrong), 0.5f, 1e-5);
+}
+
+// A 10 mm square and the square 3 inside it, its prims tagged with the
+// source prim each runs beside.
+class TabRelocatorKernelTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        source.reset(relocSquare(0, 0, 10));
+        other.reset(relocSquare(40, 0, 10));
+        inner.reset(relocSquare(3, 3, 4));
+        offsets = { inner.get() };
+        ids = { { 0, 1, 2, 3 } };
+    }
+    std::unique_ptr<PathShape> source;
+    std::unique_ptr<PathShape> other;
+    std::unique_ptr<PathShape> inner;
+    QList<Shape *> offsets;
+    QList<QList<int>> ids;
+};
+
+TEST_F(TabRelocatorKernelTest, CorrectIndexRecordsSourcePositions)
+{
+    QList<QList<float>> positions(1);
+    ASSERT_TRUE(TabRelocator::correctIndex(0, 3.0f, { source.get() }, offsets, ids, positions));
+    ASSERT_EQ(positions[0].size(), 4);
+    // (3,3) is as near the left side as the bottom: the bottom (current) wins.
+    EXPECT_NEAR(positions[0][0], 0.3f, 1e-5);
+    EXPECT_NEAR(positions[0][1], 1.3f, 1e-5);
+    EXPECT_NEAR(positions[0][2], 2.3f, 1e-5);
+    EXPECT_NEAR(positions[0][3], 3.3f, 1e-5);
+    EXPECT_EQ(ids[0], QList<int>({ 0, 1, 2, 3 }));
+
+    // Prims from another source are left alone; their positions stay -1.
+    QList<QList<int>> mixed = { { 0, 1, (1 << 16) | 2, 3 } };
+    QList<QList<float>> mixedPositions(1);
+    ASSERT_TRUE(TabRelocator::correctIndex(0, 3.0f, { source.get(), other.get() }, offsets, mixed,
+                                           mixedPositions));
+    EXPECT_EQ(mixedPositions[0][2], -1.0f);
+    EXPECT_EQ(mixed[0][2], (1 << 16) | 2);
+
+    // An offset path without prims from the source is untouched and passes.
+    QList<QList<float>> untouched(1);
+    ASSERT_TRUE(TabRelocator::correctIndex(1, 3.0f, { source.get(), other.get() }, offsets, ids,
+                                           untouched));
+    EXPECT_TRUE(untouched[0].isEmpty());
+
+    QList<QList<int>> none;
+    QList<QList<float>> nonePositions;
+    EXPECT_TRUE(TabRelocator::correctIndex(0, 3.0f, { source.get() }, {}, none, nonePositions));
+}
+
+TEST_F(TabRelocatorKernelTest, CorrectIndexFailures)
+{
+    struct Case {
+        const char *name;
+        float d;
+        int s;
+        QList<int> pathIds;
+        bool ok;
+    };
+    const Case cases[] = {
+        { "start 0.005 off the offset distance passes", 3.005f, 0, { 0, 1, 2, 3 }, true },
+        { "start 0.02 off fails", 3.02f, 0, { 0, 1, 2, 3 }, false },
+        { "a source prim past the source's prims fails", 3.0f, 0, { 0, 1, 2, 7 }, false },
+        { "a source index out of range fails", 3.0f, 2, { 0, 1, 2, 3 }, false },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QList<int>> caseIds = { c.pathIds };
+        QList<QList<float>> positions(1);
+        EXPECT_EQ(TabRelocator::correctIndex(c.s, c.d, { source.get(), other.get() }, offsets,
+                                             caseIds, positions),
+                  c.ok);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
+    QList<QList<int>> twoLists = { ids[0], ids[0] };
+    QList<QList<float>> positions(2);
+    EXPECT_FALSE(
+        TabRelocator::correctIndex(0, 3.0f, { source.get() }, offsets, twoLists, positions));
+}
+
+TEST_F(TabRelocatorKernelTest, StretchOfACornerHoldsTheTabsNearIt)
+{
+    PathRTreeMap trees;
+    TabRelocator state;
+    state.inputIds = ids;
+    state.offsetShapes = offsets;
+    state.sourcePositions.resize(1);
+    state.sourcePaths = { source.get() };
+    state.d = 3.0f;
+    state.reach = 4.5f;
+    state.sourceTreeMap = &trees;
+    state.cornerCache.resize(1);
+    ASSERT_TRUE(TabRelocator::correctIndex(0, 3.0f, state.sourcePaths, offsets, state.inputIds,
+                                           state.sourcePositions));
+
+    // The inner corner at (3,3) stands across from 3.7 (left side) to 0.3
+    // (bottom): a stretch running across the start of the path.
+    struct Case {
+        const char *name;
+        float tab;
+        int result;
+    };
+    const Case cases[] = {
+        { "at the corner", 0.0f, 1 },
+        { "on the bottom near it", 0.2f, 1 },
+        { "on the left side near it", 3.9f, 1 },
+        { "at the stretch's end", 0.3f, 1 },
+        { "past the stretch", 0.5f, 0 },
+        { "across the square", 2.0f, 0 },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Point2 point(3, 3);
+        int sourceOut = -1;
+        int primOut = -1;
+        float start = 0.0f;
+        float end = 0.0f;
+        EXPECT_EQ(
+            state.TestTabInPrimRange(0, 0, 0, point, sourceOut, c.tab, 4.24f, primOut, start, end),
+            c.result);
+        EXPECT_EQ(sourceOut, 0);
+        EXPECT_NEAR(start, 3.7f, 1e-4);
+        EXPECT_NEAR(end, 0.3f, 1e-4);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 6);
+    ASSERT_TRUE(state.cornerCache[0].contains(0));
+    EXPECT_EQ(state.cornerCache[0][0].prim, 3);
+    EXPECT_TRUE(state.cornerCache[0][0].inbound);
+
+    // Farther than 1.5 d, with another offset path holding a prim of the
+    // source inside the stretch: ambiguous.
+    std::unique_ptr<PathShape> second(relocSquare(20, 20, 1));
+    state.offsetShapes.append(second.get());
+    state.inputIds.append({ 0, 2, 2, 2 });
+    state.sourcePositions.append(QList<float>());
+    state.cornerCache.append(QMap<int, CornerHit>());
+    Point2 point(3, 3);
+    int sourceOut = -1;
+    int primOut = -1;
+    float start = 0.0f;
+    float end = 0.0f;
+    EXPECT_EQ(state.TestTabInPrimRange(0, 0, 0, point, sourceOut, 0.1f, 5.0f, primOut, start, end),
+              2);
+    EXPECT_EQ(state.TestTabInPrimRange(0, 0, 0, point, sourceOut, 0.1f, 4.4f, primOut, start, end),
+              1);
+    // A cache entry made for another source means no corner, without a probe.
+    state.cornerCache[0][0].shape = 1;
+    EXPECT_EQ(state.TestTabInPrimRange(0, 0, 0, point, sourceOut, 0.1f, 4.4f, primOut, start, end),
+              0);
+    EXPECT_EQ(end, -1.0f);
+}
+
+TEST(TabRelocatorTest, ApplyTabHitsSetsTheHitPointsInOrder)
+{
+    std::unique_ptr<PathShape> a(relocSquare(0, 0, 10));
+    std::unique_ptr<PathShape> b(relocSquare(20, 0, 10));
+    b->SetTabs({ Point2(25, 0) }, true);
+    TabAssignment hits;
+    hits[0] = { TabHit { 0, 0.5f, Point2(5, 0) }, TabHit { 0, 3.0f, Point2(5, 3) },
+                TabHit { 1, 0.5f, Point2(10, 5) }, TabHit { 0, 3.0f, Point2(7, 5) } };
+    TabRelocator::ApplyTabHits({ a.get(), b.get() }, hits);
+    EXPECT_EQ(a->Tabs(true, false), QList<Point2>({ Point2(5, 0), Point2(10, 5) }));
+    EXPECT_EQ(b->Tabs(true, false), QList<Point2>({ Point2(25, 0) }));
+}
+
+// A real offset of the sources with its tags, and the relocation over it.
+struct RelocationRun {
+    ~RelocationRun()
+    {
+        qDeleteAll(offsets);
+        qDeleteAll(inputs);
+    }
+    TabRelocator::Outcome run(float distance, unsigned corner)
+    {
+        offsetter.offset = distance;
+        offsetter.corner = corner;
+        offsetter.arcTolerance = 4.0;
+        offsetter.shapes = inputs;
+        EXPECT_TRUE(offsetter.Compute(false, false, &tags));
+        offsetter.TransferResultsTo(offsets);
+        QList<Shape *> sources;
+        for (int i = 0; i < offsetter.prepared.size(); ++i) {
+            offsetter.prepared[i]->SetTabs(inputs.at(i)->Tabs(false, false), true);
+            sources.append(offsetter.prepared[i]);
+        }
+        std::optional<PathRTreeMap> sourceTrees;
+        std::optional<PathRTreeMap> offsetTrees;
+        return TabRelocator::Relocate(warnings, sources, offsets, tags, &assignment, sourceTrees,
+                                      distance, offsetter.preparedTolerance, offsetTrees);
+    }
+    QList<Point2> tabsOf(int k) const { return offsets.at(k)->Tabs(true, false); }
+    QList<Shape *> inputs;
+    Offsetter offsetter;
+    QList<Shape *> offsets;
+    QList<QList<int>> tags;
+    QStringList warnings;
+    TabAssignment assignment;
+};
+
+TEST(TabRelocatorTest, TabsSurviveOffsets)
+{
+    struct Case {
+        const char *name;
+        float distance;
+        unsigned corner;
+        Point2 tab;
+        Point2 expected;
+        float hitDistance;
+    };
+    const Case cases[] = {
+        { "outward, middle of a side: straight across", 3.0f, Offsetter::CornerRound, Point2(20, 0),
+          Point2(20, -3), 3.0f },
+        { "outward round corner: on the arc", 3.0f, Offsetter::CornerRound, Point2(40, 0),
+          Point2(40 + 3 * 0.70710678f, -3 * 0.70710678f), 3.0f },
+        { "inward, middle of a side", -3.0f, Offsetter::CornerRound, Point2(40, 10), Point2(37, 10),
+          3.0f },
+        { "inward corner: kept through the corner's stretch", -3.0f, Offsetter::CornerRound,
+          Point2(0, 0), Point2(3, 3), 4.2426f },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RelocationRun run;
+        PathShape *square = relocSquare(0, 0, 40);
+        square->SetTabs({ c.tab }, true);
+        run.inputs = { square };
+        const TabRelocator::Outcome outcome = run.run(c.distance, c.corner);
+        EXPECT_EQ(outcome.notFound, 0);
+        EXPECT_EQ(outcome.removed, 0);
+        EXPECT_TRUE(run.warnings.isEmpty());
+        ASSERT_EQ(run.offsets.size(), 1);
+        const QList<Point2> tabs = run.tabsOf(0);
+        ASSERT_EQ(tabs.size(), 1);
+        // On a flattened arc every chord's middle is about as near: any
+        // place on the corner's arc will do.
+        const bool onArc = c.corner == Offsetter::CornerRound && c.distance > 0 && c.tab.x == 40.0f
+            && c.tab.y == 0.0f;
+        if (onArc) {
+            EXPECT_NEAR(std::hypot(tabs[0].x - 40.0f, tabs[0].y), 3.0, 0.01);
+            EXPECT_GT(tabs[0].x, 40.0f);
+            EXPECT_LT(tabs[0].y, 0.0f);
+        } else {
+            EXPECT_NEAR(tabs[0].x, c.expected.x, 0.01);
+            EXPECT_NEAR(tabs[0].y, c.expected.y, 0.01);
+        }
+        ASSERT_EQ(run.assignment.value(0).size(), 2);
+        EXPECT_NEAR(run.assignment.value(0).at(1).param, c.hitDistance, 0.01);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
+}
+
+TEST(TabRelocatorTest, TabsOfAVanishedShapeAreDroppedWithAWarning)
+{
+    // The 2 mm square vanishes at -1.5; its tab reaches the big square's
+    // offset, which does not come from it.
+    RelocationRun run;
+    PathShape *tiny = relocSquare(0, 0, 2);
+    tiny->SetTabs({ Point2(1, 0) }, true);
+    PathShape *big = relocSquare(10, 0, 20);
+    big->SetTabs({ Point2(20, 0) }, true);
+    run.inputs = { tiny, big };
+    const TabRelocator::Outcome outcome = run.run(-1.5f, Offsetter::CornerRound);
+    EXPECT_EQ(outcome.notFound, 0);
+    EXPECT_EQ(outcome.removed, 1);
+    EXPECT_EQ(run.warnings,
+              QStringList({ QStringLiteral("Due to shape offsetting, some tabs could not be "
+                                           "relocated and will be skipped.") }));
+    ASSERT_EQ(run.offsets.size(), 1);
+    const QList<Point2> tabs = run.tabsOf(0);
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_NEAR(tabs[0].x, 20.0f, 0.01);
+    EXPECT_NEAR(tabs[0].y, 1.5f, 0.01);
+}
+
+TEST(TabRelocatorTest, TabsOutOfReachAndUncheckedTags)
+{
+    RelocationRun far;
+    PathShape *tiny = relocSquare(0, 0, 2);
+    tiny->SetTabs({ Point2(1, 0) }, true);
+    far.inputs = { tiny, relocSquare(100, 0, 20) };
+    EXPECT_EQ(far.run(-1.5f, Offsetter::CornerRound).notFound, 1);
+    EXPECT_TRUE(far.tabsOf(0).isEmpty());
+
+    // Tags that do not match their paths: logged, and the tabs stay where
+    // they landed (here a corner tab that would otherwise be checked).
+    RelocationRun run;
+    PathShape *square = relocSquare(0, 0, 40);
+    square->SetTabs({ Point2(0, 0) }, true);
+    run.inputs = { square };
+    run.offsetter.offset = -3.0f;
+    run.offsetter.shapes = run.inputs;
+    ASSERT_TRUE(run.offsetter.Compute(false, false, &run.tags));
+    run.offsetter.TransferResultsTo(run.offsets);
+    run.tags[0].removeLast();
+    run.offsetter.prepared[0]->SetTabs({ Point2(0, 0) }, true);
+    CapturedLog log;
+    std::optional<PathRTreeMap> sourceTrees = PathRTreeMap();
+    std::optional<PathRTreeMap> offsetTrees;
+    const TabRelocator::Outcome outcome = TabRelocator::Relocate(
+        run.warnings, { run.offsetter.prepared[0] }, run.offsets, run.tags, nullptr, sourceTrees,
+        -3.0f, run.offsetter.preparedTolerance, offsetTrees);
+    EXPECT_EQ(outcome.removed, 0);
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("###Input ids size is not equal")), 1);
+    EXPECT_EQ(run.tabsOf(0).size(), 1);
+    // The unchecked route builds no source tree.
+    EXPECT_TRUE(sourceTrees->isEmpty());
+}
+
+} // namespace
