@@ -27,8 +27,9 @@ struct ShapeType {
     };
 };
 
-// Bits of Shape::flags. Only bits 0 to 18 carry meaning; the "Dirty" bits mark
-// caches that the next query recomputes.
+// Bits of Shape::flags. Bits 0 to 18 describe document shapes; the "Dirty"
+// bits mark caches that the next query recomputes. Bits 19 and 20 only mark
+// the clearing loops of toolpath generation.
 struct ShapeFlag {
     enum : uint32_t {
         closed = 1u << 0, // cached IsClosed answer, valid while closedDirty is clear
@@ -50,6 +51,8 @@ struct ShapeFlag {
         arrayMark = 1u << 16, // held by a virtual array only because a source uses it
         flattened = 1u << 17, // temporary flat copy, counted in g_FlatShapeCount
         toolpathDirty = 1u << 18, // the cached toolpath of the shape's operation is stale
+        innermostLoop = 1u << 19, // a clearing loop with no loop inside it (the full-width cut)
+        outermostLoop = 1u << 20, // a clearing loop that no loop encloses
 
         // Set on whatever can move the outline: a new transform, a new parent.
         ChangedMask = closedDirty | sealedDirty | boundsDirty | controlBoundsDirty | invXFormDirty

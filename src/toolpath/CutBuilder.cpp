@@ -307,8 +307,9 @@ void CutBuilder::Generate(OperationsManager *operations, Point2 &start, CNCProje
 
         for (Shape *shape : std::as_const(record->shapes))
             RecursivelyFlattenShapes(shape, record->flatShapes);
+        opProgressBase = 2000 * generated;
         if (progress) {
-            progress->SetValue(2000 * generated);
+            progress->SetValue(opProgressBase);
             progress->SetText(tr("Computing operation paths..."));
         }
         GenerateRecord(record);

@@ -4,6 +4,8 @@
 #include "toolpath/OP_INFO.h"
 #include "toolpath/TabRelocator.h"
 
+#include "shapeops/FindNestedShapes.h"
+
 #include "core/Point2.h"
 #include "core/Rect2.h"
 
@@ -25,7 +27,10 @@ struct PRIM;
 class CNCProjectSetup;
 class CutSetting;
 class Cut_Cnc;
+class GroupShape;
 class Layer;
+class PathTree;
+class cncToolDef;
 class OperationsManager;
 class PathShape;
 class ProgressReporter;
@@ -161,8 +166,12 @@ public:
                           TabAssignment *assignmentOut, std::optional<PathRTreeMap> &sourceTrees,
                           float offset, float tolerance, std::optional<PathRTreeMap> &offsetTrees);
 
-    // Orders the record's flat paths with the cut order optimizer's score
-    // criterion; innerFirst makes each path wait for the paths inside it.
+    // Orders shapes with the cut order optimizer's score criterion from
+    // start, through graph (reset first); innerFirst makes each path wait
+    // for the paths nested directly inside it.
+    static void OrderShapes(QList<Shape *> &shapes, DepGraph &graph, const Point2 &start,
+                            uint32_t options, bool innerFirst);
+    // OrderShapes over the record's flat paths from the tool position.
     void OrderFlatShapes(const std::shared_ptr<OP_INFO> &record, uint32_t options, bool innerFirst);
     // Inner first, nearest next, open paths reversed when that is nearer.
     void OrderInnerFirst(const std::shared_ptr<OP_INFO> &record);
@@ -189,6 +198,124 @@ public:
                           PathOutputHelper &out, PathShape *path, PathWalker &walker,
                           float lapLength, float lapDescent, float lapStartZ);
 
+    // --- Area clearing: depth regions, offset groups and their emission -----------
+    using AREA = FindNestedShapes::RESULT;
+
+    // In which order the areas of several levels are cut (the "depthOrder" key).
+    enum DepthOrder : int { AreaByArea = 0, DepthByDepth = 1 };
+
+    // The areas that exist at each level of a clearing that goes down in
+    // levels, with the cut Z (absolute) of every area. Owns its sets.
+    struct DEPTH_REGIONS {
+        DEPTH_REGIONS() = default;
+        ~DEPTH_REGIONS();
+        DEPTH_REGIONS(const DEPTH_REGIONS &) = delete;
+        DEPTH_REGIONS &operator=(const DEPTH_REGIONS &) = delete;
+
+        // Takes set over; every area of it is cut at z.
+        void AddRegion(FindNestedShapes *set, float z);
+
+        QList<FindNestedShapes *> levels; // shallow first; owned
+        QHash<AREA *, float> depthOf;
+        QHash<AREA *, int> levelOf;
+        bool rasterLinks = false; // links use the raster crossing test
+    };
+
+    // How one set of offset groups becomes moves. Z values are absolute,
+    // lengths in mm.
+    struct OFFSET_EMIT {
+        float rapidZ = 0.0f; // rapid down to here before a plunge
+        float cutZ = 0.0f;
+        float rampTopZ = 0.0f; // where a zig-zag ramp starts
+        float linkBaseZ = 0.0f; // a rising link lifts above this
+        double maxDirectLink = 0.0; // longest link that stays down when it crosses nothing
+        float linkLift = 0.0f; // the project's pocket lift wins when larger
+        DEPTH_REGIONS *regions = nullptr; // optional: link heights from the levels
+        AREA *region = nullptr; // the area emitted (with regions)
+        float noLiftLinkHalf = 0.0f; // region links up to twice this stay at the level
+        bool retractAtEnd = false;
+        float endRetractZ = 0.0f;
+        bool useEndRetractZ = false;
+        bool reverseForConventional = false;
+        float firstLoopFeedScale = 1.0f; // feed factor of innermost loops
+        float dupPointDistSq = 0.0f; // points this close (squared) to the last are dropped
+        bool rasterLinks = false;
+        QList<Shape *> *restDescentAreas = nullptr; // cleared space to drop into
+        QList<Shape *> *restBoundary = nullptr; // the move after a drop stays inside
+    };
+
+    // One depth pass of offset groups.
+    struct OFFSET_PASS {
+        QList<Shape *> areas; // outer paths and holes cut in this pass; not owned
+        QList<GroupShape *> groups; // owned
+        QList<Shape *> ownedShapes; // owned
+        // Settings of the pass (Qt reserves the word emit); cutZ is also
+        // the pass's depth.
+        OFFSET_EMIT emission;
+        float finalDepth = 0.0f; // the operation's finalDepth while emitting
+    };
+
+    // What a rest pocket knows about the pocket cleared before it; closed
+    // paths owned by the structure.
+    struct REST_POCKET_AREAS {
+        REST_POCKET_AREAS() = default;
+        ~REST_POCKET_AREAS();
+        REST_POCKET_AREAS(const REST_POCKET_AREAS &) = delete;
+        REST_POCKET_AREAS &operator=(const REST_POCKET_AREAS &) = delete;
+
+        QList<Shape *> sourceShapes; // the pocket as drawn
+        QList<Shape *> clearedInterior; // where the rest tool drops without cutting
+        QList<Shape *> toolBoundary; // the pocket outline less the rest tool's radius
+    };
+
+    static DepthOrder DepthOrderOf(const Cut_Cnc *op);
+    // Every area with shapes of every level, in cutting order.
+    void OrderDepthRegions(DEPTH_REGIONS &regions, DepthOrder order, const Point2 &start,
+                           QList<AREA *> &out);
+    // Appends the areas of set inside area's bounds, in travel order.
+    static void FindSubNested(AREA *area, FindNestedShapes *set, QList<AREA *> &out);
+    // The outer path of the smallest area of set whose bounds hold path's.
+    static Shape *SearchNestedShapes(PathShape *path, FindNestedShapes *set);
+    static void CB_OptimizeRasterResults(QList<Shape *> &shapes, Point2 &start);
+    // Height above the tip at which the tool is as wide as the stepover.
+    static float DepthRegionCuspHeight(const cncToolDef &tool, float stepOver);
+    // Absolute Z of the link fromPt -> toPt; *detour may receive a via point.
+    float GetDepthRegionRetractHeight(AREA *from, const Point2 &fromPt, AREA *to,
+                                      const Point2 &toPt, float noLiftHalf,
+                                      DEPTH_REGIONS &regions, float lift,
+                                      std::optional<Point2> *detour);
+    static bool FindTangentRetract(const Point2 &a, const Point2 &b, const QList<Shape *> &shapes,
+                                   bool raster, Point2 &via);
+    // True when the straight link a -> b may not be travelled at depth.
+    static bool LineCrossesPath_Pocket(const Point2 &a, const Point2 &b,
+                                       const QList<Shape *> &shapes);
+    static bool LineCrossesPath_Pocket(const Point2 &a, const Point2 &b, PathShape *path);
+    static bool LineCrossesPath_Raster(const Point2 &a, const Point2 &b,
+                                       const QList<Shape *> &shapes);
+
+    // Consumes tree into groups of loops cut without lifting.
+    void SortOffsets(PathTree *tree, QList<GroupShape *> &groups, float linkLimit,
+                     const QList<Shape *> &boundary, bool insideOut);
+    void BuildOffsetGroupsFor(const std::shared_ptr<OP_INFO> &record, QList<Shape *> &areas,
+                              QList<Shape *> &boundary, double startOffset, double step,
+                              bool includeStart, int progressBase, int progressSpan,
+                              QList<QList<GroupShape *>> &out);
+    void EmitOffsetGroups(const std::shared_ptr<OP_INFO> &record, PathOutputHelper &out,
+                          QList<GroupShape *> &groups, const QList<Shape *> &boundary,
+                          const OFFSET_EMIT &emission);
+    bool FindRestDescent(const Point2 &target, const OFFSET_EMIT &emission, Point2 &descent) const;
+    void EmitOffsetPasses(const std::shared_ptr<OP_INFO> &record, QList<OFFSET_PASS> &passes,
+                          DepthOrder order);
+    static void FreeOffsetPasses(QList<OFFSET_PASS> &passes);
+    // Ramps from rampTopZ (the stock top with fromMaterialTop) down to
+    // targetZ along the start of path; currentZ ends at targetZ.
+    void GenerateExactZigZagRampMove(PathShape *path, const std::shared_ptr<OP_INFO> &record,
+                                     Cut_Cnc *operation, PathOutputHelper &out, float &currentZ,
+                                     float rampTopZ, float targetZ, bool fromMaterialTop);
+
+    // The area emitted last with depth regions; null between operations.
+    AREA *prevRegion = nullptr;
+
     // Whether the progress reporter says the user cancelled.
     bool WasCancelled() const;
 
@@ -210,6 +337,9 @@ public:
     QList<Shape *> deleteLater;
     Point2 toolPos;
     ProgressReporter *progress = nullptr;
+    // The progress value at the start of the operation being generated;
+    // each operation has 2000 steps from there.
+    int opProgressBase = 0;
 
     // How many records the last Generate computed (the rest came from caches).
     int computedCount = 0;

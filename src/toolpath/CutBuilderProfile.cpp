@@ -221,13 +221,15 @@ void CutBuilder::RestoreOpenShapeDirection(Shape *shape, const QHash<Shape *, Po
         path->Reverse();
 }
 
-void CutBuilder::GeneratePassZigZagRampMove(PathShape *path, const std::shared_ptr<OP_INFO> &record,
-                                            Cut_Cnc *operation, int pass, PathOutputHelper &out,
-                                            float &currentZ, float targetZ, float topOffset,
-                                            bool fromMaterialTop)
+namespace {
+
+// The part both ramp variants share: to the path's start at currentZ, down
+// to the ramp top, then forward along the path descending half the height
+// and back to the start descending the other half. Returns the path length;
+// the caller makes the last move down to its level.
+float EmitZigZagRamp(PathShape *path, const OP_INFO &record, const Cut_Cnc *operation,
+                     PathOutputHelper &out, float currentZ, float top, float targetZ)
 {
-    if (currentZ <= targetZ || path->prims.isEmpty())
-        return;
     const Point2 first = path->verts.at(path->prims.at(0).p0).Pos();
     out.SetSpindle(operation->spindleSpeed);
     out.SetXY(first.x, first.y);
@@ -235,12 +237,9 @@ void CutBuilder::GeneratePassZigZagRampMove(PathShape *path, const std::shared_p
     out.SetFeed(0.0f);
     if (!out.SameXYZ())
         out.AppendMove(false);
-    const float top = (fromMaterialTop && pass == 1)
-        ? record->stockTopZ
-        : topOffset + record->stockTopZ - operation->startDepth - (pass - 1) * operation->passDepth;
     if (out.Z() != top) {
-        if (out.Z() > top + record->plungeClearance) {
-            out.SetZ(top + record->plungeClearance);
+        if (out.Z() > top + record.plungeClearance) {
+            out.SetZ(top + record.plungeClearance);
             out.AppendRapid();
         }
         out.SetZ(top);
@@ -295,13 +294,50 @@ void CutBuilder::GeneratePassZigZagRampMove(PathShape *path, const std::shared_p
             out.AppendMove(false);
         }
     }
+    return pathLength;
+}
+
+void EmitRampLanding(PathShape *path, const Cut_Cnc *operation, PathOutputHelper &out, float z,
+                     float pathLength)
+{
+    const Point2 first = path->verts.at(path->prims.at(0).p0).Pos();
+    out.SetXY(first.x, first.y);
+    out.SetZ(z);
+    out.SetFeed(pathLength > 0.5f ? operation->rampRate : operation->plungeRate);
+    out.AppendMove(false);
+}
+
+} // namespace
+
+void CutBuilder::GeneratePassZigZagRampMove(PathShape *path, const std::shared_ptr<OP_INFO> &record,
+                                            Cut_Cnc *operation, int pass, PathOutputHelper &out,
+                                            float &currentZ, float targetZ, float topOffset,
+                                            bool fromMaterialTop)
+{
+    if (currentZ <= targetZ || path->prims.isEmpty())
+        return;
+    const float top = (fromMaterialTop && pass == 1)
+        ? record->stockTopZ
+        : topOffset + record->stockTopZ - operation->startDepth - (pass - 1) * operation->passDepth;
+    const float pathLength = EmitZigZagRamp(path, *record, operation, out, currentZ, top, targetZ);
     const float finalLevel = record->stockTopZ - operation->finalDepth;
     const float passLevel = record->stockTopZ - operation->startDepth - pass * operation->passDepth;
     currentZ = finalLevel > passLevel ? finalLevel : std::max(targetZ, passLevel);
-    out.SetXY(first.x, first.y);
-    out.SetZ(currentZ);
-    out.SetFeed(pathLength > 0.5f ? operation->rampRate : operation->plungeRate);
-    out.AppendMove(false);
+    EmitRampLanding(path, operation, out, currentZ, pathLength);
+}
+
+void CutBuilder::GenerateExactZigZagRampMove(PathShape *path,
+                                             const std::shared_ptr<OP_INFO> &record,
+                                             Cut_Cnc *operation, PathOutputHelper &out,
+                                             float &currentZ, float rampTopZ, float targetZ,
+                                             bool fromMaterialTop)
+{
+    if (currentZ <= targetZ || path->prims.isEmpty())
+        return;
+    const float top = fromMaterialTop ? record->stockTopZ : rampTopZ;
+    const float pathLength = EmitZigZagRamp(path, *record, operation, out, currentZ, top, targetZ);
+    currentZ = targetZ;
+    EmitRampLanding(path, operation, out, currentZ, pathLength);
 }
 
 void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool isBore)
@@ -407,33 +443,41 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
     CutOffsetPaths(record, profile, tabsOn ? profile : nullptr, areaSign, startPoints, tabTable);
 }
 
-void CutBuilder::OrderFlatShapes(const std::shared_ptr<OP_INFO> &record, uint32_t options,
-                                 bool innerFirst)
+void CutBuilder::OrderShapes(QList<Shape *> &shapes, DepGraph &graph, const Point2 &start,
+                             uint32_t options, bool innerFirst)
 {
+    if (shapes.isEmpty())
+        return;
     PathTree tree;
     tree.markHoles = true;
-    tree.BuildFrom(record->flatShapes, false, false, false, nullptr, 0, 0);
-    depGraph.Reset();
-    for (Shape *shape : std::as_const(record->flatShapes))
-        depGraph.AddObject(shape, DepNode::Default);
+    tree.BuildFrom(shapes, false, false, false, nullptr, 0, 0);
+    graph.Reset();
+    for (Shape *shape : std::as_const(shapes))
+        graph.AddObject(shape, DepNode::Default);
     if (innerFirst) {
         // A path is cut only after the paths nested directly inside it.
         for (PathTree::INFO *entry : std::as_const(tree.entries)) {
             if (entry->parent && entry->parent->shape && entry->shape)
-                depGraph.AddDependency(entry->parent->shape, DepNode::Default, entry->shape,
-                                       DepNode::Default);
+                graph.AddDependency(entry->parent->shape, DepNode::Default, entry->shape,
+                                    DepNode::Default);
         }
     }
-    depGraph.FindSources();
+    graph.FindSources();
     CutOptimizer optimizer;
-    optimizer.shapes = record->flatShapes;
-    optimizer.graph = &depGraph;
+    optimizer.shapes = shapes;
+    optimizer.graph = &graph;
     optimizer.tree = &tree;
-    optimizer.start = toolPos;
+    optimizer.start = start;
     optimizer.options = options;
     optimizer.orderPasses = { CutOptimizer::ByScore };
     optimizer.Optimize();
-    record->flatShapes = optimizer.shapes;
+    shapes = optimizer.shapes;
+}
+
+void CutBuilder::OrderFlatShapes(const std::shared_ptr<OP_INFO> &record, uint32_t options,
+                                 bool innerFirst)
+{
+    OrderShapes(record->flatShapes, depGraph, toolPos, options, innerFirst);
 }
 
 void CutBuilder::OrderInnerFirst(const std::shared_ptr<OP_INFO> &record)

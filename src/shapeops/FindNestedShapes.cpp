@@ -1,0 +1,100 @@
+#include "shapeops/FindNestedShapes.h"
+
+#include "geometry/PathTree.h"
+#include "shapes/Shape.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+int CountNestedOuters(const PathTree::INFO *entry)
+{
+    int count = 0;
+    for (const PathTree::INFO *child : entry->children) {
+        if (child->depth % 2 == 0)
+            ++count;
+        count += CountNestedOuters(child);
+    }
+    return count;
+}
+
+} // namespace
+
+FindNestedShapes::~FindNestedShapes() { Release(); }
+
+void FindNestedShapes::Release()
+{
+    qDeleteAll(results);
+    results.clear();
+    source.clear();
+}
+
+void FindNestedShapes::Execute(const QList<Shape *> &shapes, PathTree *tree)
+{
+    Release();
+    source = shapes;
+    std::unique_ptr<PathTree> own;
+    if (!tree) {
+        own = std::make_unique<PathTree>();
+        own->markHoles = true;
+        own->BuildFrom(source, false, false, false, nullptr, 0, 0);
+        tree = own.get();
+    }
+    QHash<const PathTree::INFO *, RESULT *> byEntry;
+    for (const PathTree::INFO *entry : std::as_const(tree->entries)) {
+        if (!entry || !entry->shape || !entry->path || entry->depth % 2 != 0)
+            continue;
+        auto *result = new RESULT;
+        result->shapes.append(entry->shape);
+        result->bounds = *entry->shape->GetBounds();
+        for (const PathTree::INFO *hole : entry->children) {
+            if (!hole->shape)
+                continue;
+            result->shapes.append(hole->shape);
+            result->bounds.Include(*hole->shape->GetBounds());
+        }
+        result->nestedCount = CountNestedOuters(entry);
+        byEntry.insert(entry, result);
+        results.append(result);
+    }
+    for (auto it = byEntry.cbegin(); it != byEntry.cend(); ++it) {
+        const PathTree::INFO *hole = it.key()->parent;
+        if (hole && hole->parent)
+            it.value()->parent = byEntry.value(hole->parent, nullptr);
+    }
+    std::stable_sort(results.begin(), results.end(), [](const RESULT *a, const RESULT *b) {
+        return a->nestedCount < b->nestedCount;
+    });
+}
+
+void FindNestedShapes::OrderResults(Point2 start)
+{
+    Point2 reference = start;
+    qsizetype runStart = 0;
+    while (runStart < results.size()) {
+        qsizetype runEnd = runStart + 1;
+        while (runEnd < results.size()
+               && results.at(runEnd)->nestedCount == results.at(runStart)->nestedCount)
+            ++runEnd;
+        for (qsizetype k = runStart; k < runEnd; ++k) {
+            float best = 1e29f;
+            qsizetype bestIndex = k;
+            for (qsizetype j = k; j < runEnd; ++j) {
+                const Point2 c = results.at(j)->bounds.GetCenter();
+                const float dx = reference.x - c.x;
+                const float dy = reference.y - c.y;
+                const float d = dx * dx + 1.25f * dy * dy;
+                if (d < best) {
+                    best = d;
+                    bestIndex = j;
+                }
+            }
+            results.swapItemsAt(k, bestIndex);
+            reference = results.at(k)->bounds.GetCenter();
+        }
+        runStart = runEnd;
+    }
+}
