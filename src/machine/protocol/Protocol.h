@@ -279,7 +279,8 @@ public:
 
     // --- Calibration, work offset, settings, cameras ---
     virtual bool SupportsCalibration() { return false; }
-    virtual QMap<int, QVariant> CalibrationAxes(QMap<int, QVariant> &) { return {}; }
+    // Axis letter -> the controller setting that calibrates it.
+    virtual QMap<QString, int> CalibrationAxes(QMap<int, QVariant> &) { return {}; }
     virtual void BeforeFocusZ() { }
     virtual bool HasWorkOffset() { return false; }
     virtual QList<float> GetWorkOffsetInfo() { return QList<float>(4, 0.0f); }

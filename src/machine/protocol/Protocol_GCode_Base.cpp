@@ -172,6 +172,7 @@ void Protocol_GCode_Base::Release()
     // Every wait of the thread is bounded and watches the flag, so it ends
     // by itself; it is never terminated in the middle of a line.
     streamThread->stopRequested.exchange(true);
+    streamThread->quit(); // a thread that runs an event loop ends it too
     streamThread->wait();
     delete streamThread;
     streamThread = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GCodeFlavor.h"
+#include "GCodeJobOperation.h"
 #include "Protocol_GCode_Base.h"
 #include "ProtocolCutSettings.h"
 #include "ProtocolSettings.h"
@@ -19,15 +20,6 @@
 class GCodeBlockManager;
 class PathShape;
 class VarStates;
-
-// One operation of a finished toolpath generation, as job output reads it:
-// its settings (may be null) and its toolpaths in order. In a toolpath
-// vertex the generator keeps the spindle speed (or power) in c0x, z in c0y
-// and the feed (mm/s, 0 for a rapid) in c1x.
-struct GCodeJobOperation {
-    CutSetting *cut = nullptr; // not owned
-    QList<const PathShape *> toolpaths; // not owned
-};
 
 // The one G-code protocol of this build: every G-code controller through
 // the flavours, the differences held in the flavour's default settings, in

@@ -1,0 +1,195 @@
+#include "Protocol_GRBL.h"
+
+#include "Protocol_GCode_Thread_Grbl.h"
+#include "machine/connection/Connection_Serial.h"
+
+namespace {
+
+QLatin1StringView grblKey(const char *key) { return QLatin1StringView(key); }
+
+} // namespace
+
+Protocol_GRBL::Protocol_GRBL()
+{
+    sScale = 1000;
+    targetBufferSize = 127;
+    enableDTR = false;
+    suppressLeadingZero = false;
+    modalMotion = false;
+    useG53 = true;
+}
+
+Protocol *Protocol_GRBL::CreateGRBL() { return new Protocol_GRBL; }
+
+Protocol_GCode_Thread *Protocol_GRBL::CreateThreadObject()
+{
+    return new Protocol_GCode_Thread_Grbl(this);
+}
+
+void Protocol_GRBL::SetConnection(Connection *link)
+{
+    connection = link;
+    if (!link)
+        return;
+    if (settings) {
+        settings->Get(grblKey("BaudRate"), baudRate);
+        settings->Get(grblKey("EnableDTR"), enableDTR);
+        settings->Get(grblKey("AllowSettingsFetch"), allowSettingsFetch);
+        settings->Get(grblKey("ShowG54Warning"), showG54Warning);
+    }
+    if (link->GetType() == ConnectionTypes::Serial) {
+        if (auto *serial = qobject_cast<Connection_Serial *>(link)) {
+            serial->baudRate = baudRate;
+            serial->enableDTR = enableDTR;
+            serial->SetIsTextBased(true);
+        }
+    }
+    link->Connect();
+}
+
+int Protocol_GRBL::GetBaudRate()
+{
+    if (settings)
+        settings->Get(grblKey("BaudRate"), baudRate);
+    return baudRate;
+}
+
+void Protocol_GRBL::SetBaudRate(int rate)
+{
+    baudRate = rate;
+    if (settings)
+        settings->Set(grblKey("BaudRate"), rate);
+}
+
+float Protocol_GRBL::GetSScale()
+{
+    if (settings)
+        settings->Get(grblKey("S_Scale"), sScale);
+    return sScale;
+}
+
+void Protocol_GRBL::SetSScale(float scale)
+{
+    sScale = scale;
+    if (settings)
+        settings->Set(grblKey("S_Scale"), scale);
+}
+
+bool Protocol_GRBL::IsReportUnitInches()
+{
+    return streamThread && streamThread->ControllerSettings().value(13, 0) > 0;
+}
+
+QByteArray Protocol_GRBL::GetLaserOnOffCommand(bool on, bool second)
+{
+    if (!on)
+        return "M5\n";
+    return variablePower == 1 && second ? "M4\n" : "M3\n";
+}
+
+QByteArray Protocol_GRBL::GetFireOnCommand(float power)
+{
+    QByteArray command("M3\nG1 F100 S");
+    Number(power * sScale * 0.01f, 1, command);
+    command += '\n';
+    return command;
+}
+
+QByteArray Protocol_GRBL::GetAirAssistOnOffCommand(bool on, const CutSetting *)
+{
+    if (!on)
+        return "M9\n";
+    bool m7 = false;
+    if (settings)
+        settings->Get(grblKey("AirAssistM7"), m7);
+    return m7 ? "M7\n" : "M8\n";
+}
+
+QMap<QString, int> Protocol_GRBL::CalibrationAxes(QMap<int, QVariant> &values)
+{
+    static const std::pair<const char *, int> kAxes[]
+        = { { "X", 100 }, { "Y", 101 }, { "Z", 102 }, { "A", 103 } };
+    QMap<QString, int> axes;
+    for (const auto &[letter, number] : kAxes)
+        if (values.contains(number))
+            axes.insert(QString::fromLatin1(letter), number);
+    return axes;
+}
+
+bool Protocol_GRBL::JogXY(float x, float y, float speed, float power, OriginType origin)
+{
+    if (usesNewJog())
+        return JogXY_New(x, y, speed, origin);
+    return Protocol_GCode::JogXY(x, y, speed, power, origin);
+}
+
+bool Protocol_GRBL::JogZ(float z, float speed, float power, OriginType origin)
+{
+    if (usesNewJog())
+        return JogZA_New(z, 0, speed, origin);
+    return Protocol_GCode::JogZ(z, speed, power, origin);
+}
+
+bool Protocol_GRBL::JogA(float a, float speed, float power, OriginType origin)
+{
+    if (usesNewJog())
+        return JogZA_New(0, a, speed, origin);
+    return Protocol_GCode::JogA(a, speed, power, origin);
+}
+
+bool Protocol_GRBL::ZeroAxis(int axis)
+{
+    if (axis < 0 || axis > 2 || IsBusy() || !IsConnected())
+        return false;
+    static const char kLetters[] = { 'X', 'Y', 'Z' };
+    char letter = kLetters[axis];
+    if (swapXY && axis < 2)
+        letter = axis == 0 ? 'Y' : 'X';
+    QByteArray command("G10 L20 P1 ");
+    command += letter;
+    command += "0";
+    return SendCutData(command, false, CommandData) == 0;
+}
+
+// --- Variants -------------------------------------------------------------------
+
+Protocol_Gerbil_STM::Protocol_Gerbil_STM() { targetBufferSize = 250; }
+
+Protocol *Protocol_Gerbil_STM::CreateGerbil_STM() { return new Protocol_Gerbil_STM; }
+
+void Protocol_Gerbil_STM::SetConnection(Connection *link)
+{
+    connection = link;
+    if (!link)
+        return;
+    if (link->GetType() == ConnectionTypes::Serial) {
+        if (auto *serial = qobject_cast<Connection_Serial *>(link)) {
+            serial->enableDTR = true;
+            serial->baudRate = 230400;
+            serial->SetIsTextBased(true);
+            if (serial->targetPortName.isEmpty() && serial->allowedIds.isEmpty())
+                serial->SetTargetPort(QStringLiteral("22336:1155"));
+        }
+    }
+    link->Connect();
+}
+
+Protocol_GRBL_LPC::Protocol_GRBL_LPC()
+{
+    targetBufferSize = 512;
+    suppressLeadingZero = true;
+    modalMotion = true;
+}
+
+Protocol *Protocol_GRBL_LPC::CreateGRBL_LPC() { return new Protocol_GRBL_LPC; }
+
+Protocol_GRBL_M3::Protocol_GRBL_M3()
+{
+    sScale = 255;
+    variablePower = 0;
+    skipWhite = false;
+    skipWhiteSpeed = 0;
+    skipWhiteAtZeroSpeed = false;
+}
+
+Protocol *Protocol_GRBL_M3::CreateGRBL_M3() { return new Protocol_GRBL_M3; }

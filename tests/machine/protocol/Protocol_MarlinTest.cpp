@@ -1,0 +1,169 @@
+#include "machine/protocol/Protocol_Marlin.h"
+
+#include "FixedJobKit.h"
+
+#include <functional>
+
+namespace {
+
+using OstraneTest::DeviceUnits;
+
+struct MarlinCase {
+    const char *name;
+    std::function<void(Protocol_Marlin &, QByteArray &)> script;
+    const char *expected;
+};
+
+// A relative job from the current position at 20 mm/s and 50 %.
+void relativeStart(Protocol_Marlin &m)
+{
+    m.relativeMode = true;
+    m.currentX = m.currentY = 0;
+    m.lastMotion = -1;
+    m.lastFeed = -1;
+    m.lastPower = -1;
+    m.cutSpeed = 20;
+    m.cutPower = 50;
+}
+
+const MarlinCase kMarlinCases[] = {
+    { "ReturnToTheStartAtTravelSpeed",
+      [](Protocol_Marlin &m, QByteArray &out) {
+          relativeStart(m);
+          m.EmitMoveOrCut(Protocol_GCode::MV_Cut, Point2(10, 0), out, false, 0, false);
+          m.EmitMoveOrCut(Protocol_GCode::MV_Cut, Point2(10, 5), out, false, 0, false);
+          out += m.GetPostJobCommands(CUT_ORIGIN_CURRENT);
+      },
+      "M106 S127.5\nG1 X10F1200\nG1 Y5\nM106 S0\n; return to starting pos\n"
+      "G0 X-10 Y-5 F6000\n" },
+    { "TinyRelativeStepsAreDroppedUnlessForced",
+      [](Protocol_Marlin &m, QByteArray &out) {
+          relativeStart(m);
+          m.lastMotion = 0;
+          m.lastPower = 0;
+          m.lastFeed = 100;
+          m.EmitMoveOrCut(Protocol_GCode::MV_Rapid, Point2(0.004f, 0.003f), out, false, 0, false);
+          m.EmitMoveOrCut(Protocol_GCode::MV_Rapid, Point2(0, 0), out, false, 0, true);
+      },
+      "M106 S0 \nG0 X0 Y0 F6000\n" },
+    { "TravelCarriesItsFeedAfterABlank",
+      [](Protocol_Marlin &m, QByteArray &out) {
+          relativeStart(m);
+          m.lastPower = 0;
+          m.EmitMoveOrCut(Protocol_GCode::MV_Rapid, Point2(3, 4), out, false, 0, false);
+          m.EmitMoveOrCut(Protocol_GCode::MV_Rapid, Point2(6, 8), out, false, 0, false);
+      },
+      "G0 X3 Y4 F6000\nG0 X3 Y4\n" },
+    { "InlinePowerRidesInTheCutLine",
+      [](Protocol_Marlin &m, QByteArray &out) {
+          relativeStart(m);
+          m.useInlinePower = true;
+          m.EmitMoveOrCut(Protocol_GCode::MV_Cut, Point2(1, 0), out, false, 0, false);
+          m.EmitMoveOrCut(Protocol_GCode::MV_Cut, Point2(2, 0), out, false, 0, false);
+          m.cutPower = 100;
+          m.EmitMoveOrCut(Protocol_GCode::MV_Cut, Point2(3, 0), out, false, 0, false);
+          m.EmitScanMove(Protocol_GCode::MV_Rapid, Point2(4, 0), out, false);
+      },
+      "G1 X1F1200 I S127.5\nG1 X1\nG1 X1 I S255\nG1 X1 I S0\n" },
+    { "ToolIndexTwoSwitchesItsFan",
+      [](Protocol_Marlin &m, QByteArray &out) {
+          relativeStart(m);
+          m.toolIndex = 2;
+          m.EmitMoveOrCut(Protocol_GCode::MV_Cut, Point2(1, 0), out, false, 0, false);
+          m.EmitMoveOrCut(Protocol_GCode::MV_Rapid, Point2(2, 0), out, false, 0, false);
+      },
+      "M106 P2 S127.5\nG1 X1F1200\nM106 S0 P2\nG0 X1 F6000\n" },
+    { "ZToTheSameHeightWritesNothing",
+      [](Protocol_Marlin &m, QByteArray &out) {
+          relativeStart(m);
+          m.relativeZOnly = true;
+          m.currentZ = 2;
+          m.EmitZMove(2.004f, out);
+          m.relativeZOnly = false;
+          m.EmitZMove(2.001f, out);
+          m.EmitZMove(5, out);
+      },
+      "M106 S0 \nG0 Z5\n" },
+    { "UserOriginHeader",
+      [](Protocol_Marlin &m, QByteArray &out) {
+          m.userOrigin = Point2(12.5f, 7);
+          m.OutputHeader(CUT_ORIGIN_USER, out);
+      },
+      "G21\nG90\nG0 X12.5 Y7 F6000\nG91\n" },
+};
+
+class MarlinEmitterTest : public testing::TestWithParam<MarlinCase> {
+protected:
+    DeviceUnits units { UNITS_MM_SEC };
+};
+
+TEST_P(MarlinEmitterTest, Writes)
+{
+    Protocol_Marlin marlin;
+    QByteArray out;
+    GetParam().script(marlin, out);
+    EXPECT_EQ(out, QByteArray(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, MarlinEmitterTest, testing::ValuesIn(kMarlinCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct OffCase {
+    int toolIndex;
+    bool useM3;
+    bool snapMaker;
+    const char *off;
+    const char *fire;
+};
+
+TEST(MarlinCommandTest, LaserCommandsByToolAndMode)
+{
+    const OffCase cases[] = {
+        { 0, false, false, "M106 S0\n", "M106 S127.5\n" },
+        { 2, false, false, "M106 S0 P2\n", "M106 P2 S127.5\n" },
+        { 2, true, false, "M05 P2\n", "M03 P2 S127.5\n" },
+        { 2, true, true, "M05\n", "M03 P50 S127.5\n" },
+        // An index outside 1..9 would write a character that is no digit.
+        { 12, false, false, "M106 S0\n", "M106 S127.5\n" },
+        { -1, false, false, "M106 S0\n", "M106 S127.5\n" },
+    };
+    for (const OffCase &c : cases) {
+        SCOPED_TRACE(c.off);
+        Protocol_Marlin marlin;
+        marlin.toolIndex = c.toolIndex;
+        marlin.useM3 = c.useM3;
+        marlin.snapMakerHeader = c.snapMaker;
+        EXPECT_EQ(marlin.GetLaserOnOffCommand(false, true), QByteArray(c.off));
+        EXPECT_EQ(marlin.GetFireOnCommand(50), QByteArray(c.fire));
+        EXPECT_TRUE(marlin.GetLaserOnOffCommand(true, true).isEmpty());
+    }
+}
+
+TEST(MarlinCommandTest, CachedSettingsAndUnits)
+{
+    UserDeviceDef device;
+    device.Set(QLatin1StringView("MarlinToolIndex"), 3);
+    device.Set(QLatin1StringView("MarlinUseInlinePower"), true);
+    device.HomeOnStartup = true;
+    Protocol_SnapMaker snap;
+    EXPECT_TRUE(snap.useM3);
+    snap.SetDevicePointer(&device);
+    snap.CacheSettings();
+    EXPECT_EQ(snap.toolIndex, 3);
+    EXPECT_FALSE(snap.useM3) << "the cached settings replace the defaults";
+    EXPECT_TRUE(snap.useInlinePower);
+    EXPECT_FALSE(snap.homeOnStartup) << "never homed on connect";
+    // Without the controller's settings, positions are millimetres.
+    EXPECT_FALSE(snap.IsReportUnitInches());
+
+    Protocol_LinuxCNC linuxcnc;
+    linuxcnc.cutPower = 60;
+    QByteArray out;
+    linuxcnc.EmitLaserOnOffCommand(Protocol_GCode::MV_Cut, out, false);
+    linuxcnc.EmitLaserOnOffCommand(Protocol_GCode::MV_Cut, out, false);
+    linuxcnc.EmitLaserOnOffCommand(Protocol_GCode::MV_Rapid, out, false);
+    EXPECT_EQ(out, "M67 E0 Q0.6\nM67 E0 Q0\n");
+    EXPECT_EQ(linuxcnc.GetPostJobCommands(CUT_ORIGIN_ABSOLUTE).left(11), "M67 E0 Q0\nG");
+}
+
+} // namespace
