@@ -36,46 +36,12 @@ Protocol_GCode_Thread *Protocol_CanCam::CreateThreadObject()
 
 void Protocol_CanCam::SetConnection(Connection *link)
 {
-    connection = link;
-    if (!link)
-        return;
-    if (settings)
+    if (link && settings)
         settings->Get(canCamKey("BaudRate"), baudRate);
-    if (link->GetType() == ConnectionTypes::Serial) {
-        if (auto *serial = qobject_cast<Connection_Serial *>(link)) {
-            serial->baudRate = baudRate;
-            serial->SetIsTextBased(true);
-        }
-    }
-    link->Connect();
-}
-
-int Protocol_CanCam::GetBaudRate()
-{
-    if (settings)
-        settings->Get(canCamKey("BaudRate"), baudRate);
-    return baudRate;
-}
-
-void Protocol_CanCam::SetBaudRate(int rate)
-{
-    baudRate = rate;
-    if (settings)
-        settings->Set(canCamKey("BaudRate"), rate);
-}
-
-float Protocol_CanCam::GetSScale()
-{
-    if (settings)
-        settings->Get(canCamKey("S_Scale"), sScale);
-    return sScale;
-}
-
-void Protocol_CanCam::SetSScale(float scale)
-{
-    sScale = scale;
-    if (settings)
-        settings->Set(canCamKey("S_Scale"), scale);
+    connectWith(link, [this](Connection_Serial &serial) {
+        serial.baudRate = baudRate;
+        serial.SetIsTextBased(true);
+    });
 }
 
 void Protocol_CanCam::EmitMoveOrCut(MV_Type type, const Point2 &p, QByteArray &out, bool, float,

@@ -20,10 +20,10 @@ public:
     bool SupportsSScale() override { return true; }
     bool SupportsFocusZ() override { return false; }
     bool IsReportUnitInches() override { return false; }
-    int GetBaudRate() override;
-    void SetBaudRate(int rate) override;
-    float GetSScale() override;
-    void SetSScale(float scale) override;
+    int GetBaudRate() override { return deviceBaudRate(); }
+    void SetBaudRate(int rate) override { setDeviceBaudRate(rate); }
+    float GetSScale() override { return deviceSScale(); }
+    void SetSScale(float scale) override { setDeviceSScale(scale); }
 
     QByteArray GetHomeXYCommand() override { return {}; }
     QByteArray GetAbortCommand() override { return {}; }

@@ -8,6 +8,7 @@
 #include "core/Globs.h"
 #include "core/UnitConv.h"
 #include "document/ThumbnailPainter.h"
+#include "machine/connection/Connection_Serial.h"
 #include "operations/Cut_Cnc.h"
 #include "shapes/PathShape.h"
 #include "toolpath/CutBuilder.h"
@@ -133,6 +134,46 @@ bool Protocol_GCode::SetRotaryEnabled(bool enabled)
         return false;
     settings->Set(fixedKey("rotaryMode"), enabled);
     return true;
+}
+
+int Protocol_GCode::deviceBaudRate()
+{
+    if (settings)
+        settings->Get(fixedKey("BaudRate"), baudRate);
+    return baudRate;
+}
+
+void Protocol_GCode::setDeviceBaudRate(int rate)
+{
+    baudRate = rate;
+    if (settings)
+        settings->Set(fixedKey("BaudRate"), rate);
+}
+
+float Protocol_GCode::deviceSScale()
+{
+    if (settings)
+        settings->Get(fixedKey("S_Scale"), sScale);
+    return sScale;
+}
+
+void Protocol_GCode::setDeviceSScale(float scale)
+{
+    sScale = scale;
+    if (settings)
+        settings->Set(fixedKey("S_Scale"), scale);
+}
+
+void Protocol_GCode::connectWith(Connection *link,
+                                 const std::function<void(Connection_Serial &)> &configure)
+{
+    connection = link;
+    if (!link)
+        return;
+    if (link->GetType() == ConnectionTypes::Serial)
+        if (auto *serial = qobject_cast<Connection_Serial *>(link))
+            configure(*serial);
+    link->Connect();
 }
 
 QStringList Protocol_GCode::GetDataFileExtensions() const
@@ -593,8 +634,7 @@ float Protocol_GCode::EmitZMove(float z, QByteArray &out)
     } else if (fixedClose(z, currentZ)) {
         return float(currentZ);
     }
-    if (variablePower == 0 && lastMotion != 0)
-        out += GetLaserOnOffCommand(false, true);
+    emitZMoveLaserOff(out);
     out += "G0 Z";
     lastMotion = 0;
     const double written = emitAxisValue(relativeZOnly ? d : z, out);
@@ -609,6 +649,40 @@ float Protocol_GCode::EmitZMove(float z, QByteArray &out)
     return float(currentZ);
 }
 
+void Protocol_GCode::emitZMoveLaserOff(QByteArray &out)
+{
+    if (variablePower == 0 && lastMotion != 0)
+        out += GetLaserOnOffCommand(false, true);
+}
+
+void Protocol_GCode::emitScanMotionWord(bool drawn, QByteArray &out)
+{
+    if (drawn) {
+        if (!(modalMotion && lastMotion == 1)) {
+            out += "G1 ";
+            lastMotion = 1;
+        }
+    } else if (!(modalMotion && lastMotion == 0)) {
+        out += "G0 ";
+        lastMotion = 0;
+    }
+}
+
+void Protocol_GCode::emitWhiteStepWords(bool fast, qsizetype wordsStart, QByteArray &out)
+{
+    if (fast && lastFeed < skipWhiteSpeed) {
+        fixedWordGap(out, wordsStart);
+        out += 'F';
+        emitFeed(skipWhiteSpeed, out);
+        lastFeed = skipWhiteSpeed;
+    }
+    if (!fixedClose(lastPower, cutPower)) {
+        fixedWordGap(out, wordsStart);
+        out += "S0";
+        lastPower = 0;
+    }
+}
+
 void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, QByteArray &out, bool useG0)
 {
     const double x = double(p.x) - outputOrigin[0];
@@ -620,18 +694,9 @@ void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, QByteArray &out, bool 
         return;
     const bool drawn = type != MV_Rapid || !useG0;
     const bool isCut = type != MV_Rapid;
-    const qsizetype lineStart = out.size();
-    if (variablePower == 1) {
-        if (drawn) {
-            if (!(modalMotion && lastMotion == 1)) {
-                out += "G1 ";
-                lastMotion = 1;
-            }
-        } else if (!(modalMotion && lastMotion == 0)) {
-            out += "G0 ";
-            lastMotion = 0;
-        }
-    } else if (variablePower == 0) {
+    if (variablePower == 1)
+        emitScanMotionWord(drawn, out);
+    else if (variablePower == 0) {
         if (drawn) {
             if (!modalMotion) {
                 if (lastMotion != 1)
@@ -691,17 +756,7 @@ void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, QByteArray &out, bool 
             lastFeed = feed;
         }
         if (!isCut) {
-            if (fast && lastFeed < skipWhiteSpeed) {
-                fixedWordGap(out, wordsStart);
-                out += 'F';
-                emitFeed(skipWhiteSpeed, out);
-                lastFeed = skipWhiteSpeed;
-            }
-            if (!fixedClose(lastPower, cutPower)) {
-                fixedWordGap(out, wordsStart);
-                out += "S0";
-                lastPower = 0;
-            }
+            emitWhiteStepWords(fast, wordsStart, out);
         } else if (!fixedClose(lastPower, cutPower)) {
             fixedWordGap(out, wordsStart);
             out += 'S';
@@ -709,7 +764,6 @@ void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, QByteArray &out, bool 
             lastPower = cutPower;
         }
     }
-    (void)lineStart;
     out += '\n';
     currentX += stepX;
     currentY += stepY;
@@ -729,17 +783,8 @@ void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, int count, const float
         return;
     const bool drawn = type != MV_Rapid || !useG0;
     const bool isCut = type != MV_Rapid;
-    if (variablePower == 1) {
-        if (drawn) {
-            if (!(modalMotion && lastMotion == 1)) {
-                out += "G1 ";
-                lastMotion = 1;
-            }
-        } else if (!(modalMotion && lastMotion == 0)) {
-            out += "G0 ";
-            lastMotion = 0;
-        }
-    }
+    if (variablePower == 1)
+        emitScanMotionWord(drawn, out);
     const qsizetype wordsStart = out.size();
     double stepX = 0;
     if (std::fabs(dx) >= kFixedCloseMm) {
@@ -768,17 +813,7 @@ void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, int count, const float
             lastFeed = cutSpeed;
         }
         if (!isCut) {
-            if (fast && lastFeed < skipWhiteSpeed) {
-                fixedWordGap(out, wordsStart);
-                out += 'F';
-                emitFeed(skipWhiteSpeed, out);
-                lastFeed = skipWhiteSpeed;
-            }
-            if (!fixedClose(lastPower, cutPower)) {
-                fixedWordGap(out, wordsStart);
-                out += "S0";
-                lastPower = 0;
-            }
+            emitWhiteStepWords(fast, wordsStart, out);
         } else {
             fixedWordGap(out, wordsStart);
             out += 'S';

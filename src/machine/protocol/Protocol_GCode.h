@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class Connection_Serial;
 class CutBuilder;
 class Shape;
 
@@ -153,6 +154,25 @@ protected:
     // The machine operations refuse while busy, disconnected or writing.
     bool refusesMachineOperation();
     int sendProgram(QByteArray &program);
+    // Ends a jog program (M2, the fire command while power is asked) and
+    // hands it over; true when it was taken.
+    bool sendJogProgram(QByteArray &program, float power);
+    void appendJogFeedAndPower(const char *feedWord, float speed, float power, QByteArray &program);
+    // The device-backed baud rate and S scale of the protocols that offer
+    // them: reloaded from the device when it holds them, stored with it.
+    int deviceBaudRate();
+    void setDeviceBaudRate(int rate);
+    float deviceSScale();
+    void setDeviceSScale(float scale);
+    // Keeps the connection, sets up a serial port with configure and
+    // opens the connection; null only forgets it.
+    void connectWith(Connection *link, const std::function<void(Connection_Serial &)> &configure);
+    // The motion word of a scan step with variable power.
+    void emitScanMotionWord(bool drawn, QByteArray &out);
+    // Feed and power words of a white scan step.
+    void emitWhiteStepWords(bool fast, qsizetype wordsStart, QByteArray &out);
+    // The laser state before a Z move: off for a laser switched per move.
+    virtual void emitZMoveLaserOff(QByteArray &out);
     void storeSetting(const char *key, float value);
 
 private:

@@ -27,6 +27,24 @@ bool Protocol_GCode::refusesMachineOperation()
     return m_generating || IsBusy() || !IsConnected();
 }
 
+void Protocol_GCode::appendJogFeedAndPower(const char *feedWord, float speed, float power,
+                                           QByteArray &program)
+{
+    program += feedWord;
+    emitFeed(speed, program);
+    program += " S";
+    emitPowerValue(power, program);
+}
+
+bool Protocol_GCode::sendJogProgram(QByteArray &program, float power)
+{
+    if (EndsWithM2())
+        program += "M2\n";
+    if (power != 0)
+        program += GetFireOnCommand(power);
+    return sendProgram(program) == 0;
+}
+
 int Protocol_GCode::sendProgram(QByteArray &program)
 {
     if (DoLogging)
@@ -141,20 +159,12 @@ bool Protocol_GCode::JogXY(float x, float y, float speed, float power, OriginTyp
     program += ' ';
     program += yLetter;
     emitCoordinate(y, program);
-    if (speed != 0) {
-        program += " F";
-        emitFeed(speed, program);
-        program += " S";
-        emitPowerValue(power, program);
-    }
+    if (speed != 0)
+        appendJogFeedAndPower(" F", speed, power, program);
     program += '\n';
     if (origin == OriginMachine)
         program += "G90\n";
-    if (EndsWithM2())
-        program += "M2\n";
-    if (power != 0)
-        program += GetFireOnCommand(power);
-    return sendProgram(program) == 0;
+    return sendJogProgram(program, power);
 }
 
 bool Protocol_GCode::JogZ(float z, float speed, float power, OriginType origin)
@@ -175,18 +185,10 @@ bool Protocol_GCode::JogZ(float z, float speed, float power, OriginType origin)
     program += speed == 0 ? "G0 " : "G1 ";
     program += "Z ";
     emitAxisValue(negativeZ ? -z : z, program);
-    if (speed != 0) {
-        program += "F";
-        emitFeed(speed, program);
-        program += " S";
-        emitPowerValue(power, program);
-    }
+    if (speed != 0)
+        appendJogFeedAndPower("F", speed, power, program);
     program += "\nG90\n";
-    if (EndsWithM2())
-        program += "M2\n";
-    if (power != 0)
-        program += GetFireOnCommand(power);
-    return sendProgram(program) == 0;
+    return sendJogProgram(program, power);
 }
 
 bool Protocol_GCode::JogA(float a, float speed, float power, OriginType origin)
@@ -207,18 +209,10 @@ bool Protocol_GCode::JogA(float a, float speed, float power, OriginType origin)
     program += speed == 0 ? "G0 " : "G1 ";
     program += " A";
     Number(a * Globs::DevUnits()->distFactor, 3, program);
-    if (speed != 0) {
-        program += "F";
-        emitFeed(speed, program);
-        program += " S";
-        emitPowerValue(power, program);
-    }
+    if (speed != 0)
+        appendJogFeedAndPower("F", speed, power, program);
     program += "\nG90\n";
-    if (EndsWithM2())
-        program += "M2\n";
-    if (power != 0)
-        program += GetFireOnCommand(power);
-    return sendProgram(program) == 0;
+    return sendJogProgram(program, power);
 }
 
 bool Protocol_GCode::JogXYZ(float x, float y, float z, float xySpeed, float zSpeed, float power,
@@ -276,11 +270,7 @@ bool Protocol_GCode::JogXYZ(float x, float y, float z, float xySpeed, float zSpe
         emitFeed(zSpeed, program);
     }
     program += "\nG90\n";
-    if (EndsWithM2())
-        program += "M2\n";
-    if (power != 0)
-        program += GetFireOnCommand(power);
-    return sendProgram(program) == 0;
+    return sendJogProgram(program, power);
 }
 
 // --- Frame ------------------------------------------------------------------------

@@ -28,51 +28,17 @@ Protocol_GCode_Thread *Protocol_GRBL::CreateThreadObject()
 
 void Protocol_GRBL::SetConnection(Connection *link)
 {
-    connection = link;
-    if (!link)
-        return;
-    if (settings) {
+    if (link && settings) {
         settings->Get(grblKey("BaudRate"), baudRate);
         settings->Get(grblKey("EnableDTR"), enableDTR);
         settings->Get(grblKey("AllowSettingsFetch"), allowSettingsFetch);
         settings->Get(grblKey("ShowG54Warning"), showG54Warning);
     }
-    if (link->GetType() == ConnectionTypes::Serial) {
-        if (auto *serial = qobject_cast<Connection_Serial *>(link)) {
-            serial->baudRate = baudRate;
-            serial->enableDTR = enableDTR;
-            serial->SetIsTextBased(true);
-        }
-    }
-    link->Connect();
-}
-
-int Protocol_GRBL::GetBaudRate()
-{
-    if (settings)
-        settings->Get(grblKey("BaudRate"), baudRate);
-    return baudRate;
-}
-
-void Protocol_GRBL::SetBaudRate(int rate)
-{
-    baudRate = rate;
-    if (settings)
-        settings->Set(grblKey("BaudRate"), rate);
-}
-
-float Protocol_GRBL::GetSScale()
-{
-    if (settings)
-        settings->Get(grblKey("S_Scale"), sScale);
-    return sScale;
-}
-
-void Protocol_GRBL::SetSScale(float scale)
-{
-    sScale = scale;
-    if (settings)
-        settings->Set(grblKey("S_Scale"), scale);
+    connectWith(link, [this](Connection_Serial &serial) {
+        serial.baudRate = baudRate;
+        serial.enableDTR = enableDTR;
+        serial.SetIsTextBased(true);
+    });
 }
 
 bool Protocol_GRBL::IsReportUnitInches()
@@ -159,19 +125,13 @@ Protocol *Protocol_Gerbil_STM::CreateGerbil_STM() { return new Protocol_Gerbil_S
 
 void Protocol_Gerbil_STM::SetConnection(Connection *link)
 {
-    connection = link;
-    if (!link)
-        return;
-    if (link->GetType() == ConnectionTypes::Serial) {
-        if (auto *serial = qobject_cast<Connection_Serial *>(link)) {
-            serial->enableDTR = true;
-            serial->baudRate = 230400;
-            serial->SetIsTextBased(true);
-            if (serial->targetPortName.isEmpty() && serial->allowedIds.isEmpty())
-                serial->SetTargetPort(QStringLiteral("22336:1155"));
-        }
-    }
-    link->Connect();
+    connectWith(link, [](Connection_Serial &serial) {
+        serial.enableDTR = true;
+        serial.baudRate = 230400;
+        serial.SetIsTextBased(true);
+        if (serial.targetPortName.isEmpty() && serial.allowedIds.isEmpty())
+            serial.SetTargetPort(QStringLiteral("22336:1155"));
+    });
 }
 
 Protocol_GRBL_LPC::Protocol_GRBL_LPC()

@@ -37,10 +37,10 @@ public:
     bool IsReportUnitInches() override;
     bool ErrorIsOK(QString &line) override { return line.startsWith(QLatin1String("error:15")); }
 
-    int GetBaudRate() override;
-    void SetBaudRate(int rate) override;
-    float GetSScale() override;
-    void SetSScale(float scale) override;
+    int GetBaudRate() override { return deviceBaudRate(); }
+    void SetBaudRate(int rate) override { setDeviceBaudRate(rate); }
+    float GetSScale() override { return deviceSScale(); }
+    void SetSScale(float scale) override { setDeviceSScale(scale); }
 
     QByteArray GetHomeXYCommand() override { return "$H\n"; }
     QByteArray GetAbortCommand() override { return QByteArray(1, char(0x18)); }

@@ -46,21 +46,15 @@ Protocol_GCode_Thread *Protocol_Marlin::CreateThreadObject()
 
 void Protocol_Marlin::SetConnection(Connection *link)
 {
-    connection = link;
-    if (!link)
-        return;
-    if (settings) {
+    if (link && settings) {
         settings->Get(marlinKey("BaudRate"), baudRate);
         settings->Get(marlinKey("EnableDTR"), enableDTR);
     }
-    if (link->GetType() == ConnectionTypes::Serial) {
-        if (auto *serial = qobject_cast<Connection_Serial *>(link)) {
-            serial->baudRate = baudRate;
-            serial->enableDTR = enableDTR;
-            serial->SetIsTextBased(true);
-        }
-    }
-    link->Connect();
+    connectWith(link, [this](Connection_Serial &serial) {
+        serial.baudRate = baudRate;
+        serial.enableDTR = enableDTR;
+        serial.SetIsTextBased(true);
+    });
 }
 
 void Protocol_Marlin::CacheSettings()
@@ -89,34 +83,6 @@ bool Protocol_Marlin::IsReportUnitInches()
         return false;
     const QMap<int, float> table = streamThread->ControllerSettings();
     return table.contains(1) && int(table.value(1)) != 0;
-}
-
-int Protocol_Marlin::GetBaudRate()
-{
-    if (settings)
-        settings->Get(marlinKey("BaudRate"), baudRate);
-    return baudRate;
-}
-
-void Protocol_Marlin::SetBaudRate(int rate)
-{
-    baudRate = rate;
-    if (settings)
-        settings->Set(marlinKey("BaudRate"), rate);
-}
-
-float Protocol_Marlin::GetSScale()
-{
-    if (settings)
-        settings->Get(marlinKey("S_Scale"), sScale);
-    return sScale;
-}
-
-void Protocol_Marlin::SetSScale(float scale)
-{
-    sScale = scale;
-    if (settings)
-        settings->Set(marlinKey("S_Scale"), scale);
 }
 
 QByteArray Protocol_Marlin::MarlinOnCommand(float power, int decimals)
@@ -255,33 +221,9 @@ void Protocol_Marlin::EmitLaserOnOffCommand(MV_Type type, QByteArray &out, bool 
     lastPower = 0;
 }
 
-float Protocol_Marlin::EmitZMove(float z, QByteArray &out)
+void Protocol_Marlin::emitZMoveLaserOff(QByteArray &out)
 {
-    if (rotaryAxisLetter == 'Z')
-        return float(currentZ);
-    double step = 0;
-    if (relativeZOnly) {
-        step = marlinRoundHundredths(z - currentZ);
-        if (step == 0)
-            return float(currentZ);
-        if (!relativeMode)
-            out += "G91\n";
-    } else if (GC_IsClose(z, float(currentZ))) {
-        return float(currentZ);
-    }
     EmitLaserOnOffCommand(MV_Rapid, out, false);
-    out += "G0 Z";
-    Number(float((relativeZOnly ? step : z) * Globs::DevUnits()->distFactor), jogPrecision, out);
-    out += '\n';
-    lastMotion = 0;
-    if (relativeZOnly) {
-        currentZ += step;
-        if (!relativeMode)
-            out += "G90\n";
-    } else {
-        currentZ = z;
-    }
-    return float(currentZ);
 }
 
 void Protocol_Marlin::EmitMoveOrCut(MV_Type type, const Point2 &p, QByteArray &out, bool, float,

@@ -29,10 +29,10 @@ public:
     bool EndsWithM2() override { return false; }
     bool IsReportUnitInches() override;
 
-    int GetBaudRate() override;
-    void SetBaudRate(int rate) override;
-    float GetSScale() override;
-    void SetSScale(float scale) override;
+    int GetBaudRate() override { return deviceBaudRate(); }
+    void SetBaudRate(int rate) override { setDeviceBaudRate(rate); }
+    float GetSScale() override { return deviceSScale(); }
+    void SetSScale(float scale) override { setDeviceSScale(scale); }
 
     QByteArray GetHomeXYCommand() override { return "G28\n"; }
     QByteArray GetPositionsCommand() override { return "M114\n"; }
@@ -47,7 +47,6 @@ public:
 
     void OutputHeader(CUT_ORIGIN origin, QByteArray &out) override;
     void EmitLaserOnOffCommand(MV_Type type, QByteArray &out, bool force) override;
-    float EmitZMove(float z, QByteArray &out) override;
     void EmitMoveOrCut(MV_Type type, const Point2 &p, QByteArray &out, bool withZ, float z,
                        bool force) override;
     void EmitScanMove(MV_Type type, Point2 p, QByteArray &out, bool useG0) override;
@@ -62,6 +61,7 @@ public:
     int toolIndex = 0; // "MarlinToolIndex": 1..9 select a tool, anything else none
 
 protected:
+    void emitZMoveLaserOff(QByteArray &out) override;
     // The tool digit, or nothing for an index outside 1..9.
     bool hasToolDigit() const { return toolIndex >= 1 && toolIndex <= 9; }
     char toolDigit() const { return char('0' + toolIndex); }

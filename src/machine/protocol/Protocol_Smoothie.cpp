@@ -23,18 +23,12 @@ Protocol_GCode_Thread *Protocol_Smoothie::CreateThreadObject()
 
 void Protocol_Smoothie::SetConnection(Connection *link)
 {
-    connection = link;
-    if (!link)
-        return;
-    if (link->GetType() == ConnectionTypes::Serial) {
-        if (auto *serial = qobject_cast<Connection_Serial *>(link)) {
-            serial->hardwareFlow = true;
-            serial->enableDTR = true;
-            serial->SetIsTextBased(true);
-            serial->SetTargetPort(QStringLiteral("24597:7504"));
-        }
-    }
-    link->Connect();
+    connectWith(link, [](Connection_Serial &serial) {
+        serial.hardwareFlow = true;
+        serial.enableDTR = true;
+        serial.SetIsTextBased(true);
+        serial.SetTargetPort(QStringLiteral("24597:7504"));
+    });
 }
 
 void Protocol_Smoothie::CacheSettings()
