@@ -23,6 +23,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth socat zip unzip dbus-daemon zbar-tools liblouis-bin python3-numpy
+  # the zstd program reads the packed undo data as a standard frame
+  zstd
   # localedef sources for locale tests (a decimal-comma locale is compiled at run time)
   locales
   # discovery peers: cipher checks, DNS messages, a service publisher in a private namespace

@@ -8,6 +8,8 @@
 #include "io/BMPReader.h"
 #include "shapes/BitmapCache.h"
 #include "ui/kit/Core_Message.h"
+#include "undo/UndoImageRecords.h"
+#include "undo/UndoSystem.h"
 
 #include <libexif/exif-data.h>
 
@@ -504,14 +506,9 @@ bool BitmapShape::ReplaceBitmap(const QString &path, bool fitOldBounds, bool app
     if (!bitmapLoadDecode(bytes, QFileInfo(path).suffix().toLatin1(), image, nullptr))
         return false;
     linearBuffer.reset();
-    // Applied as the replace record's Redo does; the record itself waits for
-    // the undo system.
-    const Point2 scale(XForm.m11, XForm.m22);
-    if (!ReplaceBitmapWith(image, scale, fitOldBounds, true, applyFit, false))
-        return false;
-    File = path;
-    SendLaserEvent(LE_TOOL_SELECTION_UPDATE);
-    SendLaserEvent(LE_DOCUMENT_CHANGED);
-    MarkImageReplaced();
+    // The record applies the new image (and sends the notifications), so the
+    // replacement can be undone.
+    Globs::Undo()->AddUndo(new UndoReplaceBitmap(this, image, path, QFileInfo(path).fileName(),
+                                                 fitOldBounds, applyFit));
     return true;
 }

@@ -1,7 +1,9 @@
 #include "BitmapTestKit.h"
 
 #include "MessageResponder.h"
+#include "core/Globs.h"
 #include "shapes/BitmapShape.h"
+#include "undo/UndoSystem.h"
 #include "ui/kit/Core_Message.h"
 
 #include <QColorSpace>
@@ -454,6 +456,8 @@ TEST_F(BitmapShapeLoadTest, ReplaceBitmapReadsAFileOrChangesNothing)
     EXPECT_EQ(shape->File, file);
     ASSERT_EQ(shape->sourceImage->size(), QSize(4, 3));
     EXPECT_EQ(shape->sourceImage->constScanLine(0)[0], 100) << "flipped like a loaded file";
+    // The replacement went into the history; it must not outlive the shape.
+    Globs::Undo()->Purge();
 }
 
 // --- Ownership --------------------------------------------------------------------------------

@@ -1,0 +1,171 @@
+#include "UndoToolRecords.h"
+
+#include "core/LaserEvent.h"
+#include "shapes/GroupModelShape.h"
+#include "shapes/ModelShape.h"
+#include "ui/tools/ShapeMakerTool.h"
+
+#include <QCoreApplication>
+
+// --- UndoShapeMakerStep -------------------------------------------------------------
+
+UndoShapeMakerStep::UndoShapeMakerStep(UndoNode *inner, int run, int step)
+    : m_inner(inner)
+    , m_run(run)
+    , m_step(step)
+{
+}
+
+QString UndoShapeMakerStep::GetName() const
+{
+    return QCoreApplication::translate("UndoShapeMakerStep", "Shape Maker");
+}
+
+void UndoShapeMakerStep::Undo()
+{
+    if (m_inner)
+        m_inner->Undo();
+    ShapeMakerTool::RestoreStep(m_run, m_step - 1);
+    SendLaserEvent(LE_REDRAW);
+}
+
+void UndoShapeMakerStep::Redo()
+{
+    if (m_inner)
+        m_inner->Redo();
+    ShapeMakerTool::RestoreStep(m_run, m_step);
+    SendLaserEvent(LE_REDRAW);
+}
+
+// --- UndoChangeWarpPoints and UndoChangeDeformPoints --------------------------------
+
+UndoChangeWarpPoints::UndoChangeWarpPoints(WarpTool *tool, const WarpTool::Corners &oldCorners,
+                                           const WarpTool::Corners &newCorners)
+    : m_tool(tool)
+    , m_old(oldCorners)
+    , m_new(newCorners)
+{
+    Apply(m_new);
+}
+
+void UndoChangeWarpPoints::Apply(const WarpTool::Corners &corners)
+{
+    if (!m_tool)
+        return;
+    m_tool->corners = corners;
+    m_tool->DoUpdate(true);
+    SendLaserEvent(LE_REDRAW);
+}
+
+UndoChangeDeformPoints::UndoChangeDeformPoints(DeformTool *tool, const DeformTool::Grid &oldGrid,
+                                               const DeformTool::Grid &newGrid)
+    : m_tool(tool)
+    , m_old(oldGrid)
+    , m_new(newGrid)
+{
+    Apply(m_new);
+}
+
+void UndoChangeDeformPoints::Apply(const DeformTool::Grid &grid)
+{
+    if (!m_tool)
+        return;
+    m_tool->grid = grid;
+    m_tool->DoUpdate();
+    SendLaserEvent(LE_REDRAW);
+}
+
+// --- UndoChange3DTransform ----------------------------------------------------------
+
+UndoChange3DTransform::UndoChange3DTransform(ModelShape *model, const Matrix3 &xform,
+                                             const ModelDepthSettings &settings,
+                                             const QImage &depthImage,
+                                             const ModelRawDepth &rawDepth)
+    : m_model(model)
+    , m_newXForm(xform)
+    , m_newDepth(depthImage)
+    , m_newRaw(rawDepth)
+    , m_newSettings(settings)
+{
+    ReadOld();
+    Redo();
+}
+
+UndoChange3DTransform::UndoChange3DTransform(ModelShape *model, const Matrix3 &xform,
+                                             int activeMesh, bool closeGaps,
+                                             const ModelDepthSettings &settings,
+                                             const QImage &depthImage,
+                                             const ModelRawDepth &rawDepth)
+    : m_model(model)
+    , m_newXForm(xform)
+    , m_newDepth(depthImage)
+    , m_newRaw(rawDepth)
+    , m_newSettings(settings)
+{
+    ReadOld();
+    if (model->IsModelGroup()) {
+        const auto *group = static_cast<const GroupModelShape *>(model);
+        m_grouped = true;
+        m_oldMesh = group->MeshMode;
+        m_oldCloseGaps = group->CloseGaps;
+        m_newMesh = activeMesh;
+        m_newCloseGaps = closeGaps;
+    }
+    Redo();
+}
+
+ModelRawDepth UndoChange3DTransform::RawDepthOf(const ModelShape *model)
+{
+    ModelRawDepth raw;
+    raw.image = model->DepthBase;
+    raw.zMin = model->DepthBaseZMin;
+    raw.zMax = model->DepthBaseZMax;
+    raw.visibleZMin = model->DepthBaseVisZMin;
+    raw.visibleZMax = model->DepthBaseVisZMax;
+    raw.samplesPerMm = model->DepthBaseDpmm;
+    return raw;
+}
+
+void UndoChange3DTransform::ReadOld()
+{
+    m_oldXForm = m_model->XForm3d();
+    // A stale image is not what the old state showed: it is rendered again.
+    m_oldDepth = m_model->depthDirty ? QImage() : m_model->depthImage;
+    m_oldRaw = RawDepthOf(m_model);
+    m_oldSettings = m_model->DepthSettings();
+}
+
+void UndoChange3DTransform::applyState(const Matrix3 &xform, int activeMesh, bool closeGaps,
+                                       const ModelDepthSettings &settings, const QImage &depthImage,
+                                       const ModelRawDepth &rawDepth)
+{
+    m_model->SetXForm3d(xform);
+    m_model->SetDepthSettings(settings);
+    if (m_grouped) {
+        auto *group = static_cast<GroupModelShape *>(m_model);
+        group->SetCloseGaps(closeGaps);
+        group->SetActiveMesh(activeMesh);
+    }
+    if (!rawDepth.image.isNull()) {
+        m_model->DepthBase = rawDepth.image;
+        m_model->DepthBaseZMin = rawDepth.zMin;
+        m_model->DepthBaseZMax = rawDepth.zMax;
+        m_model->DepthBaseVisZMin = rawDepth.visibleZMin;
+        m_model->DepthBaseVisZMax = rawDepth.visibleZMax;
+        m_model->DepthBaseDpmm = rawDepth.samplesPerMm;
+    }
+    if (!depthImage.isNull())
+        m_model->SetDepthImage(depthImage, settings.DepthDpmm);
+    SendLaserEvent(LE_DOCUMENT_CHANGED);
+    SendLaserEvent(LE_SELECTION_CHANGED);
+}
+
+void UndoChange3DTransform::Redo()
+{
+    applyState(m_newXForm, m_newMesh, m_newCloseGaps, m_newSettings, m_newDepth, m_newRaw);
+}
+
+void UndoChange3DTransform::Undo()
+{
+    applyState(m_oldXForm, m_oldMesh, m_oldCloseGaps, m_oldSettings, m_oldDepth, m_oldRaw);
+}
