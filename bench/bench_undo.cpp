@@ -1,6 +1,6 @@
 // The eraser's pixel patch on a photograph-sized 8-bit image (8000 × 8000)
 // with a stroke over 2 % of its pixels: building the patch (which applies
-// it), then undoing and redoing it. patch_bytes is what the record keeps,
+// it), building it alone, then undoing and redoing it. patch_bytes is what the record keeps,
 // raw_bytes the pixels of the whole image, changed_px the stroke's pixels.
 #include "shapes/BitmapShape.h"
 #include "undo/UndoPatchBitmap.h"
@@ -102,6 +102,24 @@ void BM_PatchBuildAndApply(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PatchBuildAndApply)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The scan and packing alone: the patch is made for an image of another
+// size than the shape's, so applying it stops at once.
+void BM_PatchBuildOnly(benchmark::State &state)
+{
+    const BenchWorld &world = benchWorld();
+    BitmapShape small;
+    small.SetupFrom(QImage(1, 1, QImage::Format_Grayscale8), false, true, true, false);
+    for (auto _ : state) {
+        UndoPatchBitmap patch(&small, world.photo, world.erased, world.area,
+                              QStringLiteral("Erase"));
+        benchmark::DoNotOptimize(patch.PackedBytes());
+        state.PauseTiming();
+        benchReport(state, patch);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PatchBuildOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PatchUndoRedo(benchmark::State &state)
 {

@@ -7,6 +7,7 @@
 #include "shapes/PathShape.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "shapes/VertList.h"
+#include "undo/UndoPathRecords.h"
 #include "undo/UndoShapeLinks.h"
 
 #include <functional>
@@ -14,14 +15,27 @@
 
 namespace {
 
-void cornerShiftIndicesAbove(PathShape *path, int above, int delta)
+// The start of a corner splice: the vertices after the corner c make room
+// for n new ones, the incoming primitive a still ends at c and the outgoing
+// b starts after the new ones.
+void cornerOpenSplice(PathShape *path, int a, int b, int c, int n)
 {
-    for (PRIM &prim : path->prims) {
-        if (prim.p0 > above)
-            prim.p0 += delta;
-        if (prim.p1 > above)
-            prim.p1 += delta;
-    }
+    UndoPathEdit::ShiftIndicesAbove(path, c, n);
+    path->prims[a].p1 = c;
+    path->prims[b].p0 = c + n;
+}
+
+// Takes the n primitives from b on and the n vertices after the corner c
+// out again and puts the kept corner vertex and primitives back.
+void cornerCloseSplice(PathShape *path, int a, int b, int c, int n, const PRIM &primA,
+                       const PRIM &primB, const VERT &corner)
+{
+    path->prims.remove(b, n);
+    path->verts.remove(c + 1, n);
+    path->verts[c] = corner;
+    UndoPathEdit::ShiftIndicesAbove(path, c, -n);
+    path->prims[a] = primA;
+    path->prims[b] = primB;
 }
 
 // A vertex at p whose control points are those given: the corner tools
@@ -215,9 +229,7 @@ void UndoDogboneCorner::Redo()
     const int k = m_grown - 2;
     const int c = m_corner;
     const int n = m_grown;
-    cornerShiftIndicesAbove(m_path, c, n);
-    m_path->prims[m_a].p1 = c;
-    m_path->prims[m_b].p0 = c + n;
+    cornerOpenSplice(m_path, m_a, m_b, c, n);
     m_path->verts[c] = cornerVertex(p[0], Point2(1, 0), m_cornerVertex.In());
     m_path->verts.insert(c + 1, VERT(p[1]));
     m_path->prims.insert(m_b, PRIM(PRIM_LINE, c, c + 1));
@@ -246,14 +258,7 @@ void UndoDogboneCorner::Undo()
         Finish();
         return;
     }
-    const int c = m_corner;
-    const int n = m_grown;
-    m_path->prims.remove(m_b, n);
-    m_path->verts.remove(c + 1, n);
-    m_path->verts[c] = m_cornerVertex;
-    cornerShiftIndicesAbove(m_path, c, -n);
-    m_path->prims[m_a] = m_primA;
-    m_path->prims[m_b] = m_primB;
+    cornerCloseSplice(m_path, m_a, m_b, m_corner, m_grown, m_primA, m_primB, m_cornerVertex);
     Finish();
 }
 
@@ -337,9 +342,7 @@ void UndoFilletCorner::Redo()
     const QList<Point2> &q = m_points;
     const int c = m_corner;
     const int n = m_pieces;
-    cornerShiftIndicesAbove(m_path, c, n);
-    m_path->prims[m_a].p1 = c;
-    m_path->prims[m_b].p0 = c + n;
+    cornerOpenSplice(m_path, m_a, m_b, c, n);
     m_path->verts[c] = cornerVertex(q[0], Point2(1, 0), m_cornerVertex.In());
     for (int j = 0; j < n; ++j) {
         VERT &start = m_path->verts[c + j];
@@ -361,14 +364,7 @@ void UndoFilletCorner::Undo()
 {
     if (m_pieces == 0)
         return;
-    const int c = m_corner;
-    const int n = m_pieces;
-    m_path->prims.remove(m_b, n);
-    m_path->verts.remove(c + 1, n);
-    m_path->verts[c] = m_cornerVertex;
-    cornerShiftIndicesAbove(m_path, c, -n);
-    m_path->prims[m_a] = m_primA;
-    m_path->prims[m_b] = m_primB;
+    cornerCloseSplice(m_path, m_a, m_b, m_corner, m_pieces, m_primA, m_primB, m_cornerVertex);
     cornerFinishBounds(m_path);
 }
 

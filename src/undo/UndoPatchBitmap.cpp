@@ -4,6 +4,7 @@
 #include "imaging/PlanarPack.h"
 #include "shapes/BitmapShape.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,28 @@ constexpr int PatchRunBytes = PatchRunFields * int(sizeof(int32_t));
 void patchAppendInt(QByteArray &out, int32_t value)
 {
     out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+// The first pixel from x on (before end) whose bytes differ, or end. Equal
+// stretches, most of an eraser's area, are skipped eight bytes at a time.
+int patchFirstDifference(const uchar *a, const uchar *b, int x, int end, int bpp)
+{
+    size_t offset = size_t(x) * size_t(bpp);
+    const size_t stop = size_t(end) * size_t(bpp);
+    while (offset + 8 <= stop) {
+        uint64_t wordA;
+        uint64_t wordB;
+        std::memcpy(&wordA, a + offset, 8);
+        std::memcpy(&wordB, b + offset, 8);
+        if (wordA != wordB)
+            break;
+        offset += 8;
+    }
+    for (x = int(offset / size_t(bpp)); x < end; ++x) {
+        if (std::memcmp(a + size_t(x) * bpp, b + size_t(x) * bpp, size_t(bpp)) != 0)
+            return x;
+    }
+    return end;
 }
 
 bool patchIsGrey(QImage::Format format)
@@ -49,17 +72,17 @@ UndoPatchBitmap::UndoPatchBitmap(BitmapShape *bitmap, const QImage &before, cons
     QByteArray afterBytes;
     int runCount = 0;
     int lastRow = 0;
+    const int right = clipped.right();
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         const uchar *a = old.constScanLine(y);
         const uchar *b = work.constScanLine(y);
         int x = clipped.left();
-        while (x <= clipped.right()) {
-            if (std::memcmp(a + x * bpp, b + x * bpp, size_t(bpp)) == 0) {
-                ++x;
-                continue;
-            }
+        while (x <= right) {
+            x = patchFirstDifference(a, b, x, right + 1, bpp);
+            if (x > right)
+                break;
             const int first = x;
-            while (x <= clipped.right() && std::memcmp(a + x * bpp, b + x * bpp, size_t(bpp)) != 0)
+            while (x <= right && std::memcmp(a + x * bpp, b + x * bpp, size_t(bpp)) != 0)
                 ++x;
             const int length = x - first;
             patchAppendInt(runs, y - lastRow);

@@ -42,7 +42,9 @@ bool pathRecordsIsSimpleChain(const PathShape *path)
     return true;
 }
 
-void pathRecordsShiftIndicesAbove(PathShape *path, int above, int delta)
+} // namespace
+
+void UndoPathEdit::ShiftIndicesAbove(PathShape *path, int above, int delta)
 {
     for (PRIM &prim : path->prims) {
         if (prim.p0 > above)
@@ -51,8 +53,6 @@ void pathRecordsShiftIndicesAbove(PathShape *path, int above, int delta)
             prim.p1 += delta;
     }
 }
-
-} // namespace
 
 // --- UndoAddLinePoint ---------------------------------------------------------------
 
@@ -158,7 +158,7 @@ void UndoClosePath::ApplyMerge()
 {
     m_path->prims[m_mergePrim] = m_primJoined;
     m_path->verts[m_keptIndex].SetIn(m_path->verts[m_removedIndex].In());
-    pathRecordsShiftIndicesAbove(m_path, m_removedIndex, -1);
+    UndoPathEdit::ShiftIndicesAbove(m_path, m_removedIndex, -1);
     m_path->verts.removeAt(m_removedIndex);
     // The start vertex stays where it was: on the vertex that absorbed the
     // merged one, else on its own vertex under its new number.
@@ -182,12 +182,7 @@ void UndoClosePath::Redo()
 void UndoClosePath::Undo()
 {
     if (m_merged) {
-        for (PRIM &prim : m_path->prims) {
-            if (prim.p0 >= m_removedIndex)
-                ++prim.p0;
-            if (prim.p1 >= m_removedIndex)
-                ++prim.p1;
-        }
+        UndoPathEdit::ShiftIndicesAbove(m_path, m_removedIndex - 1, +1);
         m_path->verts.insert(m_removedIndex, m_removedVertex);
         m_path->prims[m_mergePrim] = m_primBefore;
         m_path->verts[m_keptIndex] = m_keptVertex;
@@ -383,7 +378,7 @@ void UndoSplitPrimitive::Redo()
 
 void UndoSplitPrimitive::Undo()
 {
-    pathRecordsShiftIndicesAbove(m_path, m_b, -1);
+    UndoPathEdit::ShiftIndicesAbove(m_path, m_b, -1);
     m_path->verts.removeAt(m_b);
     m_path->prims.removeAt(m_prim + 1);
     m_path->prims[m_prim] = m_kept;
@@ -458,7 +453,7 @@ void UndoDeletePrim::Redo()
     if (m_removedVertex >= 0) {
         m_removedCopy = m_path->verts[m_removedVertex];
         m_path->verts.removeAt(m_removedVertex);
-        pathRecordsShiftIndicesAbove(m_path, m_removedVertex, -1);
+        UndoPathEdit::ShiftIndicesAbove(m_path, m_removedVertex, -1);
         UndoShapeLinks::ShapeRefresh(m_path);
     }
     if (m_simple)
@@ -474,12 +469,7 @@ void UndoDeletePrim::Undo()
     if (m_simple) {
         ShiftVerts(-m_vertexShift);
         if (m_removedVertex >= 0) {
-            for (PRIM &prim : m_path->prims) {
-                if (prim.p0 >= m_removedVertex)
-                    ++prim.p0;
-                if (prim.p1 >= m_removedVertex)
-                    ++prim.p1;
-            }
+            UndoPathEdit::ShiftIndicesAbove(m_path, m_removedVertex - 1, +1);
             m_path->verts.insert(m_removedVertex, m_removedCopy);
             UndoShapeLinks::ShapeRefresh(m_path);
         }

@@ -13,6 +13,12 @@
 
 class PathShape;
 
+namespace UndoPathEdit {
+// Adds delta to every primitive's vertex index above `above`: the
+// renumbering that inserting or removing vertices after `above` needs.
+void ShiftIndicesAbove(PathShape *path, int above, int delta);
+} // namespace UndoPathEdit
+
 // Records that change the vertex and primitive lists of one path. Each
 // applies itself while it is built; Undo and Redo then move the path between
 // the state before and the state after. Whole lists are saved together with

@@ -37,44 +37,6 @@ void UndoShapeMakerStep::Redo()
     SendLaserEvent(LE_REDRAW);
 }
 
-// --- UndoChangeWarpPoints and UndoChangeDeformPoints --------------------------------
-
-UndoChangeWarpPoints::UndoChangeWarpPoints(WarpTool *tool, const WarpTool::Corners &oldCorners,
-                                           const WarpTool::Corners &newCorners)
-    : m_tool(tool)
-    , m_old(oldCorners)
-    , m_new(newCorners)
-{
-    Apply(m_new);
-}
-
-void UndoChangeWarpPoints::Apply(const WarpTool::Corners &corners)
-{
-    if (!m_tool)
-        return;
-    m_tool->corners = corners;
-    m_tool->DoUpdate(true);
-    SendLaserEvent(LE_REDRAW);
-}
-
-UndoChangeDeformPoints::UndoChangeDeformPoints(DeformTool *tool, const DeformTool::Grid &oldGrid,
-                                               const DeformTool::Grid &newGrid)
-    : m_tool(tool)
-    , m_old(oldGrid)
-    , m_new(newGrid)
-{
-    Apply(m_new);
-}
-
-void UndoChangeDeformPoints::Apply(const DeformTool::Grid &grid)
-{
-    if (!m_tool)
-        return;
-    m_tool->grid = grid;
-    m_tool->DoUpdate();
-    SendLaserEvent(LE_REDRAW);
-}
-
 // --- UndoChange3DTransform ----------------------------------------------------------
 
 UndoChange3DTransform::UndoChange3DTransform(ModelShape *model, const Matrix3 &xform,

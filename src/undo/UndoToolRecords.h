@@ -5,6 +5,7 @@
 #include "ui/tools/DeformTool.h"
 #include "ui/tools/WarpTool.h"
 
+#include "core/LaserEvent.h"
 #include "core/Matrix3.h"
 #include "model3d/ModelDepthSettings.h"
 
@@ -37,41 +38,50 @@ private:
     int m_step;
 };
 
-// A move of the warp tool's corner points. Holds the tool through a guarded
+// A move of a live tool's control points. Holds the tool through a guarded
 // pointer: once the tool is gone the record does nothing.
-class UndoChangeWarpPoints : public UndoNode {
+template<typename Tool> class UndoChangeToolPoints : public UndoNode {
 public:
-    UndoChangeWarpPoints(WarpTool *tool, const WarpTool::Corners &oldCorners,
-                         const WarpTool::Corners &newCorners);
-    QString GetName() const override { return QStringLiteral("Move Warp Points"); }
-    UndoNodeType GetType() const override { return UndoType_ChangeWarpPoints; }
+    using Points = typename Tool::Points;
+
+    UndoChangeToolPoints(Tool *tool, const Points &oldPoints, const Points &newPoints)
+        : m_tool(tool)
+        , m_old(oldPoints)
+        , m_new(newPoints)
+    {
+        Apply(m_new);
+    }
     void Undo() override { Apply(m_old); }
     void Redo() override { Apply(m_new); }
 
 private:
-    void Apply(const WarpTool::Corners &corners);
+    void Apply(const Points &points)
+    {
+        if (!m_tool)
+            return;
+        m_tool->MovePoints(points);
+        SendLaserEvent(LE_REDRAW);
+    }
 
-    QPointer<WarpTool> m_tool;
-    WarpTool::Corners m_old;
-    WarpTool::Corners m_new;
+    QPointer<Tool> m_tool;
+    Points m_old;
+    Points m_new;
 };
 
-// A move of the deform tool's grid points; guarded like the warp record.
-class UndoChangeDeformPoints : public UndoNode {
+// A move of the warp tool's corner points.
+class UndoChangeWarpPoints : public UndoChangeToolPoints<WarpTool> {
 public:
-    UndoChangeDeformPoints(DeformTool *tool, const DeformTool::Grid &oldGrid,
-                           const DeformTool::Grid &newGrid);
+    using UndoChangeToolPoints::UndoChangeToolPoints;
+    QString GetName() const override { return QStringLiteral("Move Warp Points"); }
+    UndoNodeType GetType() const override { return UndoType_ChangeWarpPoints; }
+};
+
+// A move of the deform tool's grid points.
+class UndoChangeDeformPoints : public UndoChangeToolPoints<DeformTool> {
+public:
+    using UndoChangeToolPoints::UndoChangeToolPoints;
     QString GetName() const override { return QStringLiteral("Move Deform Points"); }
     UndoNodeType GetType() const override { return UndoType_ChangeDeformPoints; }
-    void Undo() override { Apply(m_old); }
-    void Redo() override { Apply(m_new); }
-
-private:
-    void Apply(const DeformTool::Grid &grid);
-
-    QPointer<DeformTool> m_tool;
-    DeformTool::Grid m_old;
-    DeformTool::Grid m_new;
 };
 
 // A model's rendered raw depth with the values that come with it.

@@ -10,11 +10,18 @@
 class DeformTool : public PointDeformTool {
 public:
     using Grid = std::array<std::array<Point2, 4>, 4>;
+    using Points = Grid;
 
     explicit DeformTool(const QList<PathShape *> &paths);
 
     // Undoes and drops the pending result and deforms the paths again from the grid.
     void DoUpdate();
+    // Takes the grid and updates, as an undo record puts it back.
+    void MovePoints(const Grid &points)
+    {
+        grid = points;
+        DoUpdate();
+    }
 
     Grid grid;
 

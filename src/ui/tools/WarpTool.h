@@ -9,6 +9,7 @@
 class WarpTool : public PointDeformTool {
 public:
     using Corners = std::array<std::array<Point2, 2>, 2>;
+    using Points = Corners;
 
     explicit WarpTool(const QList<PathShape *> &paths);
 
@@ -16,6 +17,12 @@ public:
     // the corners. The flag is the tool's own (a final update); it does not
     // change the result.
     void DoUpdate(bool final);
+    // Takes the corners and updates, as an undo record puts them back.
+    void MovePoints(const Corners &points)
+    {
+        corners = points;
+        DoUpdate(true);
+    }
 
     Corners corners;
 

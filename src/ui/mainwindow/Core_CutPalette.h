@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+
+class CutSetting;
+
+// The cut palette as the engine sees it: the operation a palette slot
+// stands for, the layer operations in output order, and which slot's button
+// shows as active. This edition's palette links no operation to a slot, and
+// its layer operations are the operations manager's. No widget here: the
+// palette buttons read the active slot.
+namespace Core_CutPalette {
+
+// The palette's operation for a slot (0 to 31); none in this edition.
+CutSetting *GetCutSetting(int index, bool imageKind);
+// The palette's layer operations: the ordinary list, or (imageKind) the
+// list for image layers, which this edition does not have.
+QList<CutSetting *> GetCutSettings(bool imageKind);
+
+// Marks the slot's button as the active one (the one marked before is
+// cleared); -1 marks none.
+void SetActiveCutButton(int index);
+int ActiveCutButton();
+
+} // namespace Core_CutPalette
