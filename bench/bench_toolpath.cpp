@@ -1,6 +1,8 @@
 // Toolpath generation of whole jobs: 500 drilled holes, 200 dog-bone slots
 // and a sheet of 200 profiled parts with four tabs each (offset, ordered and
-// cut), each computed afresh and then served from the operation cache.
+// cut), each computed afresh and then served from the operation cache; the
+// sheet again with its tabs on the corners, and the crossing count of flat
+// paths.
 //   build/bench/bench_toolpath --benchmark_filter=Drill
 
 #include "cnc/tools/CNCProjectSetup.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -118,6 +121,56 @@ void BM_ToolpathProfileSheet200(benchmark::State &state)
     benchToolpathRun(state, job, op, state.range(0) != 0);
 }
 BENCHMARK(BM_ToolpathProfileSheet200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same sheet cut inside with a tab on every corner: each tab lands off
+// the offset distance and goes through the check of the corner it sits in.
+void BM_ToolpathProfileSheet200CornerTabs(benchmark::State &state)
+{
+    BenchToolpathJob job;
+    auto *op = job.build<Cut_Profile>(200, 60.0f, 40.0f, 80.0f, 60.0f);
+    op->whichSide = CutSide_Inside;
+    op->cutEntryType = 1;
+    op->Tabs.enabled = true;
+    op->Tabs.tabType = CNCTabs::PartialRetract;
+    op->Tabs.thickness = 2.0f;
+    for (const auto &shape : job.shapes) {
+        const Rect2 b = *shape->GetBounds();
+        shape->SetTabs({ Point2(b.x, b.y), Point2(b.x + 60.0f, b.y),
+                         Point2(b.x + 60.0f, b.y + 40.0f), Point2(b.x, b.y + 40.0f) },
+                       true);
+        shape->SetTabsClean();
+    }
+    benchToolpathRun(state, job, op, false);
+}
+BENCHMARK(BM_ToolpathProfileSheet200CornerTabs)->Unit(benchmark::kMillisecond);
+
+// Crossings among 400 flat 64-gons, each overlapping its right neighbour.
+void BM_ToolpathCountIntersections(benchmark::State &state)
+{
+    std::vector<std::unique_ptr<PathShape>> owned;
+    QList<Shape *> flat;
+    for (int i = 0; i < 400; ++i) {
+        auto path = std::make_unique<PathShape>();
+        const float cx = float(i % 20) * 15.0f;
+        const float cy = float(i / 20) * 25.0f;
+        for (int k = 0; k < 64; ++k) {
+            const double a = 2.0 * M_PI * k / 64.0;
+            path->verts.append(
+                VERT(cx + 10.0f * float(std::cos(a)), cy + 10.0f * float(std::sin(a))));
+            path->prims.append(PRIM(PRIM_LINE, k, (k + 1) % 64));
+        }
+        path->SetFlags(ShapeFlag::flattened);
+        flat.append(path.get());
+        owned.push_back(std::move(path));
+    }
+    int count = 0;
+    for (auto _ : state) {
+        count = CutBuilder::CountIntersections(flat);
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["crossings"] = double(count);
+}
+BENCHMARK(BM_ToolpathCountIntersections)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

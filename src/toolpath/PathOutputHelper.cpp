@@ -74,7 +74,8 @@ bool PathOutputHelper::SameXY(float maxSquaredDistance) const
 
 void PathOutputHelper::ReplaceLastVert()
 {
-    if (!path->verts.isEmpty())
+    // Between paths there is nothing to replace.
+    if (path && !path->verts.isEmpty())
         path->verts[path->verts.size() - 1] = cur;
 }
 

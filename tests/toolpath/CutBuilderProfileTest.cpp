@@ -212,6 +212,43 @@ TEST_F(CutBuilderProfileTest, CutStaysAtToolRadiusAndRisesOverTabs)
     EXPECT_NEAR(highestOnLastPass, -4.0f, 1e-4f); // tab top: final depth + thickness
 }
 
+TEST_F(CutBuilderProfileTest, CornerTabsSurviveAnInsideOffset)
+{
+    // Each tab lies 1.5 x sqrt 2 from the inner corner it belongs to, not
+    // straight across: all four stay, and the last pass rises at each.
+    const QList<Point2> corners = { Point2(0, 0), Point2(60, 0), Point2(60, 40), Point2(0, 40) };
+    PathShape *shape = add(Polygon(corners));
+    shape->SetTabs(corners, true);
+    shape->SetTabsClean();
+    auto *op = profileOp({ shape }, CutSide_Inside);
+    op->Tabs.enabled = true;
+    op->Tabs.size = 4.0f;
+    op->Tabs.tabType = CNCTabs::PartialRetract;
+    op->Tabs.thickness = 2.0f;
+    generate();
+    ASSERT_TRUE(op->warnings.isEmpty()) << op->warnings.join(QLatin1Char('|')).toStdString();
+    const QList<VERT> moves = Moves(*recordOf(op));
+    qsizetype lastPass = 0;
+    while (lastPass < moves.size() && Toolpath::Z(moves.at(lastPass)) > -6.0f + 1e-4f)
+        ++lastPass;
+    ASSERT_LT(lastPass, moves.size());
+    int ran = 0;
+    for (const Point2 &corner : corners) {
+        const Point2 inner(corner.x == 0 ? 1.5f : corner.x - 1.5f,
+                           corner.y == 0 ? 1.5f : corner.y - 1.5f);
+        SCOPED_TRACE(testing::Message() << inner.x << "," << inner.y);
+        float highest = -6.0f;
+        for (qsizetype i = lastPass; i < moves.size(); ++i) {
+            const VERT &v = moves.at(i);
+            if (Toolpath::Feed(v) > 0.0f && (v.Pos() - inner).Length() < 3.6f)
+                highest = std::max(highest, Toolpath::Z(v));
+        }
+        EXPECT_NEAR(highest, -4.0f, 1e-4f);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
+}
+
 TEST_F(CutBuilderProfileTest, TabZonesMayNotTouch)
 {
     struct Case {

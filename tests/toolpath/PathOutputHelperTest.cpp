@@ -38,6 +38,39 @@ TEST(PathOutputHelperTest, PathsWithoutPrimitivesAreDropped)
     EXPECT_EQ(PathAt(*record, 0)->prims.at(0).p1, 1);
 }
 
+TEST(PathOutputHelperTest, ReplaceLastVertTouchesOnlyTheLastVertex)
+{
+    auto record = std::make_shared<OP_INFO>();
+    {
+        PathOutputHelper idle;
+        idle.SetOperation(record);
+        idle.ReplaceLastVert(); // no path: nothing happens
+    }
+    EXPECT_TRUE(record->paths.isEmpty()); // destroyed right away: nothing added
+
+    PathOutputHelper out;
+    out.SetOperation(record);
+    out.NewPath();
+    out.ReplaceLastVert(); // a path without vertices stays empty
+    EXPECT_TRUE(out.path->verts.isEmpty());
+    out.SetXY(1.0f, 2.0f);
+    out.AppendMove(false);
+    out.SetXY(3.0f, 4.0f);
+    out.SetZ(-1.0f);
+    out.AppendMove(false);
+    out.SetXY(5.0f, 6.0f);
+    out.SetZ(-2.0f);
+    out.SetFeed(7.0f);
+    out.ReplaceLastVert();
+    ASSERT_EQ(out.path->verts.size(), 2);
+    ASSERT_EQ(out.path->prims.size(), 1);
+    EXPECT_EQ(out.path->verts.at(0).Pos(), Point2(1.0f, 2.0f));
+    const VERT &last = out.path->verts.at(1);
+    EXPECT_EQ(last.Pos(), Point2(5.0f, 6.0f));
+    EXPECT_EQ(Toolpath::Z(last), -2.0f);
+    EXPECT_EQ(Toolpath::Feed(last), 7.0f);
+}
+
 TEST(PathOutputHelperTest, RapidAfterCutAddsAVertexAndFieldsLandInTheirSlots)
 {
     auto record = std::make_shared<OP_INFO>();
