@@ -102,22 +102,32 @@ void BM_ToolpathDogbone200(benchmark::State &state)
 }
 BENCHMARK(BM_ToolpathDogbone200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_ToolpathProfileSheet200(benchmark::State &state)
+// 200 parts of 60 x 40 with a tab at each given offset from a part's corner.
+Cut_Profile *benchToolpathTabbedSheet(BenchToolpathJob &job, int side,
+                                      const QList<Point2> &tabOffsets)
 {
-    BenchToolpathJob job;
     auto *op = job.build<Cut_Profile>(200, 60.0f, 40.0f, 80.0f, 60.0f);
-    op->whichSide = CutSide_Outside;
+    op->whichSide = side;
     op->cutEntryType = 1;
     op->Tabs.enabled = true;
     op->Tabs.tabType = CNCTabs::PartialRetract;
     op->Tabs.thickness = 2.0f;
     for (const auto &shape : job.shapes) {
-        const Rect2 b = *shape->GetBounds();
-        shape->SetTabs({ Point2(b.x + 30.0f, b.y), Point2(b.x + 60.0f, b.y + 20.0f),
-                         Point2(b.x + 30.0f, b.y + 40.0f), Point2(b.x, b.y + 20.0f) },
-                       true);
+        const Point2 corner = shape->GetBounds()->GetMin();
+        QList<Point2> tabs;
+        for (const Point2 &offset : tabOffsets)
+            tabs.append(corner + offset);
+        shape->SetTabs(tabs, true);
         shape->SetTabsClean();
     }
+    return op;
+}
+
+void BM_ToolpathProfileSheet200(benchmark::State &state)
+{
+    BenchToolpathJob job;
+    auto *op = benchToolpathTabbedSheet(
+        job, CutSide_Outside, { Point2(30, 0), Point2(60, 20), Point2(30, 40), Point2(0, 20) });
     benchToolpathRun(state, job, op, state.range(0) != 0);
 }
 BENCHMARK(BM_ToolpathProfileSheet200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -127,19 +137,8 @@ BENCHMARK(BM_ToolpathProfileSheet200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 void BM_ToolpathProfileSheet200CornerTabs(benchmark::State &state)
 {
     BenchToolpathJob job;
-    auto *op = job.build<Cut_Profile>(200, 60.0f, 40.0f, 80.0f, 60.0f);
-    op->whichSide = CutSide_Inside;
-    op->cutEntryType = 1;
-    op->Tabs.enabled = true;
-    op->Tabs.tabType = CNCTabs::PartialRetract;
-    op->Tabs.thickness = 2.0f;
-    for (const auto &shape : job.shapes) {
-        const Rect2 b = *shape->GetBounds();
-        shape->SetTabs({ Point2(b.x, b.y), Point2(b.x + 60.0f, b.y),
-                         Point2(b.x + 60.0f, b.y + 40.0f), Point2(b.x, b.y + 40.0f) },
-                       true);
-        shape->SetTabsClean();
-    }
+    auto *op = benchToolpathTabbedSheet(
+        job, CutSide_Inside, { Point2(0, 0), Point2(60, 0), Point2(60, 40), Point2(0, 40) });
     benchToolpathRun(state, job, op, false);
 }
 BENCHMARK(BM_ToolpathProfileSheet200CornerTabs)->Unit(benchmark::kMillisecond);

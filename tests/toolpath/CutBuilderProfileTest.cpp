@@ -46,6 +46,20 @@ protected:
         op->passDepth = 2.0f;
         return op;
     }
+    // A profile of one polygon with tabs at the given points: partial
+    // retract, 4 wide, 2 thick.
+    Cut_Profile *tabbedProfile(const QList<Point2> &outline, const QList<Point2> &tabs, int side)
+    {
+        PathShape *shape = add(Polygon(outline));
+        shape->SetTabs(tabs, true);
+        shape->SetTabsClean();
+        auto *op = profileOp({ shape }, side);
+        op->Tabs.enabled = true;
+        op->Tabs.size = 4.0f;
+        op->Tabs.tabType = CNCTabs::PartialRetract;
+        op->Tabs.thickness = 2.0f;
+        return op;
+    }
     // The cutting moves (feed > 0) at one Z.
     static QList<VERT> AtZ(const QList<VERT> &moves, float z)
     {
@@ -166,14 +180,7 @@ TEST_F(CutBuilderProfileTest, PassLevelsAndTheSpiralLap)
 TEST_F(CutBuilderProfileTest, CutStaysAtToolRadiusAndRisesOverTabs)
 {
     const QList<Point2> square = { Point2(0, 0), Point2(40, 0), Point2(40, 40), Point2(0, 40) };
-    PathShape *shape = add(Polygon(square));
-    shape->SetTabs({ Point2(20, 0), Point2(40, 20) }, true);
-    shape->SetTabsClean();
-    auto *op = profileOp({ shape }, CutSide_Outside);
-    op->Tabs.enabled = true;
-    op->Tabs.size = 4.0f;
-    op->Tabs.tabType = CNCTabs::PartialRetract;
-    op->Tabs.thickness = 2.0f;
+    auto *op = tabbedProfile(square, { Point2(20, 0), Point2(40, 20) }, CutSide_Outside);
     generate();
     ASSERT_TRUE(op->errors.isEmpty()) << op->errors.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(op->warnings.isEmpty()) << op->warnings.join(QLatin1Char('|')).toStdString();
@@ -217,14 +224,7 @@ TEST_F(CutBuilderProfileTest, CornerTabsSurviveAnInsideOffset)
     // Each tab lies 1.5 x sqrt 2 from the inner corner it belongs to, not
     // straight across: all four stay, and the last pass rises at each.
     const QList<Point2> corners = { Point2(0, 0), Point2(60, 0), Point2(60, 40), Point2(0, 40) };
-    PathShape *shape = add(Polygon(corners));
-    shape->SetTabs(corners, true);
-    shape->SetTabsClean();
-    auto *op = profileOp({ shape }, CutSide_Inside);
-    op->Tabs.enabled = true;
-    op->Tabs.size = 4.0f;
-    op->Tabs.tabType = CNCTabs::PartialRetract;
-    op->Tabs.thickness = 2.0f;
+    auto *op = tabbedProfile(corners, corners, CutSide_Inside);
     generate();
     ASSERT_TRUE(op->warnings.isEmpty()) << op->warnings.join(QLatin1Char('|')).toStdString();
     const QList<VERT> moves = Moves(*recordOf(op));
@@ -445,17 +445,10 @@ TEST_F(CutBuilderProfileJobTest, TabbedProfileJobReadsInTheInterpreter)
 {
     const QList<Point2> square = { Point2(0, 0), Point2(40, 0), Point2(40, 40), Point2(0, 40) };
     const QList<Point2> tabs = { Point2(20, 0), Point2(40, 20), Point2(0, 0) };
-    PathShape *shape = add(Polygon(square));
-    shape->SetTabs(tabs, true);
-    shape->SetTabsClean();
-    auto *op = profileOp({ shape }, CutSide_Outside);
+    auto *op = tabbedProfile(square, tabs, CutSide_Outside);
     op->tool.index = 1;
     op->feedRate = 20.0f;
     op->plungeRate = 5.0f;
-    op->Tabs.enabled = true;
-    op->Tabs.size = 4.0f;
-    op->Tabs.tabType = CNCTabs::PartialRetract;
-    op->Tabs.thickness = 2.0f;
     generate();
     ASSERT_TRUE(op->errors.isEmpty()) << op->errors.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(op->warnings.isEmpty()) << op->warnings.join(QLatin1Char('|')).toStdString();

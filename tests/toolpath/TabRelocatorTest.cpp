@@ -1,5 +1,7 @@
 #include "toolpath/TabRelocator.h"
 
+#include "ToolpathTestKit.h"
+
 #include "../support/CapturedLog.h"
 
 #include "geometry/Offsetter.h"
@@ -13,30 +15,16 @@
 
 namespace {
 
-PathShape *relocPolygon(const QList<Point2> &points)
-{
-    auto *path = new PathShape;
-    for (const Point2 &p : points)
-        path->verts.append(VERT(p.x, p.y));
-    const int n = int(points.size());
-    for (int i = 0; i < n; ++i)
-        path->prims.append(PRIM(PRIM_LINE, i, (i + 1) % n));
-    return path;
-}
+using ToolpathTestKit::Rect;
 
-// Counter-clockwise: prim 0 bottom, 1 right, 2 top, 3 left.
-PathShape *relocSquare(float x, float y, float size)
-{
-    return relocPolygon(
-        { Point2(x, y), Point2(x + size, y), Point2(x + size, y + size), Point2(x, y + size) });
-}
+// Rect paths run counter-clockwise: prim 0 bottom, 1 right, 2 top, 3 left.
 
 TEST(TabRelocatorTest, ProjectPointNearPrim)
 {
-    std::unique_ptr<PathShape> square(relocSquare(0, 0, 10));
+    std::unique_ptr<PathShape> square(Rect(0, 0, 10, 10));
     // A zero-length prim 1 between the bottom and the right side.
     std::unique_ptr<PathShape> stub(
-        relocPolygon({ Point2(0, 0), Point2(10, 0), Point2(10, 0), Point2(10, 10) }));
+        ToolpathTestKit::Polygon({ Point2(0, 0), Point2(10, 0), Point2(10, 0), Point2(10, 10) }));
     struct Case {
         const char *name;
         PathShape *path;
@@ -82,9 +70,9 @@ class TabRelocatorKernelTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        source.reset(relocSquare(0, 0, 10));
-        other.reset(relocSquare(40, 0, 10));
-        inner.reset(relocSquare(3, 3, 4));
+        source.reset(Rect(0, 0, 10, 10));
+        other.reset(Rect(40, 0, 10, 10));
+        inner.reset(Rect(3, 3, 4, 4));
         offsets = { inner.get() };
         ids = { { 0, 1, 2, 3 } };
     }
@@ -211,7 +199,7 @@ TEST_F(TabRelocatorKernelTest, StretchOfACornerHoldsTheTabsNearIt)
 
     // Farther than 1.5 d, with another offset path holding a prim of the
     // source inside the stretch: ambiguous.
-    std::unique_ptr<PathShape> second(relocSquare(20, 20, 1));
+    std::unique_ptr<PathShape> second(Rect(20, 20, 1, 1));
     state.offsetShapes.append(second.get());
     state.inputIds.append({ 0, 2, 2, 2 });
     state.sourcePositions.append(QList<float>());
@@ -234,8 +222,8 @@ TEST_F(TabRelocatorKernelTest, StretchOfACornerHoldsTheTabsNearIt)
 
 TEST(TabRelocatorTest, ApplyTabHitsSetsTheHitPointsInOrder)
 {
-    std::unique_ptr<PathShape> a(relocSquare(0, 0, 10));
-    std::unique_ptr<PathShape> b(relocSquare(20, 0, 10));
+    std::unique_ptr<PathShape> a(Rect(0, 0, 10, 10));
+    std::unique_ptr<PathShape> b(Rect(20, 0, 10, 10));
     b->SetTabs({ Point2(25, 0) }, true);
     TabAssignment hits;
     hits[0] = { TabHit { 0, 0.5f, Point2(5, 0) }, TabHit { 0, 3.0f, Point2(5, 3) },
@@ -303,7 +291,7 @@ TEST(TabRelocatorTest, TabsSurviveOffsets)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RelocationRun run;
-        PathShape *square = relocSquare(0, 0, 40);
+        PathShape *square = Rect(0, 0, 40, 40);
         square->SetTabs({ c.tab }, true);
         run.inputs = { square };
         const TabRelocator::Outcome outcome = run.run(c.distance, c.corner);
@@ -337,9 +325,9 @@ TEST(TabRelocatorTest, TabsOfAVanishedShapeAreDroppedWithAWarning)
     // The 2 mm square vanishes at -1.5; its tab reaches the big square's
     // offset, which does not come from it.
     RelocationRun run;
-    PathShape *tiny = relocSquare(0, 0, 2);
+    PathShape *tiny = Rect(0, 0, 2, 2);
     tiny->SetTabs({ Point2(1, 0) }, true);
-    PathShape *big = relocSquare(10, 0, 20);
+    PathShape *big = Rect(10, 0, 20, 20);
     big->SetTabs({ Point2(20, 0) }, true);
     run.inputs = { tiny, big };
     const TabRelocator::Outcome outcome = run.run(-1.5f, Offsetter::CornerRound);
@@ -358,16 +346,16 @@ TEST(TabRelocatorTest, TabsOfAVanishedShapeAreDroppedWithAWarning)
 TEST(TabRelocatorTest, TabsOutOfReachAndUncheckedTags)
 {
     RelocationRun far;
-    PathShape *tiny = relocSquare(0, 0, 2);
+    PathShape *tiny = Rect(0, 0, 2, 2);
     tiny->SetTabs({ Point2(1, 0) }, true);
-    far.inputs = { tiny, relocSquare(100, 0, 20) };
+    far.inputs = { tiny, Rect(100, 0, 20, 20) };
     EXPECT_EQ(far.run(-1.5f, Offsetter::CornerRound).notFound, 1);
     EXPECT_TRUE(far.tabsOf(0).isEmpty());
 
     // Tags that do not match their paths: logged, and the tabs stay where
     // they landed (here a corner tab that would otherwise be checked).
     RelocationRun run;
-    PathShape *square = relocSquare(0, 0, 40);
+    PathShape *square = Rect(0, 0, 40, 40);
     square->SetTabs({ Point2(0, 0) }, true);
     run.inputs = { square };
     run.offsetter.offset = -3.0f;
