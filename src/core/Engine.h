@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "OperationsManager.h"
 #include "ToolModel.h"
 #include "UnitConv.h"
@@ -63,7 +65,9 @@ public:
     Connection *connection = nullptr;
     Protocol *protocol = nullptr;
     bool protocolInitialised = false;
-    int streamingLine = 0;
+    // Job lines the running stream has completed: the stream thread counts,
+    // the job panel resets, the G-code view reads.
+    std::atomic<int> streamingLine { 0 };
     // Set to 0 by the G-code writers when they start, 100 at the end.
     float outputProgressPercent = -1.0f;
     int jobKind = 0;

@@ -38,6 +38,12 @@ bool gcodeBaseIsWhite(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+Protocol_GCode_Base::OverrideDisplayReset &gcodeBaseOverrideReset()
+{
+    static Protocol_GCode_Base::OverrideDisplayReset s_reset;
+    return s_reset;
+}
+
 } // namespace
 
 Protocol_GCode_Base::Protocol_GCode_Base() = default;
@@ -55,6 +61,24 @@ void Protocol_GCode_Base::pollSleep(int ms)
         sleep(ms);
     else
         QThread::msleep(ms);
+}
+
+void Protocol_GCode_Base::SetOverrideDisplayReset(OverrideDisplayReset reset)
+{
+    gcodeBaseOverrideReset() = std::move(reset);
+}
+
+void Protocol_GCode_Base::RequestOverrideDisplayReset()
+{
+    if (!gcodeBaseOverrideReset() || !QCoreApplication::instance())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (const OverrideDisplayReset &reset = gcodeBaseOverrideReset())
+                reset();
+        },
+        Qt::QueuedConnection);
 }
 
 bool Protocol_GCode_Base::IsMillingEdition() { return BuildEnvUtil::AppType() == 2; }
@@ -445,13 +469,15 @@ bool Protocol_GCode_Base::IsBusy()
 {
     if (!streamThread)
         return false;
-    return streamThread->streaming.load() || streamThread->busy.load();
+    return streamThread->streaming.load() || streamThread->busy.load()
+        || streamThread->resetRequired.load();
 }
 
 bool Protocol_GCode_Base::IsReady()
 {
     return streamThread && streamThread->connected.load() && !streamThread->streaming.load()
-        && streamThread->connectionState.load() == 4 && streamThread->startupStep.load() >= 4
+        && !streamThread->busy.load() && streamThread->connectionState.load() == 4
+        && streamThread->startupStep.load() >= 4 && streamThread->startupStep.load() != 5
         && !streamThread->waitingForReply.load();
 }
 

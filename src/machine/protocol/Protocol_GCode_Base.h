@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 
+class CNCProbeDefinition;
 class CutSetting;
 class Protocol_GCode_Thread;
 
@@ -68,6 +69,26 @@ public:
     virtual QByteArray GetHomeXYCommand() { return {}; }
     virtual QByteArray GetLaserOnOffCommand(bool, bool) { return {}; }
     virtual QByteArray GetPostJobCommands(CUT_ORIGIN) { return {}; }
+    virtual QByteArray GetClearOverridesCommand() { return {}; }
+
+    // --- Hooks of the stream thread's handshake and tool-length probe ---
+    // Reads the machine configuration from the controller's settings.
+    virtual void ParseMachineConfiguration() { }
+    // The handshake is done: the protocol's on-connect work.
+    virtual void OnConnected() { }
+    // The device's tool length probe; false when it has none.
+    virtual bool GetTLOProbe(CNCProbeDefinition &) { return false; }
+    virtual QByteArray TLOMoveData() { return {}; }
+    virtual QByteArray GetTLOCommand(const float &) { return {}; }
+    // Waits until count probe positions are queued, at most seconds;
+    // keepGoing (may be empty) ends the wait early when it answers false.
+    virtual bool WaitForProbeParse(int, int, const std::function<bool()> &) { return false; }
+
+    // The main window's reset of its feed and power override display; the
+    // stream thread asks for it (queued to the GUI thread) after a job.
+    using OverrideDisplayReset = std::function<void()>;
+    static void SetOverrideDisplayReset(OverrideDisplayReset reset);
+    static void RequestOverrideDisplayReset();
     virtual bool SupportsSplitJob() const { return false; }
     virtual bool SupportsNewJog() const { return false; }
     // True when the application is the milling edition; job splitting at
@@ -152,6 +173,8 @@ public:
     bool grblJogCommand = true;
     std::atomic<bool> positionTimerEnabled { false };
     std::atomic<bool> settlePollRequested { false };
+    // Echo sent lines and every reply to the console.
+    std::atomic<bool> verboseConsole { false };
     bool forceSValueOutput = false;
     bool useCRLF = false;
     float skipWhiteSpeed = 0;

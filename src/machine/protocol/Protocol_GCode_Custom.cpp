@@ -3,6 +3,10 @@
 #include "GCodeBlockManager.h"
 #include "ProtocolDescriptor.h"
 #include "Protocol_GCode_Thread.h"
+#include "Protocol_GCode_Thread_Grbl.h"
+#include "Protocol_GCode_Thread_Marlin.h"
+#include "Protocol_GCode_Thread_RepRap.h"
+#include "Protocol_GCode_Thread_Smoothie.h"
 #include "UserDeviceDef.h"
 #include "VarStates.h"
 #include "app/DebugLog.h"
@@ -312,9 +316,32 @@ bool Protocol_GCode_Custom::Init()
 
 Protocol_GCode_Thread *Protocol_GCode_Custom::CreateThreadObject()
 {
-    // The controller families' threads plug in here; until one exists for
-    // a flavour, the protocol writes files only.
-    return nullptr;
+    Protocol_GCode_Thread *thread = nullptr;
+    switch (GetGcodeFlavor()) {
+    case GCodeFlavor_Grbl:
+    case GCodeFlavor_GrblM3:
+    case GCodeFlavor_GrblHal:
+    case GCodeFlavor_FluidNC:
+    case GCodeFlavor_GerbilStm:
+    case GCodeFlavor_WeCreat:
+    case GCodeFlavor_WeCreatHttp:
+        thread = new Protocol_GCode_Thread_Grbl(this);
+        break;
+    case GCodeFlavor_Smoothie:
+        thread = new Protocol_GCode_Thread_Smoothie(this);
+        break;
+    case GCodeFlavor_Marlin:
+        thread = new Protocol_GCode_Thread_Marlin(this);
+        break;
+    case GCodeFlavor_RRF:
+        thread = new Protocol_GCode_Thread_RepRap(this);
+        break;
+    default:
+        // File-only flavours: no controller conversation.
+        return nullptr;
+    }
+    ApplyRealtimeTable(thread);
+    return thread;
 }
 
 void Protocol_GCode_Custom::ApplyRealtimeTable(Protocol_GCode_Thread *thread) const

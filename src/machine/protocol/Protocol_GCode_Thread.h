@@ -7,28 +7,43 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QQueue>
+#include <QString>
 #include <QThread>
 
 #include <atomic>
 
+class Connection;
 class Protocol_GCode_Base;
 
-// The worker that talks to one G-code controller. It owns its port work,
-// takes the protocol's hand-overs (one command, a command sequence or a
-// job) from the shared fields of Protocol_GCode_Base and reports back
-// through flags and values that the GUI thread only reads. Real-time bytes
-// (feed hold, resume, reset, overrides) reach it through a small queue and
-// bypass any running stream.
+// The worker that talks to one G-code controller. It owns the conversation:
+// it waits for the transport, wakes and identifies the controller, runs the
+// handshake, then loops taking the protocol's hand-overs (one command, a
+// command sequence or a job) from the shared fields of Protocol_GCode_Base,
+// polling the position and reading every reply line. It reports through
+// the protocol's message sink and through flags and values that the GUI
+// thread only reads. Real-time bytes (feed hold, resume, reset, overrides)
+// reach it through a small queue and bypass any running stream.
 //
-// This class holds the state both threads share; a controller family's
-// thread derives from it and implements run(). Every wait of run() must be
-// bounded and watch stopRequested, so Release can stop it by its flag.
+// A controller family's thread derives from it for its reply parsers. Every
+// wait is bounded and watches stopRequested, so Release stops it by its flag.
 class Protocol_GCode_Thread : public QThread {
     Q_OBJECT
 
 public:
     // Real-time byte -> type flags of the controller family.
     using RealtimeTable = QMap<char, int>;
+    enum RealtimeType : int { RealtimeHold = 8, RealtimeResume = 16, RealtimeReset = 32 };
+    // Connection states of the main loop.
+    enum CommState : int {
+        CommWaiting = 0,
+        CommConnecting = 1,
+        CommConnected = 4,
+        CommAwaitingReply = 5,
+        CommStreamStarting = 6,
+    };
+    // Last handshake step; the handshake is over once it is reached.
+    static constexpr int HandshakeDone = 6;
 
     explicit Protocol_GCode_Thread(Protocol_GCode_Base *protocol);
     ~Protocol_GCode_Thread() override;
@@ -53,17 +68,64 @@ public:
     virtual void ParseTLO(QByteArray &) { }
     virtual bool IsProbeResult(QByteArray &) { return false; }
     virtual bool IsTLOResult(QByteArray &) { return false; }
+    // Explains a numbered "error:" or "ALARM:" reply (GRBL family only).
+    virtual void ParseErrorCode(const QByteArray &line);
+    // Fails the running stream; the explanation comes from ParseErrorCode.
+    virtual void ParseAlarmCode(const QByteArray &line);
+
+    // The built-in explanation of a GRBL error or alarm code; empty when
+    // there is none.
+    static QString GrblErrorText(int code);
+    static QString GrblAlarmText(int code);
 
     // The controller's settings ($n=value), as the thread last read them.
     QMap<int, float> ControllerSettings() const;
     void SetControllerSetting(int number, float value);
-    // Probe touch points, oldest first.
+    // Probe touch points. PopToolPos takes the newest one.
     void PushToolPos(const ToolPosition &position);
     bool PopToolPos(ToolPosition &position);
+    void ClearToolPos();
+    int ToolPosCount() const;
 
     QByteArray TakeCaptureBuffer();
     void AppendCapture(const QByteArray &line);
     void ClearCaptureBuffer();
+
+    // Called on the GUI thread by the homing command: the next Idle report
+    // deduces the machine's origin corner from the homed position.
+    void sentHomeCommand(bool originDetectionDisabled);
+    // Stores the controller's type and tells the protocol (queued).
+    void SetDeviceType(const QString &type);
+    QString DeviceType() const;
+    // Parses a status reply and resolves the waits on it.
+    bool AcceptStatus(QByteArray &line, bool &unhandled);
+    // After a homing cycle ends in Idle: the origin corner from the machine
+    // position, or a settings re-read when the position cannot tell.
+    void checkDeviceOriginFromHomePos(bool &configurationCurrent);
+
+    // --- Used on the thread itself ---
+    void FetchPosition(int timeoutMs);
+    void FetchStatus(int timeoutMs);
+    // Reads replies until an "ok" or the time-out; true on the "ok".
+    bool WaitForOK(int timeoutMs);
+    void SendImmediateCommands();
+    // Sends the protocol's pending command; returns after writing.
+    virtual void SendCommand();
+    // Reads and handles every reply line that is waiting.
+    void GetCommandResult();
+    // Classifies and reports one reply line; true when it ends a command
+    // (ok, error, alarm).
+    bool ParseCommandResult(QByteArray &line, bool showOk, bool echo);
+    void SendStatusUpdate(const QString &text);
+
+    // --- Job streaming ---
+    void StartStream();
+    void StreamCommand();
+    void StreamCommand_PingPong();
+    void CheckIncomingStreamResults(QByteArray &line, QQueue<int> &inFlight, int &bytesInFlight,
+                                    int &replyCount, int &okCount);
+    // Waits for the reply to one line of a send-and-wait stream; true on ok.
+    bool StreamCommand_PingPong_ProcessResult(int lineIndex);
 
     Protocol_GCode_Base *protocol; // not owned
 
@@ -76,21 +138,90 @@ public:
     std::atomic<bool> captureOutput { false };
     std::atomic<bool> positionQueriesPaused { false };
     std::atomic<bool> waitingForReply { false };
+    std::atomic<bool> streamError { false };
+    std::atomic<bool> resetRequired { false };
+    std::atomic<bool> deviceWorking { false };
+    std::atomic<bool> pauseApplied { false };
     std::atomic<float> progress { 0 };
     std::atomic<float> jobTime { -1 };
     std::atomic<float> jobRemain { -1 };
-    std::atomic<int> connectionState { 0 }; // 4: running
-    std::atomic<int> startupStep { 0 }; // 4 and above: handshake done
+    std::atomic<float> previousPiecesTime { -1 };
+    std::atomic<float> jobEstimate { 0 };
+    std::atomic<int> connectionState { 0 }; // CommState
+    // Handshake step, 0 to HandshakeDone; step 5 is the work offset query.
+    std::atomic<int> startupStep { 0 };
     std::atomic<int> clusterSize { 8 };
     std::atomic<int> machineState { 0 }; // 1 Idle, 2 Run, 3 Hold, ... 0 unknown
-    // Answered when a position report arrives after a real-time query.
+    // The controller's receive buffer in bytes: the streaming window.
+    std::atomic<int> targetBufferSize { 128 };
+    // Resolved by every accepted status report.
     ProtocolFuture positionReply;
+    ProtocolFuture statusReply;
+
+    // Controller kind, from the flavour; a banner may set WeCreat, a reply
+    // xTool.
+    bool isGrbl = false;
+    bool isMarlin = false;
+    bool isRepRap = false;
+    bool isSmoothie = false;
+    bool isWeCreat = false;
+    bool isFluidNC = false;
+    std::atomic<bool> isXTool { false };
+    // Ask the controller for its work offsets ("$#") after its settings.
+    bool queryWorkOffsets = false;
+
+    // Thread-side state, public for the family parsers and the tests.
+    int transferMode = 0; // copied when a job starts: 0 buffered
+    Connection *connection = nullptr; // not owned
+    bool identified = false; // a banner was seen since the connect
+    bool responsive = false; // the controller answered since the connect
+    bool verbose = false;
+    bool portFailureShown = false;
+    int jobTotalBytes = 0;
+    int jobDoneBytes = 0;
 
 protected:
-    mutable QMutex m_mutex; // the queue, the table and the capture buffer
+    void run() override;
+
+    // Writes every byte unless the link drops or the thread is stopped;
+    // false when something was left unsent.
+    bool writeAll(const QByteArray &data);
+    void message(int code, const QString &text);
+    void message(int code, const QByteArray &text);
+    void applyRealtimeBits(const QByteArray &sent);
+    void handshakeStep();
+    void homeAtConnect();
+    void checkHandshakeReply(const QByteArray &line);
+    void checkBanner(const QByteArray &line);
+    bool isUnlockPrompt(const QByteArray &line) const;
+    void settlePollStep();
+    void resetConnectionState();
+    // Waits until the machine rests between two pieces; false ends the job.
+    bool waitForRest();
+    void waitForOperator();
+    bool runToolLengthProbe();
+    void streamPiece(const QByteArray &piece);
+    void abortSequence();
+    void threadSleep(int ms);
+    bool stopping() const;
+    bool linkUp() const;
+
+    mutable QMutex m_mutex; // the queue, the table, the capture buffer and the settings
     QByteArray m_immediate;
     RealtimeTable m_realtime;
     QByteArray m_capture;
     QMap<int, float> m_controllerSettings;
     QList<ToolPosition> m_toolPositions;
+    QString m_deviceType;
+
+    qint64 m_pollStart = -1; // -1: not running
+    qint64 m_settleStart = 0;
+    bool m_settleSeenMotion = false;
+    bool m_lastSettleRequest = false;
+    bool m_homeSent = false;
+    bool m_originDetectionDisabled = false;
+    // Auto-unlock is only for the power-up lock: not after an alarm, and not
+    // when a job was cut off, until the user or homing unlocked.
+    bool m_alarmSeen = false;
+    bool m_jobCutOff = false;
 };

@@ -189,6 +189,12 @@ void Protocol_GCode_Thread_Grbl::ParseStatus(QByteArray &line)
         state->updatePosition(transformed(w), OriginWorkpiece, this);
     if (machine)
         state->updatePosition(transformed(m), OriginMachine, this);
+    if (machineState.load() == 1) {
+        bool configurationCurrent = true;
+        checkDeviceOriginFromHomePos(configurationCurrent);
+        if (!configurationCurrent)
+            protocol->ParseMachineConfiguration();
+    }
 }
 
 void Protocol_GCode_Thread_Grbl::ParseProbe(QByteArray &line)

@@ -24,6 +24,8 @@ public:
     ~SocatPty() { stop(); }
 
     QString devicePath() const { return m_device; }
+    // The peer side, non-blocking; -1 while stopped.
+    int peerFd() const { return m_fd; }
 
     // Fails the test naming the package when socat is missing.
     bool start()

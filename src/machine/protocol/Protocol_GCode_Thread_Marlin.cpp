@@ -1,0 +1,56 @@
+#include "Protocol_GCode_Thread_Marlin.h"
+
+#include "Protocol_GCode_Base.h"
+#include "core/Globs.h"
+#include "core/ToolModel.h"
+#include "core/ToolState.h"
+
+#include <cmath>
+
+namespace {
+
+bool marlinNumber(const QByteArray &text, float &out)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+Protocol_GCode_Thread_Marlin::Protocol_GCode_Thread_Marlin(Protocol_GCode_Base *protocol)
+    : Protocol_GCode_Thread(protocol)
+{
+}
+
+void Protocol_GCode_Thread_Marlin::ParseStatus(QByteArray &line)
+{
+    if (!line.startsWith("X:"))
+        return;
+    ToolPosition position;
+    for (const QByteArray &token : line.split(' ')) {
+        if (token.isEmpty())
+            continue;
+        if (token.size() == 5 && token.toUpper() == "COUNT")
+            break;
+        const char axis = token[0];
+        if (axis != 'A' && axis != 'X' && axis != 'Y' && axis != 'Z')
+            continue;
+        float value = 0;
+        if (!marlinNumber(token.mid(2), value))
+            continue;
+        if (axis == 'Z') {
+            position.z = value;
+        } else if (axis == 'A') {
+            position.u = value;
+        } else {
+            // X and Y through the output transform.
+            const bool toX = (axis == 'X') != protocol->swapXY;
+            (toX ? position.x : position.y) = protocol->xSign * value;
+        }
+    }
+    Globs::Tool()->state()->updateAllPositions(position, this);
+}

@@ -1,0 +1,124 @@
+#include "Protocol_GCode_Thread_RepRap.h"
+
+#include "Protocol_GCode_Base.h"
+#include "core/Globs.h"
+#include "core/ToolModel.h"
+#include "core/ToolState.h"
+
+#include <cmath>
+
+namespace {
+
+bool repRapNumber(const QByteArray &text, float &out)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+Protocol_GCode_Thread_RepRap::Protocol_GCode_Thread_RepRap(Protocol_GCode_Base *protocol)
+    : Protocol_GCode_Thread(protocol)
+{
+}
+
+void Protocol_GCode_Thread_RepRap::ParseStatus(QByteArray &line)
+{
+    if (!line.startsWith("X:"))
+        return;
+    enum class Section { User, Count, Machine, Done };
+    Section section = Section::User;
+    ToolPosition work;
+    ToolPosition machine;
+    int machineIndex = 0;
+    bool machineSeen = false;
+    // X and Y go through the output transform.
+    auto setXY = [this](ToolPosition &position, bool isX, float value) {
+        const bool toX = isX != protocol->swapXY;
+        (toX ? position.x : position.y) = protocol->xSign * value;
+    };
+    for (const QByteArray &token : line.split(' ')) {
+        if (token.isEmpty())
+            continue;
+        switch (section) {
+        case Section::User:
+            if (token.size() >= 3 && token[1] == ':') {
+                float value = 0;
+                if (!repRapNumber(token.mid(2), value))
+                    break;
+                switch (token[0]) {
+                case 'X':
+                    setXY(work, true, value);
+                    break;
+                case 'Y':
+                    setXY(work, false, value);
+                    break;
+                case 'Z':
+                    work.z = value;
+                    break;
+                case 'E':
+                    work.u = value;
+                    break;
+                default:
+                    break;
+                }
+            } else if (token == "Bed") {
+                section = Section::Done;
+            } else if (token == "Machine") {
+                machineIndex = 0;
+                section = Section::Machine;
+            } else if (token == "Count") {
+                section = Section::Count;
+            }
+            break;
+        case Section::Count:
+            if (token == "Bed") {
+                section = Section::Done;
+            } else if (token == "Machine") {
+                machineIndex = 0;
+                section = Section::Machine;
+            }
+            break;
+        case Section::Machine: {
+            if (token == "Bed") {
+                section = Section::Done;
+                break;
+            }
+            float value = 0;
+            if (machineIndex <= 3 && repRapNumber(token, value)) {
+                switch (machineIndex) {
+                case 0:
+                    setXY(machine, true, value);
+                    break;
+                case 1:
+                    setXY(machine, false, value);
+                    break;
+                case 2:
+                    machine.z = value;
+                    break;
+                default:
+                    machine.u = value;
+                    break;
+                }
+            }
+            if (machineIndex >= 2)
+                machineSeen = true;
+            ++machineIndex;
+            break;
+        }
+        case Section::Done:
+            break;
+        }
+    }
+    ToolState *state = Globs::Tool()->state();
+    if (machineSeen) {
+        state->updatePosition(work, OriginWorkpiece, this);
+        state->updatePosition(machine, OriginMachine, this);
+    } else {
+        state->updateAllPositions(work, this);
+    }
+}
