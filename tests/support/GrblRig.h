@@ -23,6 +23,8 @@
 #include "machine/protocol/Protocol_GCode_Thread.h"
 #include "machine/protocol/UserDeviceDef.h"
 
+#include <gtest/gtest.h>
+
 #include <QString>
 
 #include <memory>

@@ -1,6 +1,9 @@
 #include "machine/protocol/Protocol_GCode_Thread.h"
 
 #include "machine/protocol/Protocol_GCode_Custom.h"
+#include "core/Globs.h"
+#include "core/ToolModel.h"
+#include "core/ToolState.h"
 #include "machine/protocol/UserDeviceDef.h"
 
 #include "FakeGrbl.h"
@@ -359,4 +362,71 @@ TEST(ThreadReplyTest, LongCommandsGoOutInChunks)
     EXPECT_TRUE(bench.thread->paused.load());
     EXPECT_FALSE(bench.thread->busy.load());
     bench.thread->connection = nullptr;
+}
+
+TEST(ThreadFamilyTest, PositionRepliesOfEachControllerFamily)
+{
+    struct Pos {
+        float x, y, z, u;
+    };
+    struct Case {
+        const char *flavor;
+        const char *line;
+        bool swapNegate;
+        Pos machine;
+        Pos work;
+    };
+    constexpr float n = -99; // the value before the reply: not touched
+    const Case cases[] = {
+        { "marlin",
+          "X:1.00 Y:2.00 Z:3.00 E:0.00 Count X:0 Y:0 Z:0",
+          false,
+          { 1, 2, 3, n },
+          { 1, 2, 3, n } },
+        { "marlin", "X:5.00 A:7.5 Count X:9 Y:9", false, { 5, n, n, 7.5f }, { 5, n, n, 7.5f } },
+        { "marlin", "ok X:5", false, { n, n, n, n }, { n, n, n, n } },
+        { "marlin", "X:5.00 Y:2.00 Z:1", true, { -2, -5, 1, n }, { -2, -5, 1, n } },
+        { "rrf",
+          "X:1 Y:2 Z:3 E:4 Count 0 0 0 Machine 5 6 7 Bed comp 0",
+          false,
+          { 5, 6, 7, n },
+          { 1, 2, 3, 4 } },
+        { "rrf", "X:1 Y:2 Z:3 E:4 Count 0 0 0", false, { 1, 2, 3, 4 }, { 1, 2, 3, 4 } },
+        { "rrf", "X:1 Y:2 Z:3 E:4 Count 0 0 0 Machine 5 6", false, { 1, 2, 3, 4 }, { 1, 2, 3, 4 } },
+        { "smoothie",
+          "<Idle|MPos:1.0000,2.0000,3.0000|WPos:4.0000,5.0000,6.0000>",
+          false,
+          { 1, 2, 3, n },
+          { 4, 5, 6, n } },
+        { "smoothie", "<Idle,MPos:1,2,3,WPos:4,5,6>", false, { 1, 2, 3, n }, { n, n, n, n } },
+        { "smoothie", "<Idle|MPos:1|WPos:4,5,6>", false, { n, n, n, n }, { n, n, n, n } },
+        { "grbl", "<Idle|MPos:1,2,3|FS:0,0|WCO:1,1,1>", false, { 1, 2, 3, 0 }, { 0, 1, 2, 0 } },
+    };
+    ToolState *state = Globs::Tool()->state();
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.flavor) + " " + c.line);
+        ReplyBench bench(c.flavor);
+        ASSERT_TRUE(bench.thread);
+        if (c.swapNegate) {
+            bench.protocol->swapXY = true;
+            bench.protocol->xSign = -1;
+        }
+        state->updateAllPositions(ToolPosition(n, n, n, n), nullptr);
+        QByteArray line(c.line);
+        bench.thread->ParseCommandResult(line, false, false);
+        for (const auto &[origin, want] :
+             { std::pair { OriginMachine, c.machine }, std::pair { OriginWorkpiece, c.work } }) {
+            const ToolPosition got = state->getPosition(origin);
+            EXPECT_FLOAT_EQ(got.x.value_or(n), want.x) << origin;
+            EXPECT_FLOAT_EQ(got.y.value_or(n), want.y) << origin;
+            EXPECT_FLOAT_EQ(got.z.value_or(n), want.z) << origin;
+            EXPECT_FLOAT_EQ(got.u.value_or(n), want.u) << origin;
+        }
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
+    // File-only flavours have no thread at all.
+    ReplyBench linuxcnc("linuxcnc");
+    EXPECT_EQ(linuxcnc.thread, nullptr);
 }
