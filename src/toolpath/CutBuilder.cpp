@@ -119,6 +119,19 @@ bool CutBuilder::RefuseWhileGenerating(QString *message)
 
 bool CutBuilder::WasCancelled() const { return ProgressReporter::IsCancelled(progress); }
 
+bool CutBuilder::PumpAndCheckCancel() const
+{
+    QCoreApplication::processEvents();
+    return WasCancelled();
+}
+
+void CutBuilder::SetProgressValue(int value)
+{
+    progressValue = value;
+    if (progress)
+        progress->SetValue(value);
+}
+
 bool CutBuilder::HasATC(const Protocol *protocol)
 {
     if (!protocol || !protocol->settings)
@@ -309,7 +322,7 @@ void CutBuilder::Generate(OperationsManager *operations, Point2 &start, CNCProje
             RecursivelyFlattenShapes(shape, record->flatShapes);
         opProgressBase = 2000 * generated;
         if (progress) {
-            progress->SetValue(opProgressBase);
+            SetProgressValue(opProgressBase);
             progress->SetText(tr("Computing operation paths..."));
         }
         GenerateRecord(record);
@@ -377,6 +390,10 @@ void CutBuilder::GenerateRecord(const std::shared_ptr<OP_INFO> &record)
     case CutSetting::Flute:
         label("Computing Flute op...");
         GenerateFluteOp(record);
+        break;
+    case CutSetting::VCarve:
+        label("Computing V-Carving...");
+        GenerateVCarveOp(record);
         break;
     case CutSetting::FemalePocket:
     case CutSetting::MaleInlay:

@@ -21,6 +21,12 @@
 
 class ArrayShape;
 class Cut_Profile;
+class Cut_VCarve;
+class Cut_VCarveClear;
+class FindNestedShapes;
+class MedialOffsetter;
+class MedialWalker;
+class cncToolDef;
 class PathOutputHelper;
 class PathWalker;
 struct PRIM;
@@ -136,6 +142,39 @@ public:
     void GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool isBore);
     void GenerateChamferOp(const std::shared_ptr<OP_INFO> &record);
     void GenerateFluteOp(const std::shared_ptr<OP_INFO> &record);
+
+    // --- V-carving ----------------------------------------------------------------
+    // The carving tool's geometry, read once per generation. Depths are below
+    // the cut surface (mm) for an inscribed radius r of the design.
+    struct VCarveToolInfo {
+        double tanHalfAngle = 0.0;
+        double depthPerRadius = 0.0; // a V-bit's depth for r is r * depthPerRadius
+        float toolRadius = 0.0f;
+        float tipRadius = 0.0f; // ball or flat tip of a tapered tool
+        double toolLength = 0.0;
+        double tipDepthOffset = 0.0; // subtracted from r * depthPerRadius
+    };
+    void GenerateVCarveOp(const std::shared_ptr<OP_INFO> &record);
+    // Drops the open shapes (with a warning), orders the nested areas when
+    // a finder is given and fills info. False for a tool without an angle.
+    bool VCarve_CommonSetup(const std::shared_ptr<OP_INFO> &record, cncToolDef &tool,
+                            VCarveToolInfo &info, FindNestedShapes *nested);
+    // The carve proper: depth passes, the clearing's rest and the finishing
+    // walk along the medial axis of every area. clear may be null.
+    void GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cut_VCarve *carve,
+                              const Cut_VCarveClear *clear, float maxDepth, bool useMaxDepth);
+    // The finishing walk: the tool centre on the medial axis, as deep as the
+    // inscribed radius asks, radii capped at maxRadius (> 0) for a flat
+    // bottom. deepest grows to the largest depth cut below the start depth.
+    void OutputVCarve(const std::shared_ptr<OP_INFO> &record, MedialWalker &walker,
+                      float tolerance, double maxRadius, float &deepest, bool first, bool last,
+                      const VCarveToolInfo &info);
+    // The height of the ridge a tool leaves between passes stepOver / 2 apart.
+    static float VCarveCuspHeight(const cncToolDef &tool, float stepOver);
+    // Processes pending events and answers whether the user cancelled.
+    bool PumpAndCheckCancel() const;
+    // Sets the reporter's value and remembers it (progressValue).
+    void SetProgressValue(int value);
 
     // --- Helpers of the profile family ----------------------------------------
     static void RemoveDegenerates(QList<Shape *> &shapes, QList<QList<int>> *tags);
@@ -340,6 +379,7 @@ public:
     // The progress value at the start of the operation being generated;
     // each operation has 2000 steps from there.
     int opProgressBase = 0;
+    int progressValue = 0; // the reporter's value, as last set through SetProgressValue
 
     // How many records the last Generate computed (the rest came from caches).
     int computedCount = 0;
