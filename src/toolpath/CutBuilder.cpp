@@ -395,6 +395,18 @@ void CutBuilder::GenerateRecord(const std::shared_ptr<OP_INFO> &record)
         label("Computing V-Carving...");
         GenerateVCarveOp(record);
         break;
+    case CutSetting::VCarveClear:
+        label("Computing V-Carve Clearing...");
+        GenerateVCarveClearOp(record);
+        break;
+    case CutSetting::VCarveInlayPlug:
+        label("Computing V-Carve Inlay Plug...");
+        GenerateVCarveInlayPlugOp(record);
+        break;
+    case CutSetting::VCarveInlayPocket:
+        label("Computing V-Carve Inlay Pocket...");
+        GenerateVCarveInlayPocketOp(record);
+        break;
     case CutSetting::FemalePocket:
     case CutSetting::MaleInlay:
     case CutSetting::Image:

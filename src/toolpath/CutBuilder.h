@@ -23,6 +23,7 @@ class ArrayShape;
 class Cut_Profile;
 class Cut_VCarve;
 class Cut_VCarveClear;
+class Cut_VCarveInlayPlug;
 class FindNestedShapes;
 class MedialOffsetter;
 class MedialWalker;
@@ -142,39 +143,6 @@ public:
     void GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool isBore);
     void GenerateChamferOp(const std::shared_ptr<OP_INFO> &record);
     void GenerateFluteOp(const std::shared_ptr<OP_INFO> &record);
-
-    // --- V-carving ----------------------------------------------------------------
-    // The carving tool's geometry, read once per generation. Depths are below
-    // the cut surface (mm) for an inscribed radius r of the design.
-    struct VCarveToolInfo {
-        double tanHalfAngle = 0.0;
-        double depthPerRadius = 0.0; // a V-bit's depth for r is r * depthPerRadius
-        float toolRadius = 0.0f;
-        float tipRadius = 0.0f; // ball or flat tip of a tapered tool
-        double toolLength = 0.0;
-        double tipDepthOffset = 0.0; // subtracted from r * depthPerRadius
-    };
-    void GenerateVCarveOp(const std::shared_ptr<OP_INFO> &record);
-    // Drops the open shapes (with a warning), orders the nested areas when
-    // a finder is given and fills info. False for a tool without an angle.
-    bool VCarve_CommonSetup(const std::shared_ptr<OP_INFO> &record, cncToolDef &tool,
-                            VCarveToolInfo &info, FindNestedShapes *nested);
-    // The carve proper: depth passes, the clearing's rest and the finishing
-    // walk along the medial axis of every area. clear may be null.
-    void GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cut_VCarve *carve,
-                              const Cut_VCarveClear *clear, float maxDepth, bool useMaxDepth);
-    // The finishing walk: the tool centre on the medial axis, as deep as the
-    // inscribed radius asks, radii capped at maxRadius (> 0) for a flat
-    // bottom. deepest grows to the largest depth cut below the start depth.
-    void OutputVCarve(const std::shared_ptr<OP_INFO> &record, MedialWalker &walker,
-                      float tolerance, double maxRadius, float &deepest, bool first, bool last,
-                      const VCarveToolInfo &info);
-    // The height of the ridge a tool leaves between passes stepOver / 2 apart.
-    static float VCarveCuspHeight(const cncToolDef &tool, float stepOver);
-    // Processes pending events and answers whether the user cancelled.
-    bool PumpAndCheckCancel() const;
-    // Sets the reporter's value and remembers it (progressValue).
-    void SetProgressValue(int value);
 
     // --- Helpers of the profile family ----------------------------------------
     static void RemoveDegenerates(QList<Shape *> &shapes, QList<QList<int>> *tags);
@@ -320,9 +288,8 @@ public:
     static float DepthRegionCuspHeight(const cncToolDef &tool, float stepOver);
     // Absolute Z of the link fromPt -> toPt; *detour may receive a via point.
     float GetDepthRegionRetractHeight(AREA *from, const Point2 &fromPt, AREA *to,
-                                      const Point2 &toPt, float noLiftHalf,
-                                      DEPTH_REGIONS &regions, float lift,
-                                      std::optional<Point2> *detour);
+                                      const Point2 &toPt, float noLiftHalf, DEPTH_REGIONS &regions,
+                                      float lift, std::optional<Point2> *detour);
     static bool FindTangentRetract(const Point2 &a, const Point2 &b, const QList<Shape *> &shapes,
                                    bool raster, Point2 &via);
     // True when the straight link a -> b may not be travelled at depth.
@@ -351,6 +318,69 @@ public:
     void GenerateExactZigZagRampMove(PathShape *path, const std::shared_ptr<OP_INFO> &record,
                                      Cut_Cnc *operation, PathOutputHelper &out, float &currentZ,
                                      float rampTopZ, float targetZ, bool fromMaterialTop);
+
+    // --- V-carving ----------------------------------------------------------------
+    // The carving tool's geometry, read once per generation. Depths are below
+    // the cut surface (mm) for an inscribed radius r of the design.
+    struct VCarveToolInfo {
+        double tanHalfAngle = 0.0;
+        double depthPerRadius = 0.0; // a V-bit's depth for r is r * depthPerRadius
+        float toolRadius = 0.0f;
+        float tipRadius = 0.0f; // ball or flat tip of a tapered tool
+        double toolLength = 0.0;
+        double tipDepthOffset = 0.0; // subtracted from r * depthPerRadius
+    };
+    void GenerateVCarveOp(const std::shared_ptr<OP_INFO> &record);
+    // Drops the open shapes (with a warning), orders the nested areas when
+    // a finder is given and fills info. False for a tool without an angle.
+    bool VCarve_CommonSetup(const std::shared_ptr<OP_INFO> &record, cncToolDef &tool,
+                            VCarveToolInfo &info, FindNestedShapes *nested);
+    // The carve proper: depth passes, the clearing's rest and the finishing
+    // walk along the medial axis of every area. clear may be null.
+    void GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cut_VCarve *carve,
+                              const Cut_VCarveClear *clear, float maxDepth, bool useMaxDepth);
+    // The finishing walk: the tool centre on the medial axis, as deep as the
+    // inscribed radius asks, radii capped at maxRadius (> 0) for a flat
+    // bottom. deepest grows to the largest depth cut below the start depth.
+    void OutputVCarve(const std::shared_ptr<OP_INFO> &record, MedialWalker &walker, float tolerance,
+                      double maxRadius, float &deepest, bool first, bool last,
+                      const VCarveToolInfo &info);
+    // The flat bottom's rest: where the clearing tool could not reach, the
+    // carving tool clears the flat bottom with offsets at the finish stepover.
+    void OutputVCarveRestOffsets(const std::shared_ptr<OP_INFO> &record, Cut_VCarve *carve,
+                                 const Cut_VCarveClear *clear, MedialOffsetter &offsetter,
+                                 double flatOffset, double flatDepth, int progressBase,
+                                 int progressSpan);
+    // Emits one area's offset groups at depth below startDepth.
+    void outputGeneratedOffsetPaths(const std::shared_ptr<OP_INFO> &record, PathOutputHelper &out,
+                                    QList<GroupShape *> &groups, QList<Shape *> &boundary,
+                                    double startDepth, double depth, double step);
+    // Appends one area's depth passes to passes (record k - 1 is level k):
+    // each pass the contour the carving tool reaches at k * passDepth, and,
+    // unless clearLinked, offsets clearing inside it. maxOffset > 0: the flat
+    // bottom's offset, where the passes end. extraOffset widens every contour
+    // (the clearing tool's radius). flatDepth > 0 caps the depth.
+    void BuildVCarveOffsetPasses(const std::shared_ptr<OP_INFO> &record, Cut_VCarve *carve,
+                                 MedialOffsetter &offsetter, double maxOffset, double extraOffset,
+                                 double passDepth, float flatDepth, bool clearLinked,
+                                 bool &produced, int progressBase, int progressSpan,
+                                 QList<OFFSET_PASS> &passes);
+    // Grows the list to count records with the default emission settings.
+    static void ResizeOffsetPassList(QList<OFFSET_PASS> &passes, int count);
+    void GenerateVCarveClearOp(const std::shared_ptr<OP_INFO> &record);
+    // Clears for a V-carve or an inlay pocket: depth passes of the carve's
+    // contours widened by the clearing tool's radius, down to the flat bottom.
+    void GenerateVCarveClearCommon(const std::shared_ptr<OP_INFO> &record, Cut_VCarveClear *clear,
+                                   Cut_VCarve *carve, float maxDepth, bool useMaxDepth);
+    // Clears round an inlay plug, level by level.
+    void GenerateVCarvePlugClear(const std::shared_ptr<OP_INFO> &record, Cut_VCarveClear *clear,
+                                 Cut_VCarveInlayPlug *plug);
+    void GenerateVCarveInlayPocketOp(const std::shared_ptr<OP_INFO> &record);
+    void GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &record);
+    // Processes pending events and answers whether the user cancelled.
+    bool PumpAndCheckCancel() const;
+    // Sets the reporter's value and remembers it (progressValue).
+    void SetProgressValue(int value);
 
     // The area emitted last with depth regions; null between operations.
     AREA *prevRegion = nullptr;

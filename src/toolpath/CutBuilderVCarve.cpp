@@ -10,6 +10,8 @@
 #include "operations/ToolMap.h"
 #include "operations/cncToolDef.h"
 #include "shapeops/FindNestedShapes.h"
+#include "shapes/EasyShape.h"
+#include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
 #include "toolpath/PathOutputHelper.h"
 
@@ -32,9 +34,12 @@ constexpr float VCarveTipGapMm = 0.1f;
 constexpr int VCarveIslandsPerCancelCheck = 32;
 constexpr int VCarveMaxBallSteps = 16;
 constexpr double VCarveBallStepsPerMm = 8.0;
-constexpr int VCarveCuspBisections = 32;
 constexpr float VCarveDegenerateMm = 0.01f;
 constexpr float VCarveWalkToleranceMm = 0.05f;
+// The rest clearing's reach test runs this far past the clearing tool.
+constexpr double VCarveReachMarginMm = 0.001953125;
+constexpr float VCarveRestDupPointDistSq = 0.000625f;
+constexpr float VCarvePi = 3.1415927f;
 
 QString VCarveText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
 
@@ -73,26 +78,6 @@ bool CutBuilder::VCarve_CommonSetup(const std::shared_ptr<OP_INFO> &record, cncT
         info.tipDepthOffset = double(float(info.tipRadius * info.depthPerRadius));
     }
     return true;
-}
-
-float CutBuilder::VCarveCuspHeight(const cncToolDef &tool, float stepOver)
-{
-    const float h = stepOver * 0.5f;
-    if (h <= 0.0f || tool.GetRadiusAtHeight(0.0f) >= h)
-        return 0.0f;
-    const float top = std::max(tool.diameterMm, tool.lengthMm);
-    if (tool.GetRadiusAtHeight(top) < h)
-        return top;
-    float low = 0.0f;
-    float high = top;
-    for (int i = 0; i < VCarveCuspBisections; ++i) {
-        const float mid = (low + high) * 0.5f;
-        if (tool.GetRadiusAtHeight(mid) >= h)
-            high = mid;
-        else
-            low = mid;
-    }
-    return high;
 }
 
 void CutBuilder::OutputVCarve(const std::shared_ptr<OP_INFO> &record, MedialWalker &walker,
@@ -259,7 +244,7 @@ void CutBuilder::GenerateVCarveOp(const std::shared_ptr<OP_INFO> &record)
     if (!carve)
         return;
     Cut_Cnc *owner = record->op;
-    const int crossings = 0;
+    const int crossings = CountIntersections(record->flatShapes);
     if (crossings > 0) {
         AddOpError(owner,
                    VCarveText("The V-Carving operation '%1' (#%2) contains %3 intersection(s) "
@@ -313,6 +298,7 @@ void CutBuilder::GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cu
         float groupFinalDepth = 0.0f;
     };
     std::vector<VCarveGroup> groups;
+    QList<OFFSET_PASS> passes;
     bool anyPass = false;
     bool cancelled = false;
     int done = 0;
@@ -363,7 +349,14 @@ void CutBuilder::GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cu
             continue;
         }
         bool produced = false;
-        // DEPTH PASSES
+        const int passBase = start + span * 3 / 4;
+        if (clear && useMaxDepth) {
+            BuildVCarveOffsetPasses(record, carve, *offsetter, flatOffset, 0.0, passDepth, maxDepth,
+                                    true, produced, passBase, span / 8, passes);
+        } else if (!clear) {
+            BuildVCarveOffsetPasses(record, carve, *offsetter, flatOffset, 0.0, passDepth,
+                                    flatLimit, false, produced, passBase, span / 8, passes);
+        }
         anyPass = anyPass || produced;
         if (WasCancelled()) {
             cancelled = true;
@@ -373,6 +366,10 @@ void CutBuilder::GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cu
         groups.push_back({ std::move(offsetter), areaIndex, start, span, carve->finalDepth });
     }
 
+    if (!cancelled)
+        EmitOffsetPasses(record, passes, DepthOrderOf(carve));
+    FreeOffsetPasses(passes);
+
     float deepest = 0.0f;
     for (const VCarveGroup &group : groups) {
         if (cancelled || PumpAndCheckCancel()) {
@@ -380,7 +377,14 @@ void CutBuilder::GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cu
             break;
         }
         carve->finalDepth = group.groupFinalDepth;
-        // REST OFFSETS
+        if (clear && useMaxDepth) {
+            const double flatDepth = record->opType == CutSetting::VCarveInlayPocket
+                ? static_cast<Cut_VCarveInlayPocket *>(carve)->inlayDepth
+                : carve->maxDepth;
+            OutputVCarveRestOffsets(record, carve, clear, *group.offsetter, flatOffset, flatDepth,
+                                    group.progressBase + group.progressSpan * 7 / 8,
+                                    group.progressSpan / 8);
+        }
         if (DoLogging)
             qDebug() << "Starting VCarve";
         OutputVCarve(record, group.offsetter->walker, VCarveWalkToleranceMm, flatOffset, deepest,
@@ -397,4 +401,70 @@ void CutBuilder::GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cu
                      false);
     }
     carve->passDepth = savedPassDepth;
+}
+
+void CutBuilder::OutputVCarveRestOffsets(const std::shared_ptr<OP_INFO> &record, Cut_VCarve *carve,
+                                         const Cut_VCarveClear *clear, MedialOffsetter &offsetter,
+                                         double flatOffset, double flatDepth, int progressBase,
+                                         int progressSpan)
+{
+    if (flatOffset == 0.0)
+        return;
+    offsetter.Reset();
+    if (!offsetter.DoStep(flatOffset, 0.0, 0.0))
+        return;
+    EasyShape flatArea;
+    flatArea.AddFlatShapes(offsetter.results, true);
+    offsetter.Reset();
+
+    const double clearRadius = clear->tool.diameterMm * 0.5;
+    EasyShape rest;
+    if (offsetter.DoStep(clearRadius + flatOffset + VCarveReachMarginMm, 0.0, 0.0)) {
+        EasyShape reached;
+        reached.AddFlatShapes(offsetter.results, true);
+        offsetter.Reset();
+        rest = flatArea - (reached + float(clearRadius + 2.0 * VCarveReachMarginMm));
+        rest.DeleteSmallerThan(carve->finishStepOver * VCarvePi * 2.0f);
+    } else {
+        offsetter.Reset();
+        rest = flatArea;
+    }
+    QList<Shape *> areas = rest.toShapeList();
+    QList<Shape *> boundary = flatArea.toShapeList();
+    if (areas.isEmpty())
+        return;
+    // The V-bit finishes the flat bottom where the clearing tool could not reach.
+    QList<QList<GroupShape *>> groups;
+    BuildOffsetGroupsFor(record, areas, boundary, 0.0, carve->finishStepOver, false, progressBase,
+                         progressSpan, groups);
+    if (progressBase < 0 || !WasCancelled()) {
+        PathOutputHelper out;
+        out.SetOperation(record);
+        for (QList<GroupShape *> &list : groups)
+            outputGeneratedOffsetPaths(record, out, list, boundary, carve->startDepth, flatDepth,
+                                       carve->finishStepOver);
+        out.EndPath();
+    }
+    for (const QList<GroupShape *> &list : std::as_const(groups))
+        qDeleteAll(list);
+}
+
+void CutBuilder::outputGeneratedOffsetPaths(const std::shared_ptr<OP_INFO> &record,
+                                            PathOutputHelper &out, QList<GroupShape *> &groups,
+                                            QList<Shape *> &boundary, double startDepth,
+                                            double depth, double step)
+{
+    Cut_Cnc *settings = record->Settings();
+    OFFSET_EMIT emission;
+    emission.rapidZ = record->stockTopZ + record->plungeClearance;
+    emission.cutZ = float(double(record->stockTopZ) - startDepth - depth);
+    emission.rampTopZ = record->stockTopZ - settings->startDepth;
+    emission.linkBaseZ = emission.rampTopZ;
+    emission.maxDirectLink = step * 1.5;
+    emission.linkLift = 0.0f;
+    emission.retractAtEnd = true;
+    emission.reverseForConventional = true;
+    emission.firstLoopFeedScale = 1.0f;
+    emission.dupPointDistSq = VCarveRestDupPointDistSq;
+    EmitOffsetGroups(record, out, groups, boundary, emission);
 }

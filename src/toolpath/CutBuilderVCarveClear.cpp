@@ -1,0 +1,223 @@
+// V-carve clearing: a second, usually flat tool removes what the V-bit of
+// the linked carve, inlay pocket or inlay plug would otherwise have to clear.
+#include "toolpath/CutBuilder.h"
+
+#include "geometry/MedialOffsetter.h"
+#include "operations/Cut_VCarve.h"
+#include "operations/ToolMap.h"
+#include "shapeops/FindNestedShapes.h"
+#include "shapes/EasyShape.h"
+#include "shapes/GroupShape.h"
+#include "shapes/PathShape.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr float VCarveClearDupPointDistSq = 0.000625f;
+constexpr double VCarveClearDirectLinkMm = 25.0;
+// Just past the plug's full width, so the first level clears round the outline.
+constexpr double VCarveClearPlugMarginMm = 0.001953125;
+constexpr int VCarveClearLevelsProgress = 1400;
+
+QString VCarveClearText(const char *text)
+{
+    return QCoreApplication::translate("CutBuilder", text);
+}
+
+int VCarveClearPrimCount(const QList<Shape *> &shapes)
+{
+    int count = 0;
+    for (Shape *shape : shapes) {
+        if (PathShape *path = shape->GetPath())
+            count += int(path->prims.size());
+    }
+    return count;
+}
+
+} // namespace
+
+void CutBuilder::GenerateVCarveClearOp(const std::shared_ptr<OP_INFO> &record)
+{
+    auto *clear = record->SettingsAs<Cut_VCarveClear>();
+    const CutSetting *linked = record->op->GetNextLink();
+    if (!clear || !linked)
+        return;
+    const int kind = linked->GetCutType();
+    if (kind != CutSetting::VCarve && kind != CutSetting::VCarveInlayPlug
+        && kind != CutSetting::VCarveInlayPocket)
+        return;
+    // A private copy: the linked operation's tool map is rebuilt here, and
+    // nothing of it may change under the user.
+    std::unique_ptr<Cut_VCarve> carve(static_cast<Cut_VCarve *>(linked->Copy()));
+    if (kind == CutSetting::VCarve) {
+        GenerateVCarveClearCommon(record, clear, carve.get(), carve->maxDepth, carve->useMaxDepth);
+    } else if (kind == CutSetting::VCarveInlayPocket) {
+        GenerateVCarveClearCommon(record, clear, carve.get(),
+                                  static_cast<Cut_VCarveInlayPocket *>(carve.get())->inlayDepth,
+                                  true);
+    } else {
+        GenerateVCarvePlugClear(record, clear, static_cast<Cut_VCarveInlayPlug *>(carve.get()));
+    }
+}
+
+void CutBuilder::GenerateVCarveClearCommon(const std::shared_ptr<OP_INFO> &record,
+                                           Cut_VCarveClear *clear, Cut_VCarve *carve,
+                                           float maxDepth, bool useMaxDepth)
+{
+    Cut_Cnc *owner = record->op;
+    const float savedPassDepth = clear->passDepth;
+    const int base = progressValue;
+    cncToolDef &vtool = carve->tool;
+    VCarveToolInfo info;
+    FindNestedShapes nested;
+    if (!VCarve_CommonSetup(record, vtool, info, &nested))
+        return;
+    const int total = std::max(VCarveClearPrimCount(record->flatShapes), 1);
+    vtool.profileChanged = true;
+    if (useMaxDepth && maxDepth <= 0.0f) {
+        AddOpWarning(owner,
+                     VCarveClearText("The V-Carving operation '%1' (#%2) is set to limit the "
+                                     "maximum depth, but has a zero Max Depth")
+                         .arg(owner->name)
+                         .arg(owner->opIndex + 1),
+                     false);
+        return;
+    }
+    const float coneHeight = vtool.toolMap()->tAt(1.0f) * float(info.toolLength);
+    const float passDepth = std::min(clear->passDepth, coneHeight);
+    clear->passDepth = passDepth;
+    const double clearRadius = clear->tool.diameterMm * 0.5;
+    const double maxOffset = useMaxDepth && maxDepth != 0.0f
+        ? double(vtool.GetVOffsetAtHeight(maxDepth)) + clearRadius
+        : 0.0;
+    const float flatDepth = useMaxDepth ? maxDepth : 0.0f;
+
+    QList<OFFSET_PASS> passes;
+    bool cancelled = false;
+    int done = 0;
+    for (const FindNestedShapes::RESULT *area : std::as_const(nested.results)) {
+        if (WasCancelled()) {
+            cancelled = true;
+            break;
+        }
+        QList<PathShape *> paths;
+        for (Shape *shape : area->shapes) {
+            if (PathShape *path = shape->GetPath())
+                paths.append(path);
+        }
+        MedialOffsetter offsetter;
+        const int weight = offsetter.Init(paths);
+        if (WasCancelled()) {
+            cancelled = true;
+            break;
+        }
+        const int start = base + int(double(done) / total * 2000.0);
+        const int span = int(double(weight) / total * 2000.0);
+        done += weight;
+        SetProgressValue(start + span * 3 / 4);
+        bool produced = false;
+        BuildVCarveOffsetPasses(record, carve, offsetter, maxOffset, clearRadius, passDepth,
+                                flatDepth, false, produced, start, span, passes);
+        SetProgressValue(start + span);
+    }
+    if (!cancelled && !WasCancelled())
+        EmitOffsetPasses(record, passes, DepthOrderOf(clear));
+    FreeOffsetPasses(passes);
+    clear->passDepth = savedPassDepth;
+}
+
+void CutBuilder::GenerateVCarvePlugClear(const std::shared_ptr<OP_INFO> &record,
+                                         Cut_VCarveClear *clear, Cut_VCarveInlayPlug *plug)
+{
+    cncToolDef &ptool = plug->tool;
+    const double plugStart = plug->startDepth;
+    const double a = double(plug->inlayDepth) - plug->glueGap;
+    const double D = plug->surfaceGap + a;
+    const double outer0 = ptool.GetVOffsetAtHeight(float(a + VCarveClearPlugMarginMm));
+    const float savedPassDepth = clear->passDepth;
+    const int base = progressValue;
+    VCarveToolInfo info;
+    if (!VCarve_CommonSetup(record, ptool, info, nullptr))
+        return;
+    ptool.profileChanged = true;
+    const double pd
+        = std::min(double(clear->passDepth), double(ptool.toolMap()->tAt(1.0f)) * info.toolLength);
+    clear->passDepth = float(pd);
+    int levels = 1;
+    if (pd > 0.0 && D > 0.0)
+        levels = std::max(int(std::ceil(D / pd)), 1);
+    const int levelSpan = VCarveClearLevelsProgress / levels;
+
+    auto reportLevel = [&](double fraction) {
+        SetProgressValue(base + int(std::clamp(fraction, 0.0, 1.0) * 2000.0));
+        return PumpAndCheckCancel();
+    };
+
+    QList<OFFSET_PASS> passes;
+    bool cancelled = false;
+    double prevF = -1.0;
+    double prevDepth = 0.0;
+    for (int t = 1;; ++t) {
+        if (reportLevel(double(t - 1) / levels)) {
+            cancelled = true;
+            break;
+        }
+        const double depth = pd > 0.0 ? std::min(D, t * pd) : D;
+        const bool lastLevel = pd <= 0.0 || D <= t * pd;
+        const double F = ptool.GetVOffsetAtHeight(float(depth));
+        if (prevF >= F)
+            break;
+        const EasyShape shapes(record->flatShapes, false);
+        EasyShape region = (shapes + float(outer0 - F)) + float(-clear->tool.diameterMm * 0.5);
+        if (reportLevel((t - 1 + 0.3) / levels)) {
+            cancelled = true;
+            break;
+        }
+        QList<Shape *> paths;
+        for (PathShape *path : region.TakePaths())
+            paths.append(path);
+        if (!paths.isEmpty()) {
+            clear->finalDepth = float(depth + plugStart);
+            OFFSET_PASS pass;
+            pass.areas = paths;
+            // The region's paths are the pass's own: freed with it.
+            pass.ownedShapes = paths;
+            OFFSET_EMIT &emission = pass.emission;
+            emission.rapidZ = record->stockTopZ + record->plungeClearance;
+            emission.cutZ = float(record->stockTopZ - plugStart - depth);
+            emission.rampTopZ = float(record->stockTopZ - plugStart - prevDepth);
+            emission.linkBaseZ = emission.rampTopZ;
+            emission.maxDirectLink = VCarveClearDirectLinkMm;
+            emission.linkLift = 0.0f;
+            emission.retractAtEnd = true;
+            emission.reverseForConventional = true;
+            emission.firstLoopFeedScale = 1.0f;
+            emission.dupPointDistSq = VCarveClearDupPointDistSq;
+            pass.finalDepth = clear->finalDepth;
+            QList<QList<GroupShape *>> groups;
+            BuildOffsetGroupsFor(record, paths, paths, 0.0, clear->stepOver, true, progressValue,
+                                 levelSpan, groups);
+            for (const QList<GroupShape *> &list : std::as_const(groups))
+                pass.groups.append(list);
+            if (pass.groups.isEmpty())
+                qDeleteAll(paths);
+            else
+                passes.append(pass);
+            prevDepth = depth;
+        }
+        prevF = F;
+        if (lastLevel || WasCancelled()) {
+            cancelled = WasCancelled();
+            break;
+        }
+    }
+    if (!cancelled)
+        EmitOffsetPasses(record, passes, DepthOrderOf(clear));
+    FreeOffsetPasses(passes);
+    clear->passDepth = savedPassDepth;
+}
