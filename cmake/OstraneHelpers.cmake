@@ -44,6 +44,10 @@ function(ostrane_add_test_folder)
   # Unity batches put fixtures from one file's anonymous namespace next to
   # another file's tests; harmless, and not worth a warning per batch.
   target_compile_options(${_name} PRIVATE -Wno-subobject-linkage)
+  # __FILE__ is relative when ccache rewrites paths, so tests find their
+  # data files through this instead.
+  target_compile_definitions(${_name} PRIVATE
+      OSTRANE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   if(OSTRANE_PCH)
     target_precompile_headers(${_name} REUSE_FROM ostrane_test_support)
   endif()

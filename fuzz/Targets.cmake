@@ -17,7 +17,4 @@ ostrane_add_fuzz_target(braille)
 ostrane_add_fuzz_target(gcodeblock)
 ostrane_add_fuzz_target(atofnolocale)
 ostrane_add_fuzz_target(sppinput)
-# The project reader is off until the linked-chain fault that
-# fuzz/known/project-linked-chains.rane shows (a chain left pointing at a
-# freed operation) is fixed; then turn it back on with that file as a seed.
-# ostrane_add_fuzz_target(project)
+ostrane_add_fuzz_target(project)

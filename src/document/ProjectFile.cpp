@@ -471,30 +471,34 @@ void Project::linkReadOperations(const QStringList &chains)
         op->shapeIds.clear();
     }
     const QList<CutSetting *> &ops = ENG.operations.GetOperations();
+    // No operation joins two chains, so every link stays paired with its
+    // partner's and no chain can close on itself, whatever the file says.
+    QSet<int> linked;
     for (const QString &value : chains) {
         const QList<QStringView> parts = QStringView(value).split(QLatin1Char(' '));
         if (parts.size() < 2)
             continue;
         bool ok = false;
         const int primaryIndex = parts.at(0).toInt(&ok);
-        if (!ok || primaryIndex < 0 || primaryIndex >= ops.size())
+        if (!ok || primaryIndex < 0 || primaryIndex >= ops.size() || linked.contains(primaryIndex))
             continue;
         CutSetting *primary = ops.at(primaryIndex);
-        primary->isPrimary = true;
-        // Each side of the primary grows outward from it, and no operation
-        // is linked twice, so no chain can close on itself.
-        QSet<int> used { primaryIndex };
         CutSetting *cursor = primary;
         int side = 0; // -1 before the primary, +1 after
         for (int i = 1; i < parts.size(); ++i) {
             const int index = parts.at(i).toInt(&ok);
-            if (!ok || index < 0 || index >= ops.size() || used.contains(index))
+            if (!ok || index < 0 || index >= ops.size() || index == primaryIndex
+                || linked.contains(index))
                 continue;
-            used.insert(index);
+            linked.insert(index);
             const int thisSide = index > primaryIndex ? 1 : -1;
             if (thisSide != side) {
-                cursor = primary;
+                // Back on a side already grown: continue from its far end.
                 side = thisSide;
+                cursor = primary;
+                while (CutSetting *further
+                       = side > 0 ? cursor->GetNextLink() : cursor->GetPrevLink())
+                    cursor = further;
             }
             CutSetting *op = ops.at(index);
             CutSetting *before = thisSide > 0 ? cursor : op;
@@ -502,6 +506,10 @@ void Project::linkReadOperations(const QStringList &chains)
             before->SetNextLink(after);
             after->SetPrevLink(before);
             cursor = op;
+        }
+        if (primary->IsLinked()) {
+            primary->isPrimary = true;
+            linked.insert(primaryIndex);
         }
     }
 }

@@ -403,6 +403,10 @@ void Project::writeKindAttributes(Shape *shape, int version, QXmlStreamWriter &w
             shapesWriteInt(w, "Option_3", b->Option_3);
         shapesWriteInt(w, "ProcessControlChars", b->ProcessControlChars ? 1 : 0);
         shapesWriteInt(w, "InputMode", b->InputMode);
+        if (b->logo) {
+            if (PathShape *outline = b->logo->GetPath())
+                WriteShapeTo(outline, version, w, QStringLiteral("LogoPath"), true);
+        }
         break;
     }
     case ShapeType::Braille: {
@@ -852,9 +856,23 @@ void Project::readKindAttributes(Shape *shape, const QXmlStreamAttributes &a, QX
 
 void Project::ReadLogoPathFrom(QXmlStreamReader &r, Shape *shape)
 {
-    // Bar codes keep no logo in this version; the element is passed over.
-    Q_UNUSED(shape);
-    r.skipCurrentElement();
+    if (!shape || shape->GetType() != ShapeType::BarCode) {
+        r.skipCurrentElement();
+        return;
+    }
+    Shape *read = ReadShapeFrom(r, nullptr);
+    if (!read)
+        return;
+    // The logo lives inside its barcode: an operation that named it would
+    // outlive it, so its number resolves to nothing.
+    forgetReadShape(read);
+    if (read->GetType() != ShapeType::Path) {
+        delete read;
+        return;
+    }
+    // A second logo replaces the first.
+    static_cast<BarCodeShape *>(shape)->logo.reset(read);
+    shape->SetFlags(ShapeFlag::pathDirty);
 }
 
 void Project::finishKind(Shape *shape, const QXmlStreamAttributes &a, QXmlStreamReader &r)

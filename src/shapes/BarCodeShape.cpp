@@ -77,6 +77,11 @@ Shape *BarCodeShape::Copy(ShapeCopyCallback *callback) const
     copy->Option_1 = Option_1;
     copy->Option_2 = Option_2;
     copy->Option_3 = Option_3;
+    if (logo) {
+        // Nobody else sees the nested logo, so its layer comes along.
+        copy->logo.reset(logo->Copy(nullptr));
+        copy->logo->SetLayer(logo->layer);
+    }
     // The copy builds its own outline on first use.
     copy->SetFlags(ShapeFlag::pathDirty);
     if (callback)

@@ -81,6 +81,8 @@ public:
     bool ShowText = true;
     bool ProcessControlChars = false;
     int32_t InputMode = InputData;
+    // A picture set into the symbol; its GetPath is the logo's outline.
+    std::unique_ptr<Shape> logo;
     // The last failed build's message; builds never clear it, the panel does.
     QString renderError;
     std::unique_ptr<PathShape> cachedPath;

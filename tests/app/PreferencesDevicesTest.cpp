@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <vector>
+
 using OstraneTest::LivePreferencesTest;
 
 namespace {
@@ -288,7 +290,9 @@ TEST_F(PreferencesDevicesTest, PruningKeepsTheDefaultOnTheSameDevice)
         }
         live().DefaultDevice = c.defaultBefore;
         live().PruneDeviceList();
-        EXPECT_EQ(live().DeviceList, kept);
+        // Qt 6.4 compares two empty pointer lists through memcmp(nullptr, ...).
+        EXPECT_EQ(std::vector<UserDeviceDef *>(live().DeviceList.begin(), live().DeviceList.end()),
+                  std::vector<UserDeviceDef *>(kept.begin(), kept.end()));
         EXPECT_EQ(live().DeviceList.size(), c.remaining);
         EXPECT_EQ(live().DefaultDevice, c.defaultAfter);
     }

@@ -137,6 +137,8 @@ public:
         auto *barcode = new BarCodeShape;
         barcode->Content = "12345";
         barcode->halfSize = Point2(10, 10);
+        barcode->logo.reset(RectPath(-2, -2, 4, 4));
+        barcode->logo->SetLayer(layer(5));
         barcode->SetLayer(layer(5));
         p.AddShape(barcode, true);
         auto *braille = new BrailleShape;
@@ -221,6 +223,16 @@ TEST_F(ProjectFileTest, EveryKindRoundTripsToTheSameFile)
     ASSERT_TRUE(array);
     ASSERT_EQ(array->GetType(), ShapeType::VirtualArray);
     EXPECT_EQ(array->sources.size(), 1);
+    // The barcode keeps its logo.
+    BarCodeShape *barcode = nullptr;
+    for (MinNode *n = back->PageShapes(1)->head; n && !barcode; n = n->next) {
+        if (static_cast<Shape *>(n)->GetType() == ShapeType::BarCode)
+            barcode = static_cast<BarCodeShape *>(n);
+    }
+    ASSERT_TRUE(barcode);
+    ASSERT_TRUE(barcode->logo);
+    ASSERT_EQ(barcode->logo->GetType(), ShapeType::Path);
+    EXPECT_EQ(static_cast<PathShape *>(barcode->logo.get())->verts.size(), 4);
 
     // Reading and writing again changes nothing.
     back->thumbnail = project->thumbnail;
@@ -312,6 +324,33 @@ TEST_F(ProjectFileTest, LegacyAndHostileFormsTable)
           [](Project &p) { EXPECT_EQ(p.FirstShape(), nullptr); }, "bad shape type Triangle" },
         { "element after notes is ignored", QString(), QString(),
           [](Project &p) { EXPECT_TRUE(p.notes.isEmpty()); }, "" },
+        { "barcode logo: a second replaces the first, a non-path is dropped",
+          QStringLiteral("<Shape Type=\"BarCode\" W=\"10\" H=\"10\">"
+                         "<LogoPath Type=\"Path\" OpIndex=\"3\"><VertList>V0 0V1 0V1 1</VertList>"
+                         "<PrimList>LineClosed</PrimList></LogoPath>"
+                         "<LogoPath Type=\"Path\"><VertList>V0 0V2 0V2 2V0 2</VertList>"
+                         "<PrimList>LineClosed</PrimList></LogoPath><XForm/></Shape>"
+                         "<Shape Type=\"BarCode\" W=\"10\" H=\"10\">"
+                         "<LogoPath Type=\"Ellipse\" Rx=\"1\" Ry=\"1\"/><XForm/></Shape>"
+                         "<Shape Type=\"Rect\" W=\"2\" H=\"2\"><LogoPath Type=\"Path\">"
+                         "<VertList>V0 0V1 0V1 1</VertList></LogoPath><XForm/></Shape>"
+                         "<Operation type=\"Profile\" Shapes=\"3\"/>"),
+          QString(),
+          [](Project &p) {
+              auto *first = static_cast<BarCodeShape *>(p.FirstShape());
+              ASSERT_TRUE(first && first->GetType() == ShapeType::BarCode);
+              ASSERT_TRUE(first->logo);
+              EXPECT_EQ(static_cast<PathShape *>(first->logo.get())->verts.size(), 4);
+              auto *second = static_cast<BarCodeShape *>(first->next);
+              ASSERT_TRUE(second && second->GetType() == ShapeType::BarCode);
+              EXPECT_FALSE(second->logo);
+              EXPECT_EQ(static_cast<Shape *>(second->next)->GetType(), ShapeType::Rect);
+              // An operation can never hold a shape that lives inside a barcode.
+              ASSERT_EQ(ENG.operations.GetOperations().size(), 1);
+              EXPECT_TRUE(ENG.operations.GetShapesForOperation(ENG.operations.GetOperations().at(0))
+                              .isEmpty());
+          },
+          "" },
     };
     int ran = 0;
     for (const Case &c : cases) {
@@ -324,42 +363,54 @@ TEST_F(ProjectFileTest, LegacyAndHostileFormsTable)
                 << g_LoadingErrors.join(QLatin1Char('\n')).toStdString();
         ++ran;
     }
-    EXPECT_EQ(ran, 10);
+    EXPECT_EQ(ran, int(std::size(cases)));
 }
 
 TEST_F(ProjectFileTest, LinkedChainsLinkBothSidesWithoutLoops)
 {
     struct Case {
-        const char *ops;
-        int primary; // -1: none
+        const char *ops; // chains separated by '|'
+        QList<int> primaries;
         QList<QPair<int, int>> expected; // (before, after), sorted
     };
     const Case cases[] = {
-        { "2 1 0 3 4", 2, { { 0, 1 }, { 1, 2 }, { 2, 3 }, { 3, 4 } } },
-        { "0 1 2", 0, { { 0, 1 }, { 1, 2 } } },
-        { "0 x 2", 0, { { 0, 2 } } },
-        { "0 9 1", 0, { { 0, 1 } } },
-        { "1 1 2 2 0", 1, { { 0, 1 }, { 1, 2 } } },
-        { "0", -1, {} },
-        { "7 1", -1, {} },
+        { "2 1 0 3 4", { 2 }, { { 0, 1 }, { 1, 2 }, { 2, 3 }, { 3, 4 } } },
+        { "0 1 2", { 0 }, { { 0, 1 }, { 1, 2 } } },
+        { "0 x 2", { 0 }, { { 0, 2 } } },
+        { "0 9 1", { 0 }, { { 0, 1 } } },
+        { "1 1 2 2 0", { 1 }, { { 0, 1 }, { 1, 2 } } },
+        { "0", {}, {} },
+        { "7 1", {}, {} },
+        // Returning to a side continues from its far end.
+        { "2 3 1 4", { 2 }, { { 1, 2 }, { 2, 3 }, { 3, 4 } } },
+        // An operation joins one chain only: a second chain through it, or
+        // led by it, leaves the first intact.
+        { "1 1 0 3 4|1 1 2", { 1 }, { { 0, 1 }, { 1, 3 }, { 3, 4 } } },
+        { "0 1|1 2", { 0 }, { { 0, 1 } } },
+        { "0 1|2 1 3", { 0, 2 }, { { 0, 1 }, { 2, 3 } } },
+        { "0 1|2 1", { 0 }, { { 0, 1 } } },
     };
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ops);
-        QString operations;
+        QString document;
         for (int i = 0; i < 5; ++i)
-            operations += QStringLiteral("<Operation type=\"Profile\"/>");
-        std::unique_ptr<Project> p = openProject(fileTestDocument(
-            operations + QStringLiteral("<LinkedChain ops=\"%1\"/>").arg(QLatin1String(c.ops))));
+            document += QStringLiteral("<Operation type=\"Profile\"/>");
+        for (const QString &chain : QString::fromLatin1(c.ops).split(QLatin1Char('|')))
+            document += QStringLiteral("<LinkedChain ops=\"%1\"/>").arg(chain);
+        std::unique_ptr<Project> p = openProject(fileTestDocument(document));
         const QList<CutSetting *> &ops = ENG.operations.GetOperations();
         ASSERT_EQ(ops.size(), 5);
         QList<QPair<int, int>> got;
         for (CutSetting *op : ops) {
-            EXPECT_EQ(op->isPrimary, ops.indexOf(op) == c.primary);
+            const int index = int(ops.indexOf(op));
+            EXPECT_EQ(op->isPrimary, c.primaries.contains(index)) << index;
+            if (op->GetPrevLink())
+                EXPECT_EQ(op->GetPrevLink()->GetNextLink(), op) << index;
             if (!op->GetNextLink())
                 continue;
-            EXPECT_EQ(op->GetNextLink()->GetPrevLink(), op);
-            got.append(qMakePair(int(ops.indexOf(op)), int(ops.indexOf(op->GetNextLink()))));
+            EXPECT_EQ(op->GetNextLink()->GetPrevLink(), op) << index;
+            got.append(qMakePair(index, int(ops.indexOf(op->GetNextLink()))));
         }
         EXPECT_EQ(got, c.expected);
         ++ran;

@@ -1,6 +1,7 @@
 #include "shapes/BarCodeShape.h"
 
 #include "TestSupport.h"
+#include "core/Layer.h"
 #include "text/VariableTextManager.h"
 
 #include <QImage>
@@ -276,6 +277,12 @@ TEST(BarCodeShapeTest, BoundsFollowTheBoxAndTransform)
 TEST(BarCodeShapeTest, CopyBuildsItsOwnOutline)
 {
     auto shape = makeBarcode(20, "COPY", 30.0f);
+    auto *logo = new PathShape;
+    for (const VERT &v : { VERT(0, 0), VERT(1, 0), VERT(1, 1) })
+        logo->verts.append(v);
+    Layer logoLayer;
+    logo->SetLayer(&logoLayer);
+    shape->logo.reset(logo);
     shape->GetPath();
     std::unique_ptr<BarCodeShape> copy(static_cast<BarCodeShape *>(shape->Copy(nullptr)));
     EXPECT_FALSE(copy->cachedPath);
@@ -284,6 +291,11 @@ TEST(BarCodeShapeTest, CopyBuildsItsOwnOutline)
     PathShape *copied = copy->GetPath();
     EXPECT_NE(copied, shape->GetPath());
     EXPECT_EQ(copied->prims.size(), shape->GetPath()->prims.size());
+    // The logo is the copy's own.
+    ASSERT_TRUE(copy->logo);
+    EXPECT_NE(copy->logo.get(), shape->logo.get());
+    EXPECT_EQ(static_cast<PathShape *>(copy->logo.get())->verts.size(), 3);
+    EXPECT_EQ(copy->logo->layer, &logoLayer);
 }
 
 TEST(BarCodeShapeTest, ControlsAboveOneAreRefused)

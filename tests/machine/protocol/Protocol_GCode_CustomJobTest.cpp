@@ -95,8 +95,7 @@ TEST_P(GCodeGoldenJobTest, MatchesTheReviewedJob)
         out = out.mid(out.indexOf('\n') + 1);
 
     const QString golden
-        = QFileInfo(QStringLiteral(__FILE__))
-              .dir()
+        = QDir(QStringLiteral(OSTRANE_TEST_SOURCE_DIR))
               .filePath(QStringLiteral("golden/job_%1.nc").arg(QString::fromLatin1(c.name)));
     if (qEnvironmentVariableIntValue("OSTRANE_UPDATE_GOLDEN") == 1) {
         QDir().mkpath(QFileInfo(golden).path());

@@ -1,5 +1,5 @@
-// Replaces the global allocator of one test or benchmark executable to count
-// allocations, so hot paths can be shown to allocate nothing.
+// Counts the allocations of one test or benchmark executable, so hot paths can
+// be shown to allocate nothing.
 #include "CollisionTestSupport.h"
 
 #include <cstdlib>
@@ -11,6 +11,18 @@ thread_local long t_allocations = 0;
 
 long CollisionTest::AllocationCount::onThisThread() { return t_allocations; }
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer owns operator new and delete; replacing them would pair its
+// allocations with our free. Its allocation hook sees every allocation.
+#include <sanitizer/allocator_interface.h>
+
+namespace {
+void countAllocation(const volatile void *, std::size_t) { ++t_allocations; }
+void ignoreRelease(const volatile void *) { }
+[[maybe_unused]] const int s_hooksInstalled
+    = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreRelease);
+} // namespace
+#else
 void *operator new(std::size_t size)
 {
     ++t_allocations;
@@ -28,3 +40,4 @@ void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+#endif

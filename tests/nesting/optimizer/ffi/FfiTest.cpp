@@ -48,8 +48,7 @@ using BPolygon = bg::model::polygon<BPoint, false, true>;
 
 std::filesystem::path sourceRoot()
 {
-    return std::filesystem::path(__FILE__)
-        .parent_path()
+    return std::filesystem::path(OSTRANE_TEST_SOURCE_DIR)
         .parent_path()
         .parent_path()
         .parent_path()
@@ -245,7 +244,7 @@ TEST(FfiTest, PythonCtypesDrivesTheSharedLibrary)
     ASSERT_TRUE(std::filesystem::exists(library)) << library << " is not built (target pellwick)";
     if (std::system("python3 -c 'import ctypes' >/dev/null 2>&1") != 0)
         FAIL() << "python3 is missing: install the Debian package python3";
-    const auto script = std::filesystem::path(__FILE__).parent_path() / "pellwick_ctypes.py";
+    const auto script = std::filesystem::path(OSTRANE_TEST_SOURCE_DIR) / "pellwick_ctypes.py";
     const std::string command = "python3 '" + script.string() + "' '" + library.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }

@@ -18,7 +18,7 @@ namespace {
 
 std::filesystem::path scriptPath()
 {
-    return std::filesystem::path(__FILE__).parent_path() / "make_spp_cases.py";
+    return std::filesystem::path(OSTRANE_TEST_SOURCE_DIR) / "make_spp_cases.py";
 }
 
 // The case files, written once per process by Python's json module.
