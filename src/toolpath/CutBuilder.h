@@ -351,6 +351,14 @@ public:
                                  const Cut_VCarveClear *clear, MedialOffsetter &offsetter,
                                  double flatOffset, double flatDepth, int progressBase,
                                  int progressSpan);
+    // Offset toolpaths of areas in one call: their offset groups (from
+    // startOffset by step, inside boundary) emitted through one writer at
+    // depth below startDepth, then freed. progressBase below 0: no progress;
+    // a cancel seen with progress leaves the record without them.
+    void OutputOffsetPathsFor(const std::shared_ptr<OP_INFO> &record, QList<Shape *> &areas,
+                              QList<Shape *> &boundary, double startOffset, double step,
+                              double startDepth, double depth, bool includeStart,
+                              int progressBase, int progressSpan);
     // Emits one area's offset groups at depth below startDepth.
     void outputGeneratedOffsetPaths(const std::shared_ptr<OP_INFO> &record, PathOutputHelper &out,
                                     QList<GroupShape *> &groups, QList<Shape *> &boundary,

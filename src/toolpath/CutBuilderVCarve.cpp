@@ -434,19 +434,8 @@ void CutBuilder::OutputVCarveRestOffsets(const std::shared_ptr<OP_INFO> &record,
     if (areas.isEmpty())
         return;
     // The V-bit finishes the flat bottom where the clearing tool could not reach.
-    QList<QList<GroupShape *>> groups;
-    BuildOffsetGroupsFor(record, areas, boundary, 0.0, carve->finishStepOver, false, progressBase,
-                         progressSpan, groups);
-    if (progressBase < 0 || !WasCancelled()) {
-        PathOutputHelper out;
-        out.SetOperation(record);
-        for (QList<GroupShape *> &list : groups)
-            outputGeneratedOffsetPaths(record, out, list, boundary, carve->startDepth, flatDepth,
-                                       carve->finishStepOver);
-        out.EndPath();
-    }
-    for (const QList<GroupShape *> &list : std::as_const(groups))
-        qDeleteAll(list);
+    OutputOffsetPathsFor(record, areas, boundary, 0.0, carve->finishStepOver, carve->startDepth,
+                         flatDepth, false, progressBase, progressSpan);
 }
 
 void CutBuilder::outputGeneratedOffsetPaths(const std::shared_ptr<OP_INFO> &record,
