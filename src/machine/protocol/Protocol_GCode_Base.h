@@ -76,6 +76,9 @@ public:
     virtual void ParseMachineConfiguration() { }
     // The handshake is done: the protocol's on-connect work.
     virtual void OnConnected() { }
+    // The homing directions (inverted or not) tell the device's origin
+    // corner.
+    virtual void UpdateOriginPoint(bool, bool) { }
     // The device's tool length probe; false when it has none.
     virtual bool GetTLOProbe(CNCProbeDefinition &) { return false; }
     virtual QByteArray TLOMoveData() { return {}; }

@@ -16,8 +16,13 @@
 #include "core/UnitConv.h"
 #include "document/Project.h"
 #include "machine/connection/Connection_Serial.h"
+#include "machine/control/Core_MachineSettings.h"
+#include "machine/webapi/Protocol_Flavor_Creality_Falcon.h"
+#include "machine/webapi/Protocol_Flavor_RRF_HTTP.h"
+#include "machine/webapi/Protocol_Flavor_WeCreat_Http.h"
 #include "operations/CutSetting.h"
 #include "operations/Cut_Cnc.h"
+#include "preview/MotionPlannerParams.h"
 #include "shapes/PathShape.h"
 #include "toolpath/CutBuilder.h"
 #include "toolpath/OP_INFO.h"
@@ -133,7 +138,17 @@ Protocol *Protocol_GCode_Custom::CreateGCodeCustom(const std::optional<QString> 
 {
     const GCodeFlavor flavor
         = flavorKey ? UserGCodeBlockManager::StringToFlavor(*flavorKey) : GCodeFlavor_Grbl;
-    return new Protocol_GCode_Custom(flavor);
+    // The network flavours drive their machines through a device API.
+    switch (flavor) {
+    case GCodeFlavor_WeCreatHttp:
+        return new Protocol_Flavor_WeCreat_Http(flavor);
+    case GCodeFlavor_RRFHttp:
+        return new Protocol_Flavor_RRF_HTTP(flavor);
+    case GCodeFlavor_CrealityFalcon:
+        return new Protocol_Flavor_Creality_Falcon(flavor);
+    default:
+        return new Protocol_GCode_Custom(flavor);
+    }
 }
 
 void Protocol_GCode_Custom::selectFlavor(const QString &key)
@@ -342,6 +357,74 @@ Protocol_GCode_Thread *Protocol_GCode_Custom::CreateThreadObject()
     }
     ApplyRealtimeTable(thread);
     return thread;
+}
+
+// --- Machine settings and simulation values ----------------------------------------
+
+bool Protocol_GCode_Custom::SupportsMachineSettings()
+{
+    const GCodeFlavor flavor = GetGcodeFlavor();
+    return customIsGrblFamily(flavor) || flavor == GCodeFlavor_Marlin;
+}
+
+void Protocol_GCode_Custom::GetMachineSettingsInfo(QList<MachineSettings_Type> &rows)
+{
+    const GCodeFlavor flavor = GetGcodeFlavor();
+    // gerbil_stm keeps its own numbering: no table.
+    if (customIsGrblFamily(flavor) && flavor != GCodeFlavor_GerbilStm)
+        Core_MachineSettings::GetMachineSettingsInfo_Grbl(rows);
+}
+
+bool Protocol_GCode_Custom::GetMachineSettingsValues(QMap<int, QVariant> &values)
+{
+    if (!streamThread || !customIsGrblFamily(GetGcodeFlavor()))
+        return false;
+    return Core_MachineSettings::GetMachineSettingsValues_Grbl(values, this, streamThread);
+}
+
+bool Protocol_GCode_Custom::SetMachineSettingsValues(QMap<int, QVariant> &values)
+{
+    if (!streamThread || !customIsGrblFamily(GetGcodeFlavor()))
+        return false;
+    return Core_MachineSettings::SetMachineSettingsValues_Grbl(values, this);
+}
+
+void Protocol_GCode_Custom::ParseMachineConfiguration()
+{
+    if (customIsGrblFamily(GetGcodeFlavor()))
+        Core_MachineSettings::ParseMachineConfiguration_Grbl(this, streamThread);
+}
+
+bool Protocol_GCode_Custom::IsReportUnitInches() const
+{
+    return streamThread && streamThread->ControllerSettings().value(13, 0) > 0;
+}
+
+bool Protocol_GCode_Custom::ReadSimulationValues(MotionPlannerParams &params)
+{
+    QMap<int, QVariant> values;
+    if (!GetMachineSettingsValues(values))
+        return false;
+    params = MotionPlannerParams();
+    const GCodeFlavor flavor = GetGcodeFlavor();
+    if (flavor != GCodeFlavor_Grbl && flavor != GCodeFlavor_GrblM3 && flavor != GCodeFlavor_GrblHal)
+        return false;
+    if (!values.contains(110) || !values.contains(111))
+        return false;
+    // Rates are per minute on the controller, per second here.
+    params.maxSpeedX = float(values.value(110).toDouble() / 60.0);
+    params.maxSpeedY = float(values.value(111).toDouble() / 60.0);
+    params.rapidSpeed = (params.maxSpeedX + params.maxSpeedY) * 0.5f;
+    params.maxSpeedZ
+        = values.contains(112) ? float(values.value(112).toDouble() / 60.0) : params.maxSpeedY;
+    if (!values.contains(120) || !values.contains(121))
+        return false;
+    params.maxAccelX = params.scanAccelX = float(values.value(120).toDouble());
+    params.maxAccelY = params.scanAccelY = float(values.value(121).toDouble());
+    params.maxAccelZ = values.contains(122) ? float(values.value(122).toDouble()) : params.maxAccelY;
+    params.fastWhiteScan = skipWhite;
+    params.fastWhiteScanSpeed = std::min(skipWhiteSpeed, params.maxSpeedX);
+    return true;
 }
 
 void Protocol_GCode_Custom::ApplyRealtimeTable(Protocol_GCode_Thread *thread) const

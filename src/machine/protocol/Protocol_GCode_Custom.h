@@ -90,6 +90,14 @@ public:
     bool SupportsContinuousJogA() override { return continuousJogA; }
     bool SupportsFileCRLF() const override;
     bool SupportsReadSimulationValues() override { return IsGRBL(); }
+    bool ReadSimulationValues(MotionPlannerParams &params) override;
+    bool SupportsMachineSettings() override;
+    void GetMachineSettingsInfo(QList<MachineSettings_Type> &rows) override;
+    bool GetMachineSettingsValues(QMap<int, QVariant> &values) override;
+    bool SetMachineSettingsValues(QMap<int, QVariant> &values) override;
+    void ParseMachineConfiguration() override;
+    // The controller reports positions in inches ($13 above 0).
+    bool IsReportUnitInches() const;
     int GetToolOutputCount();
     bool BlockIsDefault(const QString &key);
     bool Stop() override;

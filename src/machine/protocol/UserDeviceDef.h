@@ -193,6 +193,8 @@ public:
     QMap<QString, CNCProbeDefinition> Probes; // "ProbeList", by probe name
     QString RunTimeText; // in no file; copied with the device
     int XYOrigin = 3; // "XYOrigin": 0 bottom left, 1 bottom right, 2 top left, 3 top right
+    // The controller's homing cycle is on ($22 of a GRBL); in no file.
+    bool controllerHomingEnabled = false;
     int ZOrigin = 0; // "ZOrigin": 1 bottom
     int XDir = 1; // "XDir", +1 or -1
     int YDir = 1; // "YDir"

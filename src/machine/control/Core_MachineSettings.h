@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+class Protocol_GCode_Base;
+class Protocol_GCode_Thread;
+
+// One entry of a choice row of a controller settings table.
+struct MachineSettingChoice {
+    int value = 0;
+    QString text;
+};
+
+// One row of a controller settings table, as the settings dialog renders
+// it. Kinds: 0 check box, 1 whole number, 2 decimal number, 3 choice list,
+// 4 group heading (id is then its group code; -2 a guarded group), 5
+// read-only text.
+struct MachineSettings_Type {
+    int id = 0;
+    QString name;
+    int type = 4;
+    double minimum = 0;
+    double maximum = 0;
+    double singleStep = 1;
+    bool guardedGroup = false;
+    int decimals = 0;
+    QList<MachineSettingChoice> choices;
+};
+
+// The controller settings of GRBL-family controllers: "$$" lists them as
+// "$n=value" lines and each is changed with such a line. The value map is
+// keyed by setting number; the four mask settings (2, 3, 10, 23) also carry
+// one bool per bit under number * 65536 + bit.
+namespace Core_MachineSettings {
+
+// The GRBL table: three headings and their 56 rows, in display order (the list is emptied).
+void GetMachineSettingsInfo_Grbl(QList<MachineSettings_Type> &rows);
+// Asks the controller for "$$" and fills values from the stream thread's
+// settings; false (values untouched) when the query failed.
+bool GetMachineSettingsValues_Grbl(QMap<int, QVariant> &values, Protocol_GCode_Base *protocol,
+                                   Protocol_GCode_Thread *thread);
+// Turns raw setting numbers into typed entries; other keys stay.
+void ParseMachineSettingsValues_Grbl(QMap<int, QVariant> &values, const QMap<int, float> &raw);
+// Writes the given settings ($22 first), one acknowledged line at a time;
+// true when every line was acknowledged or there was nothing to write.
+bool SetMachineSettingsValues_Grbl(QMap<int, QVariant> &values, Protocol_GCode_Base *protocol);
+// The lines SetMachineSettingsValues_Grbl sends, in order.
+QList<QByteArray> MachineSettingsLines_Grbl(const QMap<int, QVariant> &values);
+// Applies the controller's travel, homing switch and homing directions to
+// the protocol's device.
+void ParseMachineConfiguration_Grbl(Protocol_GCode_Base *protocol, Protocol_GCode_Thread *thread);
+
+} // namespace Core_MachineSettings
