@@ -223,10 +223,11 @@ bool Protocol_GCode_Thread::runToolLengthProbe()
         protocol->waitingAtPause = false;
         return true;
     }
+    // Never go on with a stale offset: the job ends, saying why.
     auto fail = [this](const QString &why) {
         message(2, why);
-        message(2, streamTr("Job halted"));
-        streamError = true;
+        if (!streamError.exchange(true))
+            message(2, streamTr("Job halted"));
         return false;
     };
     ClearToolPos();
@@ -433,10 +434,11 @@ void Protocol_GCode_Thread::StreamCommand()
     // The piece ran to its end only when every line went out and nothing
     // stopped it.
     const bool reachedEnd = !tooLong && pos >= piece.size() && bytesInFlight <= 0;
-    if (!reachedEnd && !stopRequested.load()) {
+    // An error on the piece's last line halts the job as much as one before.
+    if (!stopRequested.load()) {
         if (streamError.load() || abortRequested.load())
             message(2, streamTr("Job halted"));
-        else
+        else if (!reachedEnd)
             message(2, streamTr("Connection lost"));
     }
     message(-1, streamCompletion(jobTime.load()));
@@ -591,10 +593,10 @@ void Protocol_GCode_Thread::StreamCommand_PingPong()
     const bool reachedEnd = !failed && pos >= piece.size();
     // As in buffered streaming: a stream that did not run to its end says
     // why, and only a fully acknowledged one counts as done.
-    if (!reachedEnd && !stopRequested.load()) {
+    if (!stopRequested.load()) {
         if (streamError.load() || abortRequested.load() || (failed && linkUp()))
             message(2, streamTr("Job halted"));
-        else
+        else if (!reachedEnd)
             message(2, streamTr("Connection lost"));
     }
     const int s = int(pieceTime);

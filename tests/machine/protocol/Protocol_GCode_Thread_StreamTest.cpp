@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <QThread>
+
 #include <algorithm>
 
 using OstraneTest::FakeGrbl;
@@ -379,4 +381,73 @@ TEST_F(StreamTest, AToolProbePointWithoutAProbeIsPassedOver)
     EXPECT_EQ(rig.fake.armedLines(), (QList<QByteArray> { "G1 X1 F100", "G1 X3" }));
     EXPECT_TRUE(rig.messages.texts(-2).isEmpty());
     EXPECT_TRUE(rig.protocol->commandOk.load());
+}
+
+namespace {
+
+// A protocol with a tool length probe: its cycle is one probing line, and
+// the wait for the probe's reports watches the thread's queue.
+class ProbingProtocol : public Protocol_GCode_Custom {
+public:
+    ProbingProtocol()
+        : Protocol_GCode_Custom(GCodeFlavor_Grbl)
+    {
+    }
+    bool GetTLOProbe(CNCProbeDefinition &) override { return true; }
+    QByteArray TLOMoveData() override { return "G38.2 Z-20 F50\n"; }
+    QByteArray GetTLOCommand(const float &tlo) override
+    {
+        return "G43.1 Z" + QByteArray::number(tlo, 'f', 3) + "\n";
+    }
+    bool WaitForProbeParse(int count, int, const std::function<bool()> &keepGoing) override
+    {
+        // Bounded: a probe that never reports ends the wait.
+        for (int i = 0; i < 100 && streamThread->ToolPosCount() < count; ++i) {
+            if (keepGoing && !keepGoing())
+                return false;
+            QThread::msleep(10);
+        }
+        return streamThread->ToolPosCount() >= count;
+    }
+};
+
+} // namespace
+
+TEST_F(StreamTest, AToolProbePointProbesOrEndsTheJob)
+{
+    struct Case {
+        const char *name;
+        const char *probeReply;
+        bool completes;
+    };
+    const Case cases[] = {
+        { "touched", "[PRB:0.000,0.000,-5.000:1]\r\n[PRB:0.000,0.000,-5.250:1]\r\nok", true },
+        { "missed", "[PRB:0.000,0.000,0.000:0]\r\nok", false },
+        { "refused", "error:9", false },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GrblRig rig(FakeGrbl::Link::Tcp, path());
+        rig.protocol = std::make_unique<ProbingProtocol>();
+        ASSERT_TRUE(rig.Start());
+        const QByteArray reply(c.probeReply);
+        rig.fake.setScript([reply](const QByteArray &line, int) {
+            return line.startsWith("G38.2") ? reply : QByteArray();
+        });
+        rig.fake.Arm();
+        ASSERT_TRUE(sendJob(rig, "G1 X1 F100\n@T\nG1 X3\n"));
+        if (c.completes) {
+            // Probed and offset: the operator confirms the new tool.
+            ASSERT_TRUE(rig.fake.waitFor([&] { return rig.fake.armedLines().size() >= 3; }));
+            EXPECT_TRUE(rig.fake.armedLines().value(2).startsWith("G43.1 Z"));
+            rig.protocol->waitingAtPause = false;
+        }
+        ASSERT_TRUE(rig.WaitIdle());
+        EXPECT_EQ(rig.protocol->commandOk.load(), c.completes);
+        EXPECT_EQ(rig.fake.armedLines().contains("G1 X3"), c.completes);
+        EXPECT_EQ(rig.messages.count(2, QStringLiteral("Job halted")), c.completes ? 0 : 1);
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
 }
