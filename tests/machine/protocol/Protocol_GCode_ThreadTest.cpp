@@ -430,3 +430,45 @@ TEST(ThreadFamilyTest, PositionRepliesOfEachControllerFamily)
     ReplyBench linuxcnc("linuxcnc");
     EXPECT_EQ(linuxcnc.thread, nullptr);
 }
+
+TEST(ThreadReplyTest, HomingTellsTheOriginCorner)
+{
+    struct Case {
+        float x, y;
+        int corner; // -1: unchanged, the settings are read again
+    };
+    const Case cases[] = {
+        { 5, 5, 0 }, { -5, 5, 1 }, { 5, -5, 2 }, { -5, -5, 3 }, { 0, 5, -1 }, { 0, 0, -1 },
+    };
+    ToolState *state = Globs::Tool()->state();
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        ReplyBench bench("grbl");
+        OstraneTest::LineConnection link;
+        bench.thread->connection = &link;
+        bench.device.XYOrigin = 9;
+        bench.protocol->commandOk = true;
+        state->updatePosition(ToolPosition(c.x, c.y, 0), OriginMachine, nullptr);
+        bench.thread->sentHomeCommand(false);
+        bool current = true;
+        bench.thread->checkDeviceOriginFromHomePos(current);
+        EXPECT_EQ(current, c.corner >= 0);
+        if (c.corner >= 0) {
+            ASSERT_TRUE(OstraneTest::waitUntil([&] { return bench.device.XYOrigin == c.corner; }));
+            bool detected = false;
+            bench.device.Get(QLatin1StringView("DeviceOriginDetected"), detected);
+            EXPECT_TRUE(detected);
+            EXPECT_TRUE(link.TakeSent().isEmpty());
+        } else {
+            EXPECT_EQ(link.TakeSent(), QByteArray("$$\n"));
+        }
+        // Once per homing: the next report changes nothing.
+        current = true;
+        bench.thread->checkDeviceOriginFromHomePos(current);
+        EXPECT_TRUE(current);
+        bench.thread->connection = nullptr;
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
+}
