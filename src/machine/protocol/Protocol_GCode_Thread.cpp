@@ -563,12 +563,33 @@ void Protocol_GCode_Thread::handshakeStep()
     }
 }
 
-void Protocol_GCode_Thread::homeAtConnect()
+void Protocol_GCode_Thread::takeHandOver()
 {
     busy = true;
     protocol->commandDone.store(false, std::memory_order_release);
     protocol->commandQueued.store(false, std::memory_order_release);
     protocol->commandOk.store(false, std::memory_order_release);
+}
+
+bool Protocol_GCode_Thread::ReadReplyNumber(const QByteArray &text, float &out)
+{
+    bool ok = false;
+    const float value = text.trimmed().toFloat(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+void Protocol_GCode_Thread::SetReportedXY(ToolPosition &position, bool isX, float value) const
+{
+    const bool toX = isX != protocol->swapXY;
+    (toX ? position.x : position.y) = protocol->xSign * value;
+}
+
+void Protocol_GCode_Thread::homeAtConnect()
+{
+    takeHandOver();
     message(0, threadTr("Homing"));
     const QByteArray home = protocol->GetHomeXYCommand();
     writeAll(home);
@@ -630,10 +651,7 @@ void Protocol_GCode_Thread::FetchStatus(int timeoutMs)
 
 void Protocol_GCode_Thread::SendCommand()
 {
-    busy = true;
-    protocol->commandDone.store(false, std::memory_order_release);
-    protocol->commandQueued.store(false, std::memory_order_release);
-    protocol->commandOk.store(false, std::memory_order_release);
+    takeHandOver();
     const QByteArray text = protocol->pendingCommand;
     if (IsImmediateCommand(text)) {
         if (connection) {

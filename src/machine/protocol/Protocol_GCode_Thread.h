@@ -180,8 +180,28 @@ public:
     int jobTotalBytes = 0;
     int jobDoneBytes = 0;
 
+    // A reply number: locale-free, finite, the whole text.
+    static bool ReadReplyNumber(const QByteArray &text, float &out);
+    // Stores a reported X or Y through the protocol's output transform.
+    void SetReportedXY(ToolPosition &position, bool isX, float value) const;
+
 protected:
     void run() override;
+
+    // The thread takes a hand-over: busy, and the GUI's flags cleared.
+    void takeHandOver();
+    // Set-up and end of a streamed piece, shared by both streaming modes.
+    struct PieceTexts {
+        QByteArray pause;
+        QByteArray resume;
+        QByteArray toolOff;
+        QByteArray toolOn;
+    };
+    PieceTexts beginPiece();
+    // Reports a halt or a lost link, then the completion note, and hands
+    // the result back to the GUI.
+    void endPiece(bool reachedEnd, bool halted, bool allAcknowledged, int completionCode,
+                  const QString &completion);
 
     // Writes every byte unless the link drops or the thread is stopped;
     // false when something was left unsent.

@@ -36,15 +36,6 @@ bool grblReadFloat(const QString &text, float &out)
     return std::isfinite(out);
 }
 
-QString grblCleanItem(QString item)
-{
-    if (item.startsWith(QLatin1Char(',')))
-        item.remove(0, 1);
-    else if (item.endsWith(QLatin1Char('>')))
-        item.chop(1);
-    return item;
-}
-
 } // namespace
 
 Protocol_GCode_Thread_Grbl::Protocol_GCode_Thread_Grbl(Protocol_GCode_Base *protocol)
@@ -56,6 +47,35 @@ Protocol_GCode_Thread_Grbl::Protocol_GCode_Thread_Grbl(Protocol_GCode_Base *prot
     for (int b = 0x90; b <= 0x9E; ++b)
         table.insert(char(b), 1);
     SetImmediateCommands(table);
+}
+
+QString Protocol_GCode_Thread_Grbl::CleanItem(QString item)
+{
+    if (item.startsWith(QLatin1Char(',')))
+        item.remove(0, 1);
+    else if (item.endsWith(QLatin1Char('>')))
+        item.chop(1);
+    return item;
+}
+
+QStringList Protocol_GCode_Thread_Grbl::StatusFields(const QByteArray &line)
+{
+    QString text = QString::fromUtf8(line).trimmed();
+    if (text.startsWith(QLatin1Char('<')))
+        text.remove(0, 1);
+    if (text.endsWith(QLatin1Char('>')))
+        text.chop(1);
+    QStringList fields;
+    if (text.contains(QLatin1Char('|'))) {
+        fields = text.split(QLatin1Char('|'));
+    } else {
+        qsizetype at = text.indexOf(QLatin1String("mpos:"), 0, Qt::CaseInsensitive);
+        if (at < 0)
+            at = text.indexOf(QLatin1String("wpos:"), 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            fields << text.mid(at);
+    }
+    return fields;
 }
 
 const QMap<QByteArray, int> &Protocol_GCode_Thread_Grbl::statusStates()
@@ -74,7 +94,7 @@ bool Protocol_GCode_Thread_Grbl::ParseFloatsInto(const QString &field, float *ou
         return false;
     QStringList items = field.mid(colon + 1).split(QLatin1Char(','));
     for (QString &item : items)
-        item = grblCleanItem(item);
+        item = CleanItem(item);
     while (!items.isEmpty() && items.last().isEmpty())
         items.removeLast();
     if (items.size() < 3)
@@ -98,7 +118,7 @@ bool Protocol_GCode_Thread_Grbl::_parseProbeInto(const QString &body, float *out
     if (items.size() < 2)
         return false;
     for (int i = 0; i < std::min<qsizetype>(items.size(), 4); ++i)
-        if (!grblReadFloat(grblCleanItem(items[i]), out[i]))
+        if (!grblReadFloat(CleanItem(items[i]), out[i]))
             return false;
     const QStringList tail = body.mid(colon).split(QLatin1Char(','));
     if (!tail.isEmpty()) {
@@ -113,21 +133,7 @@ bool Protocol_GCode_Thread_Grbl::_parseProbeInto(const QString &body, float *out
 
 void Protocol_GCode_Thread_Grbl::ParseStatus(QByteArray &line)
 {
-    QString text = QString::fromUtf8(line).trimmed();
-    if (text.startsWith(QLatin1Char('<')))
-        text.remove(0, 1);
-    if (text.endsWith(QLatin1Char('>')))
-        text.chop(1);
-    QStringList fields;
-    if (text.contains(QLatin1Char('|'))) {
-        fields = text.split(QLatin1Char('|'));
-    } else {
-        qsizetype at = text.indexOf(QLatin1String("mpos:"), 0, Qt::CaseInsensitive);
-        if (at < 0)
-            at = text.indexOf(QLatin1String("wpos:"), 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            fields << text.mid(at);
-    }
+    const QStringList fields = StatusFields(line);
     bool machine = false;
     bool work = false;
     bool offset = false;

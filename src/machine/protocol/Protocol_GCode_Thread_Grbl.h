@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // The stream thread's reply parsers for the GRBL family: status reports
 // ("<Idle|MPos:...|WCO:...>"), probe replies ("[PRB:x,y,z:1]") and tool
@@ -28,6 +29,12 @@ public:
     static bool ParseFloatsInto(const QString &field, float *out);
     // x, y, z, u and the touch flag of a probe reply's body.
     static bool _parseProbeInto(const QString &body, float *out);
+
+    // The fields of a status report: split at "|", or in the older comma
+    // form the one field from "MPos:" (or "WPos:") on.
+    static QStringList StatusFields(const QByteArray &line);
+    // One number item of a field, without a leading "," or a trailing ">".
+    static QString CleanItem(QString item);
 
     // State name -> code, compared case-insensitively by prefix.
     static const QMap<QByteArray, int> &statusStates();

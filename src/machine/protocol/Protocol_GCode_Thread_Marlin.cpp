@@ -5,22 +5,6 @@
 #include "core/ToolModel.h"
 #include "core/ToolState.h"
 
-#include <cmath>
-
-namespace {
-
-bool marlinNumber(const QByteArray &text, float &out)
-{
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    if (!ok || !std::isfinite(value))
-        return false;
-    out = value;
-    return true;
-}
-
-} // namespace
-
 Protocol_GCode_Thread_Marlin::Protocol_GCode_Thread_Marlin(Protocol_GCode_Base *protocol)
     : Protocol_GCode_Thread(protocol)
 {
@@ -40,16 +24,14 @@ void Protocol_GCode_Thread_Marlin::ParseStatus(QByteArray &line)
         if (axis != 'A' && axis != 'X' && axis != 'Y' && axis != 'Z')
             continue;
         float value = 0;
-        if (!marlinNumber(token.mid(2), value))
+        if (!ReadReplyNumber(token.mid(2), value))
             continue;
         if (axis == 'Z') {
             position.z = value;
         } else if (axis == 'A') {
             position.u = value;
         } else {
-            // X and Y through the output transform.
-            const bool toX = (axis == 'X') != protocol->swapXY;
-            (toX ? position.x : position.y) = protocol->xSign * value;
+            SetReportedXY(position, axis == 'X', value);
         }
     }
     Globs::Tool()->state()->updateAllPositions(position, this);

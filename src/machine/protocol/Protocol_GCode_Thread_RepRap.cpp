@@ -5,22 +5,6 @@
 #include "core/ToolModel.h"
 #include "core/ToolState.h"
 
-#include <cmath>
-
-namespace {
-
-bool repRapNumber(const QByteArray &text, float &out)
-{
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    if (!ok || !std::isfinite(value))
-        return false;
-    out = value;
-    return true;
-}
-
-} // namespace
-
 Protocol_GCode_Thread_RepRap::Protocol_GCode_Thread_RepRap(Protocol_GCode_Base *protocol)
     : Protocol_GCode_Thread(protocol)
 {
@@ -36,11 +20,6 @@ void Protocol_GCode_Thread_RepRap::ParseStatus(QByteArray &line)
     ToolPosition machine;
     int machineIndex = 0;
     bool machineSeen = false;
-    // X and Y go through the output transform.
-    auto setXY = [this](ToolPosition &position, bool isX, float value) {
-        const bool toX = isX != protocol->swapXY;
-        (toX ? position.x : position.y) = protocol->xSign * value;
-    };
     for (const QByteArray &token : line.split(' ')) {
         if (token.isEmpty())
             continue;
@@ -48,14 +27,14 @@ void Protocol_GCode_Thread_RepRap::ParseStatus(QByteArray &line)
         case Section::User:
             if (token.size() >= 3 && token[1] == ':') {
                 float value = 0;
-                if (!repRapNumber(token.mid(2), value))
+                if (!ReadReplyNumber(token.mid(2), value))
                     break;
                 switch (token[0]) {
                 case 'X':
-                    setXY(work, true, value);
+                    SetReportedXY(work, true, value);
                     break;
                 case 'Y':
-                    setXY(work, false, value);
+                    SetReportedXY(work, false, value);
                     break;
                 case 'Z':
                     work.z = value;
@@ -89,13 +68,13 @@ void Protocol_GCode_Thread_RepRap::ParseStatus(QByteArray &line)
                 break;
             }
             float value = 0;
-            if (machineIndex <= 3 && repRapNumber(token, value)) {
+            if (machineIndex <= 3 && ReadReplyNumber(token, value)) {
                 switch (machineIndex) {
                 case 0:
-                    setXY(machine, true, value);
+                    SetReportedXY(machine, true, value);
                     break;
                 case 1:
-                    setXY(machine, false, value);
+                    SetReportedXY(machine, false, value);
                     break;
                 case 2:
                     machine.z = value;

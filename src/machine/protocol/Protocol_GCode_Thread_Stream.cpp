@@ -277,26 +277,61 @@ void Protocol_GCode_Thread::abortSequence()
     connectionState = CommConnected;
 }
 
+// --- One piece ----------------------------------------------------------------------
+
+Protocol_GCode_Thread::PieceTexts Protocol_GCode_Thread::beginPiece()
+{
+    takeHandOver();
+    protocol->waitingAtPause = false;
+    jobEstimate = protocol->uploadTimeEstimate;
+    progress = jobTotalBytes > 0 ? float(jobDoneBytes) / float(jobTotalBytes) : 0.0f;
+    pauseApplied = paused.load();
+    PieceTexts texts;
+    texts.pause = protocol->GetPauseCommand();
+    texts.resume = protocol->GetResumeCommand();
+    texts.toolOff = streamTrimmedRight(protocol->GetLaserOnOffCommand(false, true));
+    texts.toolOn = streamTrimmedRight(protocol->GetLaserOnOffCommand(true, true));
+    return texts;
+}
+
+void Protocol_GCode_Thread::endPiece(bool reachedEnd, bool halted, bool allAcknowledged,
+                                     int completionCode, const QString &completion)
+{
+    // An error on the piece's last line halts the job as much as one before.
+    if (!stopRequested.load()) {
+        if (streamError.load() || abortRequested.load() || halted)
+            message(2, streamTr("Job halted"));
+        else if (!reachedEnd)
+            message(2, streamTr("Connection lost"));
+    }
+    message(completionCode, completion);
+    CZ_AllowSleeping(true);
+    paused = false;
+    pauseApplied = false;
+    progress = 1.0f;
+    protocol->commandOk.store(reachedEnd && allAcknowledged && !streamError.load()
+                                  && !abortRequested.load(),
+                              std::memory_order_release);
+    protocol->commandDone.store(true, std::memory_order_release);
+    jobTime = -1.0f;
+    jobRemain = -1.0f;
+    jobEstimate = 0;
+    busy = false;
+}
+
 // --- Buffered streaming ------------------------------------------------------------
 
 void Protocol_GCode_Thread::StreamCommand()
 {
     connection = protocol->connection;
-    busy = true;
-    protocol->commandDone.store(false, std::memory_order_release);
-    protocol->commandQueued.store(false, std::memory_order_release);
-    protocol->commandOk.store(false, std::memory_order_release);
-    protocol->waitingAtPause = false;
-    jobEstimate = protocol->uploadTimeEstimate;
-    progress = jobTotalBytes > 0 ? float(jobDoneBytes) / float(jobTotalBytes) : 0.0f;
-    const QByteArray pauseText = protocol->GetPauseCommand();
-    const QByteArray resumeText = protocol->GetResumeCommand();
+    const PieceTexts texts = beginPiece();
+    const QByteArray &pauseText = texts.pause;
+    const QByteArray &resumeText = texts.resume;
     StreamToolState tool;
-    tool.offText = streamTrimmedRight(protocol->GetLaserOnOffCommand(false, true));
-    tool.onText = streamTrimmedRight(protocol->GetLaserOnOffCommand(true, true));
+    tool.offText = texts.toolOff;
+    tool.onText = texts.toolOn;
     const int reserve
         = int(pauseText.size() + resumeText.size() + tool.offText.size() + tool.onText.size());
-    pauseApplied = paused.load();
     int window = targetBufferSize.load();
     if (connection && connection->GetSendBufferSize() > 0)
         window = std::min(window, connection->GetSendBufferSize());
@@ -434,26 +469,7 @@ void Protocol_GCode_Thread::StreamCommand()
     // The piece ran to its end only when every line went out and nothing
     // stopped it.
     const bool reachedEnd = !tooLong && pos >= piece.size() && bytesInFlight <= 0;
-    // An error on the piece's last line halts the job as much as one before.
-    if (!stopRequested.load()) {
-        if (streamError.load() || abortRequested.load())
-            message(2, streamTr("Job halted"));
-        else if (!reachedEnd)
-            message(2, streamTr("Connection lost"));
-    }
-    message(-1, streamCompletion(jobTime.load()));
-    CZ_AllowSleeping(true);
-    paused = false;
-    pauseApplied = false;
-    progress = 1.0f;
-    protocol->commandOk.store(reachedEnd && linesSent == okCount && !streamError.load()
-                                  && !abortRequested.load(),
-                              std::memory_order_release);
-    protocol->commandDone.store(true, std::memory_order_release);
-    jobTime = -1.0f;
-    jobRemain = -1.0f;
-    jobEstimate = 0;
-    busy = false;
+    endPiece(reachedEnd, false, linesSent == okCount, -1, streamCompletion(jobTime.load()));
 }
 
 void Protocol_GCode_Thread::CheckIncomingStreamResults(QByteArray &line, QQueue<int> &inFlight,
@@ -497,19 +513,12 @@ void Protocol_GCode_Thread::CheckIncomingStreamResults(QByteArray &line, QQueue<
 
 void Protocol_GCode_Thread::StreamCommand_PingPong()
 {
-    busy = true;
-    protocol->commandDone.store(false, std::memory_order_release);
-    protocol->commandQueued.store(false, std::memory_order_release);
-    protocol->commandOk.store(false, std::memory_order_release);
-    protocol->waitingAtPause = false;
-    jobEstimate = protocol->uploadTimeEstimate;
-    progress = jobTotalBytes > 0 ? float(jobDoneBytes) / float(jobTotalBytes) : 0.0f;
-    const QByteArray pauseText = protocol->GetPauseCommand();
-    const QByteArray resumeText = protocol->GetResumeCommand();
+    const PieceTexts texts = beginPiece();
+    const QByteArray &pauseText = texts.pause;
+    const QByteArray &resumeText = texts.resume;
     StreamToolState tool;
-    tool.offText = streamTrimmedRight(protocol->GetLaserOnOffCommand(false, true));
-    tool.onText = streamTrimmedRight(protocol->GetLaserOnOffCommand(true, true));
-    pauseApplied = paused.load();
+    tool.offText = texts.toolOff;
+    tool.onText = texts.toolOn;
 
     // Replies of earlier commands are not answers to this piece.
     QByteArray stale;
@@ -593,26 +602,9 @@ void Protocol_GCode_Thread::StreamCommand_PingPong()
     const bool reachedEnd = !failed && pos >= piece.size();
     // As in buffered streaming: a stream that did not run to its end says
     // why, and only a fully acknowledged one counts as done.
-    if (!stopRequested.load()) {
-        if (streamError.load() || abortRequested.load() || (failed && linkUp()))
-            message(2, streamTr("Job halted"));
-        else if (!reachedEnd)
-            message(2, streamTr("Connection lost"));
-    }
     const int s = int(pieceTime);
-    message(0, QString::asprintf("Stream completed in %d:%02d", s / 60, s % 60));
-    CZ_AllowSleeping(true);
-    paused = false;
-    pauseApplied = false;
-    progress = 1.0f;
-    protocol->commandOk.store(reachedEnd && sent == acknowledged && !streamError.load()
-                                  && !abortRequested.load(),
-                              std::memory_order_release);
-    protocol->commandDone.store(true, std::memory_order_release);
-    jobTime = -1.0f;
-    jobRemain = -1.0f;
-    jobEstimate = 0;
-    busy = false;
+    endPiece(reachedEnd, failed && linkUp(), sent == acknowledged, 0,
+             QString::asprintf("Stream completed in %d:%02d", s / 60, s % 60));
 }
 
 bool Protocol_GCode_Thread::StreamCommand_PingPong_ProcessResult(int lineIndex)

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "machine/protocol/Protocol_GCode_Custom.h"
+#include "Protocol_Flavor_WebApi.h"
 
-namespace WebAPI {
-class ApiClient;
-}
-
-// The G-code protocol for Creality Falcon machines driven over their HTTP API: job output, command
-// getters and capabilities of the configurable protocol; over a web API connection it loads the
-// device's API description and talks through that client.
-class Protocol_Flavor_Creality_Falcon : public Protocol_GCode_Custom {
+// Creality Falcon machines over their HTTP API.
+class Protocol_Flavor_Creality_Falcon : public Protocol_Flavor_WebApi {
     Q_OBJECT
 
 public:
-    static constexpr quint16 ApiPort = 8080;
-
-    explicit Protocol_Flavor_Creality_Falcon(GCodeFlavor flavor);
-
-    bool Init() override;
-
-    WebAPI::ApiClient *apiClient = nullptr; // the connection's, not owned
+    explicit Protocol_Flavor_Creality_Falcon(GCodeFlavor flavor)
+        : Protocol_Flavor_WebApi(flavor, 8080,
+                                 QStringLiteral(":/res/webapi/webapi_creality_falcon_v1.json"))
+    {
+    }
 };
