@@ -95,6 +95,37 @@ struct StreamToolState {
     }
 };
 
+// One piece's hold side and clock: the texts sent when the stream enters
+// or leaves a hold it acts on, and the piece time, which stops while held.
+struct StreamPiece {
+    QByteArray pauseText;
+    QByteArray resumeText;
+    StreamToolState tool;
+    qint64 start = Core_Clock::MonotonicMs();
+    float beforeHold = 0;
+
+    float Seconds(bool held) const
+    {
+        return held ? beforeHold : beforeHold + float(Core_Clock::MonotonicMs() - start) / 1000.0f;
+    }
+    template<typename Send> void EnterHold(const Send &send)
+    {
+        if (!pauseText.isEmpty())
+            send(pauseText);
+        else if (tool.on && !tool.offText.isEmpty())
+            send(tool.offText);
+        beforeHold = Seconds(false);
+    }
+    template<typename Send> void LeaveHold(const Send &send)
+    {
+        if (!resumeText.isEmpty())
+            send(resumeText);
+        else if (tool.on && !tool.onText.isEmpty())
+            send(tool.onText);
+        start = Core_Clock::MonotonicMs();
+    }
+};
+
 } // namespace
 
 // --- The job --------------------------------------------------------------------
@@ -325,13 +356,14 @@ void Protocol_GCode_Thread::StreamCommand()
 {
     connection = protocol->connection;
     const PieceTexts texts = beginPiece();
-    const QByteArray &pauseText = texts.pause;
-    const QByteArray &resumeText = texts.resume;
-    StreamToolState tool;
-    tool.offText = texts.toolOff;
-    tool.onText = texts.toolOn;
-    const int reserve
-        = int(pauseText.size() + resumeText.size() + tool.offText.size() + tool.onText.size());
+    StreamPiece state;
+    state.pauseText = texts.pause;
+    state.resumeText = texts.resume;
+    state.tool.offText = texts.toolOff;
+    state.tool.onText = texts.toolOn;
+    StreamToolState &tool = state.tool;
+    const int reserve = int(texts.pause.size() + texts.resume.size() + texts.toolOff.size()
+                            + texts.toolOn.size());
     int window = targetBufferSize.load();
     if (connection && connection->GetSendBufferSize() > 0)
         window = std::min(window, connection->GetSendBufferSize());
@@ -347,8 +379,7 @@ void Protocol_GCode_Thread::StreamCommand()
     if (connection)
         connection->FlushReceiver();
     CZ_AllowSleeping(false);
-    qint64 pieceStart = Core_Clock::MonotonicMs();
-    float timeBeforeHold = 0;
+    state.start = Core_Clock::MonotonicMs();
     jobTime = 0;
 
     // Sends one line and books it in flight: every line gets an answer.
@@ -378,8 +409,7 @@ void Protocol_GCode_Thread::StreamCommand()
         if (!linkUp())
             break;
         if (!paused.load() && !pauseApplied.load()) {
-            const float pieceTime
-                = timeBeforeHold + float(Core_Clock::MonotonicMs() - pieceStart) / 1000.0f;
+            const float pieceTime = state.Seconds(false);
             jobTime = previousPiecesTime.load() + pieceTime;
             if (jobEstimate.load() != 0)
                 jobRemain = jobEstimate.load() - jobTime.load();
@@ -425,19 +455,11 @@ void Protocol_GCode_Thread::StreamCommand()
             }
         }
         if (paused.load() && !pauseApplied.load() && reserve + bytesInFlight < window) {
-            if (!pauseText.isEmpty())
-                sendText(pauseText);
-            else if (tool.on && !tool.offText.isEmpty())
-                sendText(tool.offText);
+            state.EnterHold(sendText);
             pauseApplied = true;
-            timeBeforeHold += float(Core_Clock::MonotonicMs() - pieceStart) / 1000.0f;
         } else if (!paused.load() && pauseApplied.load()) {
-            if (!resumeText.isEmpty())
-                sendText(resumeText);
-            else if (tool.on && !tool.onText.isEmpty())
-                sendText(tool.onText);
+            state.LeaveHold(sendText);
             pauseApplied = false;
-            pieceStart = Core_Clock::MonotonicMs();
         }
         const int repliesBefore = replyCount;
         CheckIncomingStreamResults(reply, inFlight, bytesInFlight, replyCount, okCount);
@@ -454,9 +476,7 @@ void Protocol_GCode_Thread::StreamCommand()
         if (before == replyCount)
             threadSleep(1);
     }
-    const float pieceTime = pauseApplied.load()
-        ? timeBeforeHold
-        : timeBeforeHold + float(Core_Clock::MonotonicMs() - pieceStart) / 1000.0f;
+    const float pieceTime = state.Seconds(pauseApplied.load());
     jobTime = pieceTime;
     previousPiecesTime = previousPiecesTime.load() + pieceTime;
     if (DoLogging.load()) {
@@ -514,18 +534,18 @@ void Protocol_GCode_Thread::CheckIncomingStreamResults(QByteArray &line, QQueue<
 void Protocol_GCode_Thread::StreamCommand_PingPong()
 {
     const PieceTexts texts = beginPiece();
-    const QByteArray &pauseText = texts.pause;
-    const QByteArray &resumeText = texts.resume;
-    StreamToolState tool;
-    tool.offText = texts.toolOff;
-    tool.onText = texts.toolOn;
+    StreamPiece state;
+    state.pauseText = texts.pause;
+    state.resumeText = texts.resume;
+    state.tool.offText = texts.toolOff;
+    state.tool.onText = texts.toolOn;
+    StreamToolState &tool = state.tool;
 
     // Replies of earlier commands are not answers to this piece.
     QByteArray stale;
     while (connection && linkUp() && !stopping() && connection->ReadLine(stale)) { }
     CZ_AllowSleeping(false);
-    qint64 pieceStart = Core_Clock::MonotonicMs();
-    float timeBeforeHold = 0;
+    state.start = Core_Clock::MonotonicMs();
     jobTime = 0;
     const QByteArray piece = protocol->pendingCommand;
     qsizetype pos = 0;
@@ -558,8 +578,7 @@ void Protocol_GCode_Thread::StreamCommand_PingPong()
         SendImmediateCommands();
         if (!paused.load() && !pauseApplied.load()) {
             verbose = protocol->verboseConsole.load();
-            const float pieceTime
-                = timeBeforeHold + float(Core_Clock::MonotonicMs() - pieceStart) / 1000.0f;
+            const float pieceTime = state.Seconds(false);
             jobTime = previousPiecesTime.load() + pieceTime;
             if (jobEstimate.load() != 0)
                 jobRemain = jobEstimate.load() - jobTime.load();
@@ -574,27 +593,17 @@ void Protocol_GCode_Thread::StreamCommand_PingPong()
             ++lineIndex;
             ENG.streamingLine = lineIndex;
         } else if (paused.load() && !pauseApplied.load()) {
-            if (!pauseText.isEmpty())
-                sendText(pauseText);
-            else if (tool.on && !tool.offText.isEmpty())
-                sendText(tool.offText);
+            state.EnterHold(sendText);
             pauseApplied = true;
-            timeBeforeHold += float(Core_Clock::MonotonicMs() - pieceStart) / 1000.0f;
         } else if (!paused.load() && pauseApplied.load()) {
-            if (!resumeText.isEmpty())
-                sendText(resumeText);
-            else if (tool.on && !tool.onText.isEmpty())
-                sendText(tool.onText);
+            state.LeaveHold(sendText);
             pauseApplied = false;
-            pieceStart = Core_Clock::MonotonicMs();
         } else {
             // Held: only real-time bytes move.
             GetCommandResult();
         }
     }
-    const float pieceTime = pauseApplied.load()
-        ? timeBeforeHold
-        : timeBeforeHold + float(Core_Clock::MonotonicMs() - pieceStart) / 1000.0f;
+    const float pieceTime = state.Seconds(pauseApplied.load());
     jobTime = pieceTime;
     previousPiecesTime = previousPiecesTime.load() + pieceTime;
     if (DoLogging.load())
