@@ -98,6 +98,15 @@ struct StreamToolState {
 // One piece's hold side and clock: the texts sent when the stream enters
 // or leaves a hold it acts on, and the piece time, which stops while held.
 struct StreamPiece {
+    StreamPiece(const QByteArray &pause, const QByteArray &resume, const QByteArray &toolOff,
+                const QByteArray &toolOn)
+        : pauseText(pause)
+        , resumeText(resume)
+    {
+        tool.offText = toolOff;
+        tool.onText = toolOn;
+    }
+
     QByteArray pauseText;
     QByteArray resumeText;
     StreamToolState tool;
@@ -356,11 +365,7 @@ void Protocol_GCode_Thread::StreamCommand()
 {
     connection = protocol->connection;
     const PieceTexts texts = beginPiece();
-    StreamPiece state;
-    state.pauseText = texts.pause;
-    state.resumeText = texts.resume;
-    state.tool.offText = texts.toolOff;
-    state.tool.onText = texts.toolOn;
+    StreamPiece state(texts.pause, texts.resume, texts.toolOff, texts.toolOn);
     StreamToolState &tool = state.tool;
     const int reserve = int(texts.pause.size() + texts.resume.size() + texts.toolOff.size()
                             + texts.toolOn.size());
@@ -534,11 +539,7 @@ void Protocol_GCode_Thread::CheckIncomingStreamResults(QByteArray &line, QQueue<
 void Protocol_GCode_Thread::StreamCommand_PingPong()
 {
     const PieceTexts texts = beginPiece();
-    StreamPiece state;
-    state.pauseText = texts.pause;
-    state.resumeText = texts.resume;
-    state.tool.offText = texts.toolOff;
-    state.tool.onText = texts.toolOn;
+    StreamPiece state(texts.pause, texts.resume, texts.toolOff, texts.toolOn);
     StreamToolState &tool = state.tool;
 
     // Replies of earlier commands are not answers to this piece.
