@@ -98,6 +98,21 @@ public:
             timeoutMs);
     }
 
+    // Sends one command and waits (bounded, by events) until the controller
+    // has taken it and the thread is idle again: what came before it on
+    // the wire is then complete.
+    bool RoundTrip(const QByteArray &command)
+    {
+        const QByteArray line = command.trimmed();
+        if (!protocol->SendCommand(command, false))
+            return false;
+        return fake.waitFor([&] {
+            const QList<QList<QByteArray>> sessions = fake.sessionLines();
+            return !sessions.isEmpty() && !sessions.constLast().isEmpty()
+                && sessions.constLast().constLast() == line;
+        }) && WaitIdle();
+    }
+
     Protocol_GCode_Thread *thread() const { return protocol->streamThread; }
 
     void Stop()

@@ -56,7 +56,7 @@ TEST_P(ThreadLinkTest, NoisyLineWithoutEndNeitherStallsNorCrashes)
     rig.fake.Inject("\r\n");
     // The thread still answers: a command goes out and its ok comes back.
     ASSERT_TRUE(rig.WaitIdle());
-    EXPECT_TRUE(rig.protocol->SendCommand("G4 P0\n", true));
+    EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
     EXPECT_EQ(rig.fake.sessionLines().value(0).constLast(), QByteArray("G4 P0"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(ThreadTcpTest, UnlockIsAutomaticOnlyForAFreshPowerUpLock)
             [&] { return rig.messages.count(2, QString::fromLatin1(c.alarm)) == 1; }));
         // A round trip proves nothing was sent in between.
         ASSERT_TRUE(rig.WaitIdle());
-        EXPECT_TRUE(rig.protocol->SendCommand("G4 P0\n", true));
+        EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
         const QList<QByteArray> lines = rig.fake.sessionLines().value(0);
         EXPECT_EQ(lines.mid(before), QList<QByteArray> { "G4 P0" });
         ++ran;

@@ -140,7 +140,7 @@ TEST_P(StreamLinkTest, DisconnectMidStreamKeepsWholeLinesAndSendsNothingAfter)
     ASSERT_TRUE(rig.fake.waitFor([&] { return rig.fake.sessions() == 2; }, 10000));
     ASSERT_TRUE(rig.WaitReady());
     // A round trip: nothing of the old job came before it.
-    EXPECT_TRUE(rig.protocol->SendCommand("G4 P0\n", true));
+    EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
     const QList<QByteArray> second = rig.fake.sessionLines().value(1);
     EXPECT_EQ(second, (QList<QByteArray> { "G0", "$I", "$$", "G4 P0" }));
     EXPECT_EQ(rig.messages.count(2, QStringLiteral("Connection lost")), 1);
@@ -260,7 +260,7 @@ TEST_F(StreamTest, ALineLongerThanTheWindowEndsTheJobNamingIt)
     ASSERT_TRUE(rig.WaitIdle());
     EXPECT_FALSE(rig.protocol->commandOk.load());
     // A round trip: the lines before it went out, nothing after it.
-    EXPECT_TRUE(rig.protocol->SendCommand("G4 P0\n", true));
+    EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
     EXPECT_EQ(rig.fake.armedLines(), (QList<QByteArray> { "G0 X0", "G1 X1 F100", "G4 P0" }));
     const QStringList errors = rig.messages.texts(2);
     ASSERT_EQ(errors.size(), 2) << errors.join('|').toStdString();
@@ -308,7 +308,7 @@ TEST_P(StreamModeTest, AnErrorNamesTheLineAndEndsTheJob)
         EXPECT_EQ(received, 13);
     else
         EXPECT_LE(received, 13 + 128 / 6);
-    EXPECT_TRUE(rig.protocol->SendCommand("G4 P0\n", true));
+    EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
     const QList<QByteArray> lines = rig.fake.armedLines();
     EXPECT_EQ(lines.size(), received + 1);
     EXPECT_EQ(lines.constLast(), QByteArray("G4 P0"));
@@ -333,7 +333,7 @@ TEST_F(StreamTest, HoldAndResumeBypassARunningStream)
     ASSERT_TRUE(rig.fake.waitFor([&] { return rig.protocol->IsPaused(); }));
     ASSERT_TRUE(rig.protocol->Resume());
     ASSERT_TRUE(rig.fake.waitFor([&] { return rig.fake.realtimeBytes().contains('~'); }));
-    EXPECT_FALSE(rig.protocol->IsPaused());
+    ASSERT_TRUE(rig.fake.waitFor([&] { return !rig.protocol->IsPaused(); }));
     EXPECT_TRUE(rig.fake.armedLines().isEmpty());
     rig.fake.Stall(false);
     ASSERT_TRUE(rig.fake.waitFor([&] { return rig.fake.armedLines().size() == 200; }));
