@@ -407,10 +407,31 @@ void CutBuilder::GenerateRecord(const std::shared_ptr<OP_INFO> &record)
         label("Computing V-Carve Inlay Pocket...");
         GenerateVCarveInlayPocketOp(record);
         break;
+    case CutSetting::Pocket:
+        label("Computing Pocket...");
+        GeneratePocketOp(record, false, nullptr);
+        break;
+    case CutSetting::RestPocket:
+        label("Computing Rest Pocket...");
+        GenerateRestPocketOp(record);
+        break;
+    case CutSetting::Surfacing:
+        label("Computing Surfacing op...");
+        GenerateSurfacingOp(record);
+        break;
+    case CutSetting::Face:
+        label("Computing Face op...");
+        GenerateFaceOp(record);
+        break;
     case CutSetting::FemalePocket:
+        // An inlay half that cut nothing would pass for a finished job.
+        GenerateFemalePocketOp(record);
+        break;
     case CutSetting::MaleInlay:
+        GenerateMaleInlayOp(record);
+        break;
     case CutSetting::Image:
-        // No toolpath of their own; the empty record is still cached.
+        // No toolpath of its own; the empty record is still cached.
         break;
     default:
         // A kind whose generator this build lacks must not pass as an empty

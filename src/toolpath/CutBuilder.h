@@ -393,6 +393,46 @@ public:
     // The area emitted last with depth regions; null between operations.
     AREA *prevRegion = nullptr;
 
+    // --- Pocketing ------------------------------------------------------------------
+    // Pocket, surfacing, face and (through the rest pocket) rest pocket
+    // clearing of the record's closed shapes, level by level. noOutline
+    // leaves out the raster outline pass; rest may be null.
+    void GeneratePocketOp(const std::shared_ptr<OP_INFO> &record, bool noOutline,
+                          REST_POCKET_AREAS *rest);
+    void GenerateSurfacingOp(const std::shared_ptr<OP_INFO> &record);
+    void GenerateFaceOp(const std::shared_ptr<OP_INFO> &record);
+    void GenerateRestPocketOp(const std::shared_ptr<OP_INFO> &record);
+    // Cuts every path of outline through all levels; first starts at the
+    // safe height, last ends there.
+    void GeneratePocketProfilePass(const std::shared_ptr<OP_INFO> &record, bool first, bool last,
+                                   QList<Shape *> &outline);
+    void CutPocketOffsetRegions(const std::shared_ptr<OP_INFO> &record, FindNestedShapes &areas,
+                                REST_POCKET_AREAS *rest);
+    void CutPocketRasterRegions(const std::shared_ptr<OP_INFO> &record, FindNestedShapes &areas,
+                                bool noOutline, REST_POCKET_AREAS *rest);
+    // Orders outline paths inner first and orients them for the cut direction.
+    void GeneratePocketProfileShapes(const std::shared_ptr<OP_INFO> &record,
+                                     QList<Shape *> &shapes);
+    // Replaces the record's shapes by what the tool can reproduce, grown by
+    // allowance; false when nothing is left.
+    bool GenerateInlayShapes(const std::shared_ptr<OP_INFO> &record, float allowance);
+    void GenerateFemalePocketOp(const std::shared_ptr<OP_INFO> &record);
+    void GenerateMaleInlayOp(const std::shared_ptr<OP_INFO> &record);
+    // Takes result over: a path, or a group's path children, go to out.
+    static bool CB_OpResultToList(Shape *result, QList<Shape *> &out);
+    static void CB_EmptyGroupContents(GroupShape *group, bool deleteChildren);
+    // Depth levels from startDepth to finalDepth by passDepth; -1 when
+    // there would be unreasonably many.
+    static int PocketLevelCount(const Cut_Cnc *op);
+    // Absolute Z of level (from 1), never below the final depth.
+    static float PocketLevelZ(const OP_INFO &record, const Cut_Cnc *op, int level);
+    // The rest pocket's drawn level (when rest has one), then one level of
+    // copies of areas per depth pass, each copy mapped to its area and level.
+    static void BuildPocketLevels(const OP_INFO &record, const Cut_Cnc *op,
+                                  const QList<AREA *> &areas, REST_POCKET_AREAS *rest,
+                                  DEPTH_REGIONS &regions, QHash<AREA *, AREA *> &sourceOf,
+                                  QHash<AREA *, int> &levelNumber);
+
     // Whether the progress reporter says the user cancelled.
     bool WasCancelled() const;
 

@@ -318,7 +318,8 @@ void CutBuilder::EmitOffsetGroups(const std::shared_ptr<OP_INFO> &record, PathOu
     Cut_Cnc *op = record->Settings();
     const float pocketLift = projectSetup ? projectSetup->pocketLift : 0.0f;
     const float projectRetractZ = projectSetup ? projectSetup->retractHeightZ : record->retractZ;
-    const float startZ = record->paths.isEmpty() ? record->safeZ : record->retractZ;
+    const bool outputBefore = !record->paths.isEmpty();
+    const float startZ = outputBefore ? record->retractZ : record->safeZ;
     float linkZ = startZ;
     float currentZ = startZ;
 
@@ -408,7 +409,9 @@ void CutBuilder::EmitOffsetGroups(const std::shared_ptr<OP_INFO> &record, PathOu
         bool atDepth = false;
         if (g == 0 && !inPlace) {
             // Rise where the tool is before any sideways move.
-            if (hadOutput || !record->paths.isEmpty())
+            if (!hadOutput)
+                out.SetXY(toolPos.x, toolPos.y);
+            if (outputBefore)
                 rapidZ(linkZ);
             else
                 currentZ = linkZ;

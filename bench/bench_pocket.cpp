@@ -1,0 +1,134 @@
+// Pocket clearing of a 300 x 200 mm region with 40 islands (6 mm end mill,
+// 40 % stepover, one level), by offset loops and by raster lines. Reports
+// the toolpath length (mm) and the vertex count.
+//   build/bench/bench_pocket --benchmark_filter=Offset
+
+#include "cnc/tools/CNCProjectSetup.h"
+#include "core/Engine.h"
+#include "core/OperationsManager.h"
+#include "operations/Cut_Pocket.h"
+#include "shapes/PathShape.h"
+#include "toolpath/CutBuilder.h"
+#include "toolpath/PathOutputHelper.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+PathShape *benchPocketPolygon(const QList<Point2> &points)
+{
+    auto *path = new PathShape;
+    for (const Point2 &p : points)
+        path->verts.append(VERT(p.x, p.y));
+    const int n = int(points.size());
+    for (int i = 0; i < n; ++i)
+        path->prims.append(PRIM(PRIM_LINE, i, (i + 1) % n));
+    return path;
+}
+
+// The region and its islands: 8 x 5 islands, squares and octagons.
+struct BenchPocketJob {
+    std::vector<std::unique_ptr<Shape>> shapes;
+    CNCProjectSetup setup;
+    Cut_Pocket *op = nullptr;
+
+    explicit BenchPocketJob(int method)
+    {
+        QList<Shape *> linked;
+        shapes.emplace_back(
+            benchPocketPolygon({ Point2(0, 0), Point2(300, 0), Point2(300, 200), Point2(0, 200) }));
+        for (int row = 0; row < 5; ++row) {
+            for (int col = 0; col < 8; ++col) {
+                const float cx = 25.0f + 35.5f * col;
+                const float cy = 25.0f + 37.5f * row;
+                QList<Point2> points;
+                const int sides = (row + col) % 2 == 0 ? 4 : 8;
+                for (int k = 0; k < sides; ++k) {
+                    const double a = (k + 0.5) * 2.0 * M_PI / sides;
+                    points.append(
+                        Point2(cx + 9.0f * float(std::cos(a)), cy + 9.0f * float(std::sin(a))));
+                }
+                shapes.emplace_back(benchPocketPolygon(points));
+            }
+        }
+        for (const auto &shape : shapes)
+            linked.append(shape.get());
+        op = new Cut_Pocket;
+        op->tool.diameterMm = 6.0f;
+        op->tool.lengthMm = 20.0f;
+        op->stepOver = 2.4f;
+        op->finalDepth = 3.0f;
+        op->passDepth = 3.0f;
+        op->spindleSpeed = 18000.0f;
+        op->pocketMethod = method;
+        op->outlinePass = 2;
+        ENG.operations.AddOperation(op);
+        ENG.operations.Link(linked, op);
+    }
+    ~BenchPocketJob()
+    {
+        ENG.operations.Reset();
+        shapes.clear();
+    }
+};
+
+void benchPocketRun(benchmark::State &state, int method)
+{
+    BenchPocketJob job(method);
+    double length = 0.0;
+    size_t vertices = 0;
+    for (auto _ : state) {
+        job.op->Uncache();
+        CutBuilder builder;
+        Point2 start;
+        builder.Generate(&ENG.operations, start, job.setup, nullptr);
+        length = 0.0;
+        vertices = 0;
+        for (const auto &record : builder.opInfos) {
+            for (Shape *shape : record->paths) {
+                auto *path = static_cast<PathShape *>(shape);
+                vertices += size_t(path->verts.size());
+                for (const PRIM &prim : path->prims) {
+                    const VERT &a = path->verts.at(prim.p0);
+                    const VERT &b = path->verts.at(prim.p1);
+                    if (Toolpath::HasXY(a) && Toolpath::HasXY(b))
+                        length += std::hypot(double(b.vx) - a.vx, double(b.vy) - a.vy);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["length_mm"] = length;
+    state.counters["vertices"] = double(vertices);
+}
+
+void BM_PocketOffset40Islands(benchmark::State &state)
+{
+    benchPocketRun(state, CutPocketMethod_Offset);
+}
+BENCHMARK(BM_PocketOffset40Islands)->Unit(benchmark::kMillisecond);
+
+void BM_PocketRaster40Islands(benchmark::State &state)
+{
+    benchPocketRun(state, CutPocketMethod_Raster);
+}
+BENCHMARK(BM_PocketRaster40Islands)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QApplication app(argc, argv); // the generation progress dialog is a widget
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
