@@ -72,29 +72,8 @@ void FindNestedShapes::Execute(const QList<Shape *> &shapes, PathTree *tree)
 
 void FindNestedShapes::OrderResults(Point2 start)
 {
-    Point2 reference = start;
-    qsizetype runStart = 0;
-    while (runStart < results.size()) {
-        qsizetype runEnd = runStart + 1;
-        while (runEnd < results.size()
-               && results.at(runEnd)->nestedCount == results.at(runStart)->nestedCount)
-            ++runEnd;
-        for (qsizetype k = runStart; k < runEnd; ++k) {
-            float best = 1e29f;
-            qsizetype bestIndex = k;
-            for (qsizetype j = k; j < runEnd; ++j) {
-                const Point2 c = results.at(j)->bounds.GetCenter();
-                const float dx = reference.x - c.x;
-                const float dy = reference.y - c.y;
-                const float d = dx * dx + 1.25f * dy * dy;
-                if (d < best) {
-                    best = d;
-                    bestIndex = j;
-                }
-            }
-            results.swapItemsAt(k, bestIndex);
-            reference = results.at(k)->bounds.GetCenter();
-        }
-        runStart = runEnd;
-    }
+    NearestCentreWalk(
+        results, start,
+        [](const RESULT *a, const RESULT *b) { return a->nestedCount == b->nestedCount; },
+        [](const RESULT *r) { return std::optional<Point2>(r->bounds.GetCenter()); });
 }

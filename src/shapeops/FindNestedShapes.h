@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class PathTree;
 class Shape;
 
@@ -44,3 +46,39 @@ public:
     QList<Shape *> source; // the list Execute ran on
     QList<RESULT *> results; // owned
 };
+
+// Reorders each run of consecutive items that sameRun(first of run, item)
+// groups together by a nearest walk: from reference, the item whose centre
+// c minimises dx² + 1.25 dy² comes next (the first minimum wins) and
+// reference moves to c. Items without a centre stay where the walk leaves
+// them and do not move reference.
+template<class T, class SameRun, class Centre>
+void NearestCentreWalk(QList<T> &items, Point2 &reference, SameRun sameRun, Centre centre)
+{
+    qsizetype runStart = 0;
+    while (runStart < items.size()) {
+        qsizetype runEnd = runStart + 1;
+        while (runEnd < items.size() && sameRun(items.at(runStart), items.at(runEnd)))
+            ++runEnd;
+        for (qsizetype k = runStart; k < runEnd; ++k) {
+            float best = 1e29f;
+            qsizetype bestIndex = k;
+            for (qsizetype j = k; j < runEnd; ++j) {
+                const std::optional<Point2> c = centre(items.at(j));
+                if (!c)
+                    continue;
+                const float dx = reference.x - c->x;
+                const float dy = reference.y - c->y;
+                const float d = dx * dx + 1.25f * dy * dy;
+                if (d < best) {
+                    best = d;
+                    bestIndex = j;
+                }
+            }
+            items.swapItemsAt(k, bestIndex);
+            if (const std::optional<Point2> c = centre(items.at(k)))
+                reference = *c;
+        }
+        runStart = runEnd;
+    }
+}

@@ -428,6 +428,14 @@ public:
     static float PocketLevelZ(const OP_INFO &record, const Cut_Cnc *op, int level);
     // The rest pocket's drawn level (when rest has one), then one level of
     // copies of areas per depth pass, each copy mapped to its area and level.
+    // Emission settings every pocket level shares: links, the final retract
+    // and the rest pocket's descents.
+    static OFFSET_EMIT PocketEmission(const OP_INFO &record, DEPTH_REGIONS &regions,
+                                      REST_POCKET_AREAS *rest, float linkLift);
+    // Points emission at a level entry: its cut Z, the top of its level
+    // (from 1; 0 for the drawn level) and the entry itself.
+    static void SetPocketLevel(OFFSET_EMIT &emission, const OP_INFO &record, const Cut_Cnc *op,
+                               const DEPTH_REGIONS &regions, AREA *entry, int level);
     static void BuildPocketLevels(const OP_INFO &record, const Cut_Cnc *op,
                                   const QList<AREA *> &areas, REST_POCKET_AREAS *rest,
                                   DEPTH_REGIONS &regions, QHash<AREA *, AREA *> &sourceOf,

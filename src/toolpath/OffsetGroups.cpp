@@ -86,33 +86,13 @@ void CutBuilder::SortOffsets(PathTree *tree, QList<GroupShape *> &groups, float 
     // Nearest walk over the bounds centres within each depth.
     Point2 reference = toolPos;
     QList<PathTree::INFO *> &entries = tree->entries;
-    qsizetype runStart = 0;
-    while (runStart < entries.size()) {
-        qsizetype runEnd = runStart + 1;
-        while (runEnd < entries.size() && entries.at(runEnd)->depth == entries.at(runStart)->depth)
-            ++runEnd;
-        for (qsizetype k = runStart; k < runEnd; ++k) {
-            float best = 1e29f;
-            qsizetype bestIndex = k;
-            for (qsizetype j = k; j < runEnd; ++j) {
-                PathShape *path = entries.at(j)->path;
-                if (!path)
-                    continue;
-                const Point2 c = path->GetBounds()->GetCenter();
-                const float dx = reference.x - c.x;
-                const float dy = reference.y - c.y;
-                const float d = dx * dx + 1.25f * dy * dy;
-                if (d < best) {
-                    best = d;
-                    bestIndex = j;
-                }
-            }
-            entries.swapItemsAt(k, bestIndex);
-            if (PathShape *path = entries.at(k)->path)
-                reference = path->GetBounds()->GetCenter();
-        }
-        runStart = runEnd;
-    }
+    NearestCentreWalk(
+        entries, reference,
+        [](const PathTree::INFO *a, const PathTree::INFO *b) { return a->depth == b->depth; },
+        [](const PathTree::INFO *entry) {
+            return entry->path ? std::optional<Point2>(entry->path->GetBounds()->GetCenter())
+                               : std::nullopt;
+        });
 
     // Chains from the deepest loop outward while each parent has no other child.
     bool haveEnd = false;

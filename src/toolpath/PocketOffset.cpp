@@ -15,8 +15,6 @@ namespace {
 
 // Primitives shorter than this (mm) confuse the medial axis.
 constexpr float OffsetPocketDegenerateMm = 0.01f;
-// Links between loop groups up to this long (mm) stay at depth.
-constexpr double OffsetPocketDirectLinkMm = 25.0;
 // Points closer than 0.02 mm to the last one are left out.
 constexpr float OffsetPocketDupDistSq = 0.0004f;
 
@@ -150,23 +148,12 @@ void CutBuilder::CutPocketOffsetRegions(const std::shared_ptr<OP_INFO> &record,
     }
 
     // 5-6. Emission.
-    OFFSET_EMIT emission;
-    emission.linkLift = DepthRegionCuspHeight(tool, step);
+    OFFSET_EMIT emission
+        = PocketEmission(*record, regions, rest, DepthRegionCuspHeight(tool, step));
     emission.firstLoopFeedScale
         = pocket->useInitialFeedScale ? pocket->initialFeedScale / 100.0f : 1.0f;
     emission.rapidZ = record->plungeClearance + record->stockTopZ - pocket->startDepth;
-    emission.maxDirectLink = OffsetPocketDirectLinkMm;
-    emission.regions = &regions;
-    emission.noLiftLinkHalf = 0.0f;
-    emission.endRetractZ = record->safeZ;
-    emission.useEndRetractZ = true;
-    emission.reverseForConventional = false;
     emission.dupPointDistSq = OffsetPocketDupDistSq;
-    emission.rasterLinks = false;
-    if (rest && !rest->clearedInterior.isEmpty()) {
-        emission.restDescentAreas = &rest->clearedInterior;
-        emission.restBoundary = &rest->toolBoundary;
-    }
     PathOutputHelper helper;
     helper.SetOperation(record);
     prevRegion = nullptr;
@@ -177,11 +164,7 @@ void CutBuilder::CutPocketOffsetRegions(const std::shared_ptr<OP_INFO> &record,
         QList<GroupShape *> &groups = groupsOf[source];
         if (groups.isEmpty())
             continue;
-        const int h = levelNumber.value(entry) - 1;
-        emission.cutZ = regions.depthOf.value(entry);
-        emission.rampTopZ = record->stockTopZ - pocket->startDepth - float(h) * pocket->passDepth;
-        emission.linkBaseZ = emission.rampTopZ;
-        emission.region = entry;
+        SetPocketLevel(emission, *record, pocket, regions, entry, levelNumber.value(entry));
         emission.retractAtEnd = entry == last;
         EmitOffsetGroups(record, helper, groups, entry->shapes, emission);
     }

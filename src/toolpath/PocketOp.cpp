@@ -18,6 +18,8 @@ QString PocketText(const char *text) { return QCoreApplication::translate("CutBu
 // More depth levels than this come from a pass depth far too small for the
 // cut; generating them would hang the generation.
 constexpr double PocketMaxLevels = 10000.0;
+// Links between groups up to this long (mm) stay at depth.
+constexpr double PocketDirectLinkMm = 25.0;
 
 } // namespace
 
@@ -225,4 +227,33 @@ void CutBuilder::BuildPocketLevels(const OP_INFO &record, const Cut_Cnc *op,
         }
         regions.AddRegion(set, PocketLevelZ(record, op, m));
     }
+}
+
+CutBuilder::OFFSET_EMIT CutBuilder::PocketEmission(const OP_INFO &record, DEPTH_REGIONS &regions,
+                                                   REST_POCKET_AREAS *rest, float linkLift)
+{
+    OFFSET_EMIT emission;
+    emission.maxDirectLink = PocketDirectLinkMm;
+    emission.linkLift = linkLift;
+    emission.regions = &regions;
+    emission.noLiftLinkHalf = 0.0f;
+    emission.endRetractZ = record.safeZ;
+    emission.useEndRetractZ = true;
+    emission.reverseForConventional = false;
+    emission.firstLoopFeedScale = 1.0f;
+    emission.rasterLinks = regions.rasterLinks;
+    if (rest && !rest->clearedInterior.isEmpty()) {
+        emission.restDescentAreas = &rest->clearedInterior;
+        emission.restBoundary = &rest->toolBoundary;
+    }
+    return emission;
+}
+
+void CutBuilder::SetPocketLevel(OFFSET_EMIT &emission, const OP_INFO &record, const Cut_Cnc *op,
+                                const DEPTH_REGIONS &regions, AREA *entry, int level)
+{
+    emission.cutZ = regions.depthOf.value(entry, 0.0f);
+    emission.rampTopZ = record.stockTopZ - op->startDepth - float(level - 1) * op->passDepth;
+    emission.linkBaseZ = emission.rampTopZ;
+    emission.region = entry;
 }

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Links between raster lines up to this long (mm) stay at depth.
-constexpr double RasterDirectLinkMm = 25.0;
-
 // One area's raster lines and outline, made once and cut at every level.
 struct RasterArea {
     QList<Shape *> lines; // until moved into lineGroups
@@ -136,28 +133,10 @@ void CutBuilder::CutPocketRasterRegions(const std::shared_ptr<OP_INFO> &record,
             }
         }
 
-        const int h = levelNumber.value(entry, 0) - 1;
-        OFFSET_EMIT emission;
-        const float levelTop
-            = record->stockTopZ - pocket->startDepth - float(h) * pocket->passDepth;
-        emission.rapidZ = record->plungeClearance + levelTop;
-        emission.cutZ = regions.depthOf.value(entry, 0.0f);
-        emission.rampTopZ = levelTop;
-        emission.linkBaseZ = levelTop;
-        emission.maxDirectLink = RasterDirectLinkMm;
-        emission.linkLift = linkLift;
-        emission.regions = &regions;
-        emission.region = entry;
-        emission.noLiftLinkHalf = 0.0f;
-        emission.endRetractZ = record->safeZ;
-        emission.useEndRetractZ = true;
-        emission.reverseForConventional = false;
-        emission.firstLoopFeedScale = 1.0f;
-        emission.rasterLinks = true;
-        if (rest && !rest->clearedInterior.isEmpty()) {
-            emission.restDescentAreas = &rest->clearedInterior;
-            emission.restBoundary = &rest->toolBoundary;
-        }
+        const int level = levelNumber.value(entry, 0);
+        OFFSET_EMIT emission = PocketEmission(*record, regions, rest, linkLift);
+        SetPocketLevel(emission, *record, pocket, regions, entry, level);
+        emission.rapidZ = record->plungeClearance + emission.rampTopZ;
 
         struct List {
             QList<GroupShape *> *groups;
