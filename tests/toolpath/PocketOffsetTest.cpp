@@ -74,7 +74,10 @@ TEST_F(PocketOffsetTest, ConventionalCuttingTurnsTheOtherWay)
         areas[direction] = TurningArea(outline);
         EXPECT_NEAR(std::fabs(areas[direction]), 24.0 * 24.0, 1.0);
     }
-    EXPECT_LT(areas[0] * areas[1], 0.0);
+    // Climb runs counter-clockwise along the pocket wall, as the raster
+    // outline does.
+    EXPECT_GT(areas[0], 0.0);
+    EXPECT_LT(areas[1], 0.0);
 }
 
 } // namespace
