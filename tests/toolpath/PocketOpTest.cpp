@@ -356,3 +356,18 @@ TEST_F(PocketOpTest, FemalePocketClearsTheInlayOutline)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PocketOpTest, TooManyLevelsStopTheJob)
+{
+    auto *op = pocketOp<Cut_Pocket>({ add(Rect(0, 0, 30, 30)) });
+    op->passDepth = 0.0001f; // 50000 levels
+    generate();
+    EXPECT_EQ(op->errors,
+              QStringList { QStringLiteral("Has a Pass Depth too small for its depth range") });
+    EXPECT_TRUE(builder->aborted);
+    EXPECT_TRUE(recordOf(op)->paths.isEmpty());
+}
+
+} // namespace
