@@ -21,18 +21,6 @@ void convertRefreshText(Shape *text)
     UndoShapeLinks::PathRefresh(text);
 }
 
-// Moves the shapes (just appended to the array's sources) to index on.
-template<typename T> void convertMoveToIndex(ArrayShape *array, const QList<T *> &shapes, int index)
-{
-    if (index < 0)
-        return;
-    for (int k = 0; k < shapes.size(); ++k) {
-        const qsizetype at = array->sources.indexOf(shapes[k]);
-        if (at >= 0 && index + k < array->sources.size())
-            array->sources.move(at, index + k);
-    }
-}
-
 } // namespace
 
 // --- UndoConvertToPath --------------------------------------------------------------
@@ -139,7 +127,8 @@ void UndoConvertToPath::Redo()
         m_source->array = nullptr;
         for (PathShape *path : std::as_const(m_newPaths))
             array->AddShape(path, true, false);
-        convertMoveToIndex(array, m_newPaths, m_arrayIndex);
+        for (int k = 0; k < m_newPaths.size(); ++k)
+            UndoShapeLinks::MoveArraySource(array, m_newPaths[k], m_arrayIndex + k);
         array->AssociateShapes();
     }
     Selection *selection = Core_MainSelection::Get();
@@ -196,7 +185,7 @@ void UndoConvertToPath::Undo()
     }
     if (array) {
         array->AddShape(m_source, true, false);
-        convertMoveToIndex(array, QList<Shape *> { m_source }, m_arrayIndex);
+        UndoShapeLinks::MoveArraySource(array, m_source, m_arrayIndex);
         array->AssociateShapes();
     }
     m_ownsSource = false;

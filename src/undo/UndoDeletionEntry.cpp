@@ -40,6 +40,7 @@ void UndoDeletionEntry::BreakLinks(Project *project, int pageForArray)
         UndoShapeLinks::Detach(project, shape, attachment);
     arrayRemoved = false;
     if (array) {
+        arrayIndex = int(array->sources.indexOf(shape));
         shape->array = nullptr;
         const bool membersLeft = array->RemoveShape(shape, true);
         const int holding = project ? project->FindPageOf(array) : -1;
@@ -72,6 +73,7 @@ void UndoDeletionEntry::RestoreLinks(Project *project)
         UndoShapeLinks::Attach(project, shape, attachment);
     if (array) {
         array->AddShape(shape, true, false);
+        UndoShapeLinks::MoveArraySource(array, shape, arrayIndex);
         shape->array = array;
     }
     if (!sources.isEmpty()) {

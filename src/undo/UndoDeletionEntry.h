@@ -27,6 +27,7 @@ struct UndoDeletionEntry {
     // (groups themselves carry none).
     UndoShapeLinks::SavedLinks links;
     ArrayShape *array = nullptr;
+    int arrayIndex = -1; // the shape's place among the array's sources
     bool arrayRemoved = false;
     Shape *arrayPredecessor = nullptr;
     int arrayPage = -1;

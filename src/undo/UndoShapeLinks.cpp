@@ -5,6 +5,7 @@
 #include "core/OperationsManager.h"
 #include "core/Selection.h"
 #include "document/Project.h"
+#include "shapes/ArrayShape.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/Shape.h"
@@ -145,6 +146,15 @@ void RestoreLinks(const SavedLinks &links)
 Shape *Predecessor(const Shape *shape)
 {
     return shape ? static_cast<Shape *>(shape->prev) : nullptr;
+}
+
+void MoveArraySource(ArrayShape *array, Shape *source, int index)
+{
+    if (!array || index < 0 || index >= array->sources.size())
+        return;
+    const qsizetype at = array->sources.indexOf(source);
+    if (at >= 0 && at != index)
+        array->sources.move(at, index);
 }
 
 } // namespace UndoShapeLinks

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 
+class ArrayShape;
 class CutSetting;
 class Project;
 class Shape;
@@ -47,5 +48,10 @@ void RestoreLinks(const SavedLinks &links);
 
 // The shape before this one in its list (page or group); null when first.
 Shape *Predecessor(const Shape *shape);
+
+// Moves a source of the array to index among its sources (its place before
+// it left the array), so the array lays its cells out as before; nothing
+// for an index out of range.
+void MoveArraySource(ArrayShape *array, Shape *source, int index);
 
 } // namespace UndoShapeLinks

@@ -10,9 +10,11 @@
 
 #include "shapes/RectShape.h"
 #include "undo/UndoAddNewShapes.h"
+#include "undo/UndoConvertToPath.h"
 #include "undo/UndoDeleteListOfShapes.h"
 #include "undo/UndoDeleteShapes.h"
 #include "undo/UndoDuplicateShapes.h"
+#include "undo/UndoEraseShapes.h"
 #include "undo/UndoReplaceShapes.h"
 #include "undo/UndoScaleShapes.h"
 #include "undo/UndoSelectionRecords.h"
@@ -116,7 +118,7 @@ protected:
     UndoNode *randomEdit()
     {
         const QList<Shape *> top = someShapes(true);
-        switch (pick(10)) {
+        switch (pick(12)) {
         case 0:
             return new UndoDeleteShapes(top, pick(2) == 0);
         case 1:
@@ -133,6 +135,32 @@ protected:
             return new UndoChangeDrawOrder(top, pick(2) == 0, pick(2) == 0);
         case 7:
             return new UndoChangeSelection(top);
+        case 10: {
+            // The convert action skips groups, paths, images and locked shapes.
+            if (top.isEmpty())
+                return nullptr;
+            Shape *shape = top.first();
+            const int type = shape->GetType();
+            if (type == ShapeType::Group || type == ShapeType::Path || type == ShapeType::Bitmap
+                || type == ShapeType::VirtualArray || shape->HasFlag(ShapeFlag::locked))
+                return nullptr;
+            return new UndoConvertToPath(shape);
+        }
+        case 11: {
+            // The eraser cuts paths into pieces.
+            QList<UndoEraseShapes::Record> records;
+            for (Shape *shape : top) {
+                if (shape->GetType() != ShapeType::Path || shape->HasFlag(ShapeFlag::isUsed))
+                    continue;
+                UndoEraseShapes::Record record;
+                record.shape = shape;
+                record.pieces = { newRect(), newRect() };
+                records << record;
+            }
+            if (records.isEmpty())
+                return nullptr;
+            return new UndoEraseShapes(records);
+        }
         case 8:
             // The application duplicates the selection.
             if (selection->IsEmpty())
