@@ -608,12 +608,17 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
         } else {
             r.skipCurrentElement();
         }
-        if (r.hasError()) {
-            Core_LoadingErrors::Add(QStringLiteral("%0 (line %1?)")
-                                        .replace(QLatin1String("%0"), r.errorString())
-                                        .arg(r.lineNumber()));
+        if (r.hasError())
             break;
-        }
+    }
+    // A file cut short ends the loop as quietly as a finished one does.
+    if (r.hasError()) {
+        const QString message = QStringLiteral("%0 (line %1?)")
+                                    .replace(QLatin1String("%0"), r.errorString())
+                                    .arg(r.lineNumber());
+        // A shape that met the error first has said so already.
+        if (!g_LoadingErrors.contains(message))
+            Core_LoadingErrors::Add(message);
     }
 
     FinalizeShapeAssociations();

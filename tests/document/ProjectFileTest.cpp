@@ -958,10 +958,17 @@ TEST_F(ProjectFileTest, TruncatedFilesReadWithoutCrashing)
     buildEveryKind();
     const QByteArray bytes = saveProject(*project);
     const qsizetype step = std::max<qsizetype>(bytes.size() / 97, 1);
+    const qsizetype rootEnd = bytes.indexOf('>', bytes.indexOf("<OstraneProject"));
     int reads = 0;
     for (qsizetype length = 0; length < bytes.size(); length += step) {
+        g_LoadingErrors.clear();
         std::unique_ptr<Project> p = openProject(bytes.left(length));
         EXPECT_GE(p->PageCount(), 1);
+        // Past the root's start tag, a cut-short file always says so.
+        if (length > rootEnd) {
+            EXPECT_FALSE(g_LoadingErrors.filter(QStringLiteral("Premature end of document")).isEmpty())
+                << length;
+        }
         ++reads;
     }
     EXPECT_GT(reads, 90);

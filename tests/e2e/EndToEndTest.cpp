@@ -1,0 +1,347 @@
+// A user's job from file to program: the kept sample projects are opened by
+// the project reader, their operations generated, the job written for three
+// controller flavours and read back by LinuxCNC's interpreter, whose moves
+// must stay on the stock and reach the depths the operations set.
+#include "EndToEndKit.h"
+
+#include "operations/Cut_Drill.h"
+#include "operations/Cut_Pocket.h"
+#include "operations/Cut_Profile.h"
+#include "operations/Cut_VCarve.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontDatabase>
+
+#include <algorithm>
+
+namespace {
+
+using namespace EndToEnd;
+
+struct Sample {
+    const char *name;
+    void (*build)(class EndToEndTest &);
+};
+
+class EndToEndTest : public ToolpathFixture {
+public:
+    void TearDown() override
+    {
+        ENG.deviceUnits.SetUnits(UNITS_MM_SEC);
+        ToolpathFixture::TearDown();
+    }
+
+    // --- Building the samples (only when they are rewritten) -------------
+
+    void stock(float width, float height, float thickness, int units = UNITS_MM_MIN)
+    {
+        CNCProjectSetup s;
+        s.stockWidth = width;
+        s.stockHeight = height;
+        s.maxDepth = thickness;
+        s.projUnits = units;
+        s.safeZ = 10.0f;
+        s.retractZ = 3.0f;
+        s.useRetractZ = true;
+        s.zZero = 0;
+        s.projectOrigin = 0;
+        project->SetCNCProjectSetup(s);
+    }
+
+    template<class K>
+    K *op(const QList<Shape *> &shapes, const char *name, int tool, float diameter, float depth,
+          float pass)
+    {
+        auto *k = addOp<K>(shapes);
+        k->name = QString::fromLatin1(name);
+        k->tool.index = tool;
+        k->tool.name = QStringLiteral("T%1 %2 mm").arg(tool).arg(double(diameter));
+        k->tool.diameterMm = diameter;
+        k->finalDepth = depth;
+        k->passDepth = pass;
+        k->feedRate = 20.0f;
+        k->plungeRate = 5.0f;
+        return k;
+    }
+
+    TextShape *text(const QString &string, float x, float y, float height)
+    {
+        auto *t = new TextShape;
+        t->font = CZFont::FromFamily(QStringLiteral("DejaVu Serif"));
+        t->height = height;
+        t->SetString(string);
+        t->SetXForm(Matrix2(Point2(x, y)));
+        return add(t);
+    }
+
+    void save(const char *name)
+    {
+        QString error;
+        ASSERT_TRUE(project->SaveToFile(SamplePath(name), &error)) << error.toStdString();
+    }
+
+    // --- The path of a job ----------------------------------------------
+
+    // Opens a kept file as a user would; false, with the reader's messages,
+    // when it does not open cleanly.
+    bool open(const QString &path, QString *message)
+    {
+        g_LoadingErrors.clear();
+        QString error;
+        const bool opened = project->OpenFile(path, &error);
+        *message = error;
+        if (!g_LoadingErrors.isEmpty())
+            *message += g_LoadingErrors.join(QLatin1Char('\n'));
+        return opened && g_LoadingErrors.isEmpty();
+    }
+
+    void generateProject()
+    {
+        builder = std::make_unique<CutBuilder>();
+        Point2 start(0.0f, 0.0f);
+        builder->Generate(&ENG.operations, start, project->cncSetup, nullptr);
+    }
+
+    // The job for a flavour, or empty when generation left a problem: a
+    // job is never written over a warning or an error.
+    QByteArray job(const char *flavor)
+    {
+        for (const auto &record : builder->opInfos) {
+            if (!record->op->errors.isEmpty() || !record->op->warnings.isEmpty())
+                return {};
+        }
+        if (builder->aborted)
+            return {};
+        ENG.deviceUnits.SetUnits(UNITS(project->cncSetup.projUnits));
+        return WriteJob(*builder, flavor);
+    }
+
+    QString problems() const
+    {
+        QStringList all;
+        for (const auto &record : builder->opInfos) {
+            all += record->op->errors;
+            all += record->op->warnings;
+        }
+        return all.join(QLatin1Char('|'));
+    }
+
+    Canon interpret(const QByteArray &program)
+    {
+        const QString file = writeFile("job.ngc", program);
+        QString tools;
+        for (int t = 1; t <= 9; ++t)
+            tools += QStringLiteral("T%1 P%1 D3 Z0 ;\n").arg(t);
+        return ReadCanon(OstraneTest::RunRs274(path(), file, writeFile("tool.tbl", tools.toUtf8())));
+    }
+};
+
+// The samples, each built by the project's own writer (OSTRANE_UPDATE_GOLDEN=1
+// rewrites them) and then kept.
+const Sample kSamples[] = {
+    { "sign",
+      [](EndToEndTest &t) {
+          t.stock(200, 80, 12);
+          PathShape *border = t.add(Rect(10, 10, 180, 60));
+          t.op<Cut_Profile>({ border }, "Border", 1, 6.0f, 12.0f, 3.0f)->whichSide
+              = CutSide_Outside;
+          auto *outline = t.op<Cut_Profile>({ t.text(QStringLiteral("OSTRANE"), 25, 30, 20) },
+                                            "Letters", 2, 1.5f, 1.0f, 0.5f);
+          outline->whichSide = CutSide_On;
+          t.save("sign");
+      } },
+    { "profile-tabs",
+      [](EndToEndTest &t) {
+          t.stock(100, 80, 9);
+          PathShape *part = t.add(Rect(20, 20, 60, 40));
+          part->SetTabs({ Point2(50, 20), Point2(80, 40), Point2(50, 60), Point2(20, 40) }, true);
+          part->SetTabsClean();
+          auto *cut = t.op<Cut_Profile>({ part }, "Part", 1, 6.0f, 9.0f, 3.0f);
+          cut->whichSide = CutSide_Outside;
+          cut->Tabs.enabled = true;
+          cut->Tabs.size = 5.0f;
+          cut->Tabs.thickness = 2.0f;
+          t.save("profile-tabs");
+      } },
+    { "drill-pattern",
+      [](EndToEndTest &t) {
+          t.stock(120, 90, 18);
+          QList<Shape *> holes;
+          for (int row = 0; row < 3; ++row)
+              for (int col = 0; col < 4; ++col)
+                  holes.append(t.addCircle(20 + 25 * col, 20 + 25 * row, 2.5f));
+          auto *drill = t.op<Cut_Drill>(holes, "Holes", 3, 5.0f, 8.0f, 2.0f);
+          drill->drillEntryType = 1; // peck
+          drill->tool.type = cncToolDef::Drill;
+          drill->tool.includedAngleDegrees = 118.0f;
+          t.save("drill-pattern");
+      } },
+    { "two-tools",
+      [](EndToEndTest &t) {
+          t.stock(150, 100, 12);
+          PathShape *outer = t.add(Rect(20, 20, 110, 60));
+          PathShape *slot = t.add(Rect(40, 40, 70, 20));
+          t.op<Cut_Profile>({ slot }, "Slot", 2, 3.0f, 4.0f, 2.0f)->whichSide = CutSide_Inside;
+          t.op<Cut_Profile>({ outer }, "Outline", 1, 6.0f, 12.0f, 4.0f)->whichSide
+              = CutSide_Outside;
+          t.save("two-tools");
+      } },
+    { "page-depth",
+      [](EndToEndTest &t) {
+          t.stock(100, 100, 18);
+          // The second page is a thinner sheet: a cut through the stock
+          // follows it.
+          const int second = t.project->AddPage();
+          Project::PageSettings thin = t.project->GetBaseSettings();
+          thin.thickness = 6.0f;
+          t.project->SetPageOverrides(second, thin);
+          t.project->SetCurrentPage(second);
+          PathShape *part = t.add(Rect(25, 25, 50, 50));
+          auto *cut = t.op<Cut_Profile>({ part }, "Through", 1, 6.0f, 18.0f, 3.0f);
+          cut->whichSide = CutSide_Outside;
+          cut->finalDepth_pcnt = 100.0f;
+          t.project->ApplyActivePageSettings();
+          t.save("page-depth");
+      } },
+    { "inches",
+      [](EndToEndTest &t) {
+          t.stock(152.4f, 101.6f, 12.7f, UNITS_IN_MIN);
+          PathShape *part = t.add(Rect(25.4f, 25.4f, 101.6f, 50.8f));
+          t.op<Cut_Profile>({ part }, "Part", 1, 6.35f, 6.35f, 3.175f)->whichSide
+              = CutSide_Outside;
+          t.save("inches");
+      } },
+};
+
+TEST_F(EndToEndTest, SamplesAreKeptAsTheWriterWritesThem)
+{
+    if (qEnvironmentVariableIntValue("OSTRANE_UPDATE_GOLDEN") != 1)
+        GTEST_SKIP() << "OSTRANE_UPDATE_GOLDEN=1 rewrites the kept samples";
+    for (const Sample &s : kSamples) {
+        SCOPED_TRACE(s.name);
+        project = std::make_unique<Project>();
+        ENG.project = project.get();
+        ENG.operations.Reset();
+        s.build(*this);
+    }
+}
+
+class EndToEndSampleTest : public EndToEndTest, public testing::WithParamInterface<Sample> { };
+
+TEST_P(EndToEndSampleTest, OpensGeneratesAndReadsInTheInterpreter)
+{
+    const Sample &s = GetParam();
+    QString message;
+    ASSERT_TRUE(open(SamplePath(s.name), &message)) << message.toStdString();
+    ASSERT_FALSE(ENG.operations.GetOperations().isEmpty());
+
+    // Saving the opened project again gives the kept file.
+    QFile kept(SamplePath(s.name));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QString resaved = path(QStringLiteral("resaved.rane"));
+    ASSERT_TRUE(project->SaveToFile(resaved));
+    QFile again(resaved);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(again.readAll() == kept.readAll()) << "the resaved file differs";
+
+    generateProject();
+    ASSERT_FALSE(builder->aborted);
+    ASSERT_TRUE(problems().isEmpty()) << problems().toStdString();
+    EXPECT_EQ(builder->computedCount, int(ENG.operations.GetOperations().size()));
+
+    // What the operations ask: per run of one tool, the depth to reach.
+    struct Run {
+        int tool;
+        float depth;
+    };
+    QList<Run> runs;
+    for (CutSetting *setting : ENG.operations.GetOperations()) {
+        auto *cnc = dynamic_cast<Cut_Cnc *>(setting);
+        ASSERT_TRUE(cnc);
+        if (!runs.isEmpty() && runs.last().tool == cnc->tool.index)
+            runs.last().depth = std::max(runs.last().depth, cnc->finalDepth);
+        else
+            runs.append({ cnc->tool.index, cnc->finalDepth });
+    }
+    const CNCProjectSetup &setup = project->cncSetup;
+
+    QByteArray first;
+    for (const char *flavor : { "grbl", "linuxcnc", "generic" }) {
+        SCOPED_TRACE(flavor);
+        const QByteArray program = job(flavor);
+        ASSERT_FALSE(program.isEmpty());
+        if (first.isEmpty())
+            first = program;
+        const Canon canon = interpret(program);
+        ASSERT_FALSE(canon.moves.isEmpty()) << program.toStdString();
+
+        QList<int> wantTools;
+        for (const Run &r : runs)
+            wantTools.append(r.tool);
+        EXPECT_EQ(canon.toolChanges, wantTools) << canon.text.toStdString();
+
+        const double tolerance = setup.projUnits >= UNITS_IN_SEC ? 0.00005 * 25.4 + 0.01 : 0.01;
+        QMap<int, double> deepest;
+        for (const Canon::Move &m : canon.moves) {
+            EXPECT_GE(m.x, -tolerance);
+            EXPECT_LE(m.x, setup.stockWidth + tolerance);
+            EXPECT_GE(m.y, -tolerance);
+            EXPECT_LE(m.y, setup.stockHeight + tolerance);
+            EXPECT_GE(m.z, -setup.maxDepth - tolerance);
+            if (m.feed)
+                deepest[m.tool] = std::min(deepest.value(m.tool, 0.0), m.z);
+        }
+        for (const Run &r : runs)
+            EXPECT_NEAR(deepest.value(r.tool, 0.0), -r.depth, tolerance) << "tool " << r.tool;
+    }
+
+    // Generating again computes nothing and writes the same program.
+    generateProject();
+    EXPECT_EQ(builder->computedCount, 0);
+    EXPECT_EQ(job("grbl"), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, EndToEndSampleTest, testing::ValuesIn(kSamples),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// A damaged file opens with a clear message or not at all, and never
+// becomes a program.
+TEST_F(EndToEndTest, DamagedFilesNeverBecomeAProgram)
+{
+    QFile kept(SamplePath("two-tools"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray bytes = kept.readAll();
+    QList<QByteArray> damaged;
+    for (int i = 1; i <= 10; ++i)
+        damaged.append(bytes.left(bytes.size() * i / 11));
+    // One number in the operations replaced by "nan".
+    QByteArray nan = bytes;
+    const int at = int(nan.indexOf("<finalDepth Value=\""));
+    ASSERT_GE(at, 0);
+    const int from = at + int(qstrlen("<finalDepth Value=\""));
+    nan.replace(from, nan.indexOf('"', from) - from, "nan");
+    damaged.append(nan);
+
+    int checked = 0;
+    for (const QByteArray &d : damaged) {
+        SCOPED_TRACE(checked);
+        const QString file = writeFile("damaged.rane", d);
+        QString message;
+        const bool opened = open(file, &message);
+        if (!opened) {
+            EXPECT_FALSE(message.trimmed().isEmpty()) << "a failure without a message";
+        } else {
+            generateProject();
+            EXPECT_TRUE(job("grbl").isEmpty() || d == bytes) << "a damaged file became a program";
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 11);
+}
+
+} // namespace
