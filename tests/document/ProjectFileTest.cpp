@@ -966,7 +966,8 @@ TEST_F(ProjectFileTest, TruncatedFilesReadWithoutCrashing)
         EXPECT_GE(p->PageCount(), 1);
         // Past the root's start tag, a cut-short file always says so.
         if (length > rootEnd) {
-            EXPECT_FALSE(g_LoadingErrors.filter(QStringLiteral("Premature end of document")).isEmpty())
+            EXPECT_FALSE(
+                g_LoadingErrors.filter(QStringLiteral("Premature end of document")).isEmpty())
                 << length;
         }
         ++reads;

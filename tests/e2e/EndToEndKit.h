@@ -80,13 +80,14 @@ inline Canon ReadCanon(const QString &output)
 
 // The job of the generated toolpaths for one flavour, with absolute
 // coordinates and the tool change written as a real change.
-inline QByteArray WriteJob(CutBuilder &builder, const char *flavor)
+inline QByteArray WriteJob(CutBuilder &builder, const char *flavor, const char *commentChars = "()")
 {
     UserDeviceDef device;
     device.Set(QLatin1StringView("GCodeFlavor"), QString::fromLatin1(flavor));
-    device.Set(QLatin1StringView("CommentChars"), QStringLiteral("()"));
+    device.Set(QLatin1StringView("CommentChars"), QString::fromLatin1(commentChars));
     device.Set(QLatin1StringView("OutputToolChange"), true);
-    Protocol_GCode_Custom protocol(UserGCodeBlockManager::StringToFlavor(QString::fromLatin1(flavor)));
+    Protocol_GCode_Custom protocol(
+        UserGCodeBlockManager::StringToFlavor(QString::fromLatin1(flavor)));
     protocol.SetDevicePointer(&device);
     protocol.CacheSettings();
     protocol.UpdateGCodeBlocks(QStringLiteral("tool_change"), QStringLiteral("T{tool} M6"));

@@ -4,6 +4,9 @@
 // must stay on the stock and reach the depths the operations set.
 #include "EndToEndKit.h"
 
+#include "GrblRig.h"
+#include "WireLines.h"
+
 #include "operations/Cut_Drill.h"
 #include "operations/Cut_Pocket.h"
 #include "operations/Cut_Profile.h"
@@ -71,13 +74,21 @@ public:
         t->font = CZFont::FromFamily(QStringLiteral("DejaVu Serif"));
         t->height = height;
         t->SetString(string);
-        t->SetXForm(Matrix2(Point2(x, y)));
-        return add(t);
+        add(t);
+        // Placed by its outline's lower left corner, wherever the font puts
+        // the baseline.
+        const Rect2 box = *t->GetBounds();
+        t->SetXForm(Matrix2(Point2(x - box.x, y - box.y)) * t->XForm);
+        return t;
     }
 
+    // Saved, opened and saved again: the reader derives some values (a
+    // V-bit's length from its angle), and the kept file is the settled one.
     void save(const char *name)
     {
         QString error;
+        ASSERT_TRUE(project->SaveToFile(SamplePath(name), &error)) << error.toStdString();
+        ASSERT_TRUE(open(SamplePath(name), &error)) << error.toStdString();
         ASSERT_TRUE(project->SaveToFile(SamplePath(name), &error)) << error.toStdString();
     }
 
@@ -133,7 +144,8 @@ public:
         QString tools;
         for (int t = 1; t <= 9; ++t)
             tools += QStringLiteral("T%1 P%1 D3 Z0 ;\n").arg(t);
-        return ReadCanon(OstraneTest::RunRs274(path(), file, writeFile("tool.tbl", tools.toUtf8())));
+        return ReadCanon(
+            OstraneTest::RunRs274(path(), file, writeFile("tool.tbl", tools.toUtf8())));
     }
 };
 
@@ -163,6 +175,17 @@ const Sample kSamples[] = {
           cut->Tabs.size = 5.0f;
           cut->Tabs.thickness = 2.0f;
           t.save("profile-tabs");
+      } },
+    { "vcarve",
+      [](EndToEndTest &t) {
+          t.stock(160, 80, 12);
+          auto *carve = t.op<Cut_VCarve>({ t.text(QStringLiteral("Oak"), 20, 25, 35) }, "Carve", 4,
+                                         12.0f, 2.0f, 1.0f);
+          carve->tool.type = cncToolDef::VBit;
+          carve->tool.includedAngleDegrees = 60.0f;
+          carve->useMaxDepth = true;
+          carve->maxDepth = 2.0f;
+          t.save("vcarve");
       } },
     { "drill-pattern",
       [](EndToEndTest &t) {
@@ -208,8 +231,7 @@ const Sample kSamples[] = {
       [](EndToEndTest &t) {
           t.stock(152.4f, 101.6f, 12.7f, UNITS_IN_MIN);
           PathShape *part = t.add(Rect(25.4f, 25.4f, 101.6f, 50.8f));
-          t.op<Cut_Profile>({ part }, "Part", 1, 6.35f, 6.35f, 3.175f)->whichSide
-              = CutSide_Outside;
+          t.op<Cut_Profile>({ part }, "Part", 1, 6.35f, 6.35f, 3.175f)->whichSide = CutSide_Outside;
           t.save("inches");
       } },
 };
@@ -243,10 +265,19 @@ TEST_P(EndToEndSampleTest, OpensGeneratesAndReadsInTheInterpreter)
     ASSERT_TRUE(project->SaveToFile(resaved));
     QFile again(resaved);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(again.readAll() == kept.readAll()) << "the resaved file differs";
+    const QList<QByteArray> keptLines = kept.readAll().split('\n');
+    const QList<QByteArray> savedLines = again.readAll().split('\n');
+    for (int i = 0; i < std::max(keptLines.size(), savedLines.size()); ++i) {
+        if (keptLines.value(i) != savedLines.value(i)) {
+            ADD_FAILURE() << "the resaved file differs at line " << i + 1 << ":\n"
+                          << keptLines.value(i).left(300).toStdString() << "\n"
+                          << savedLines.value(i).left(300).toStdString();
+            break;
+        }
+    }
 
     generateProject();
-    ASSERT_FALSE(builder->aborted);
+    ASSERT_FALSE(builder->aborted) << problems().toStdString();
     ASSERT_TRUE(problems().isEmpty()) << problems().toStdString();
     EXPECT_EQ(builder->computedCount, int(ENG.operations.GetOperations().size()));
 
@@ -259,10 +290,13 @@ TEST_P(EndToEndSampleTest, OpensGeneratesAndReadsInTheInterpreter)
     for (CutSetting *setting : ENG.operations.GetOperations()) {
         auto *cnc = dynamic_cast<Cut_Cnc *>(setting);
         ASSERT_TRUE(cnc);
+        // A V-carve goes as deep as its shapes are wide, down to its limit.
+        const auto *carve = dynamic_cast<Cut_VCarve *>(cnc);
+        const float depth = carve && carve->useMaxDepth ? carve->maxDepth : cnc->finalDepth;
         if (!runs.isEmpty() && runs.last().tool == cnc->tool.index)
-            runs.last().depth = std::max(runs.last().depth, cnc->finalDepth);
+            runs.last().depth = std::max(runs.last().depth, depth);
         else
-            runs.append({ cnc->tool.index, cnc->finalDepth });
+            runs.append({ cnc->tool.index, depth });
     }
     const CNCProjectSetup &setup = project->cncSetup;
 
@@ -308,6 +342,33 @@ INSTANTIATE_TEST_SUITE_P(Samples, EndToEndSampleTest, testing::ValuesIn(kSamples
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The grbl job reaches a controller on a serial line whole: every line in
+// order, nothing but blank lines and comments left out, the controller's
+// buffer never overrun.
+TEST_F(EndToEndTest, GrblJobStreamsWholeToTheController)
+{
+    QString message;
+    ASSERT_TRUE(open(SamplePath("two-tools"), &message)) << message.toStdString();
+    generateProject();
+    ASSERT_TRUE(problems().isEmpty()) << problems().toStdString();
+    ENG.deviceUnits.SetUnits(UNITS_MM_MIN);
+    QByteArray program = WriteJob(*builder, "grbl", ";");
+    ASSERT_FALSE(program.isEmpty());
+    const QList<QByteArray> expected = OstraneTest::WireLines(program);
+
+    OstraneTest::GrblRig rig(OstraneTest::FakeGrbl::Link::Pty, path());
+    ASSERT_TRUE(rig.Start());
+    rig.fake.Arm();
+    ASSERT_EQ(rig.protocol->SendCutData(program, false, Protocol::JobData), 0);
+    ASSERT_TRUE(
+        rig.fake.waitFor([&] { return rig.fake.armedLines().size() >= expected.size(); }, 120000));
+    ASSERT_TRUE(rig.WaitIdle());
+    EXPECT_EQ(rig.fake.armedLines(), expected);
+    EXPECT_EQ(rig.fake.overflows(), 0);
+    EXPECT_LE(rig.fake.maxLevel(), 127);
+    EXPECT_TRUE(rig.protocol->commandOk.load());
+}
 
 // A damaged file opens with a clear message or not at all, and never
 // becomes a program.

@@ -6,6 +6,7 @@
 #include "FakeGrbl.h"
 #include "GrblRig.h"
 #include "TestSupport.h"
+#include "WireLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,24 +21,7 @@ using OstraneTest::GrblRig;
 
 namespace {
 
-// What a correct streamer puts on the wire for a job text: every line with
-// its leading white space removed (trailing white space stays), blank
-// lines and ";" comments dropped.
-QList<QByteArray> wireLines(const QByteArray &job)
-{
-    QList<QByteArray> lines;
-    for (QByteArray line : job.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        qsizetype start = 0;
-        while (start < line.size() && QChar::isSpace(uchar(line[start])))
-            ++start;
-        line.remove(0, start);
-        if (!line.isEmpty() && !line.startsWith(';'))
-            lines.append(line);
-    }
-    return lines;
-}
+using OstraneTest::WireLines;
 
 // A job of varied line lengths (up to 40 bytes), with comments, blank lines
 // and indented lines mixed in.
@@ -98,7 +82,7 @@ TEST_P(StreamLinkTest, BufferedJobNeverOverflowsAndArrivesWhole)
     ASSERT_TRUE(sendJob(rig, job));
     ASSERT_TRUE(rig.fake.waitFor([&] { return rig.fake.armedLines().size() >= count; }, 120000));
     ASSERT_TRUE(rig.WaitIdle());
-    EXPECT_EQ(rig.fake.armedLines(), wireLines(job));
+    EXPECT_EQ(rig.fake.armedLines(), WireLines(job));
     EXPECT_EQ(rig.fake.overflows(), 0);
     EXPECT_LE(rig.fake.maxLevel(), 127);
     EXPECT_TRUE(rig.protocol->commandOk.load());
@@ -112,7 +96,7 @@ TEST_P(StreamLinkTest, DisconnectMidStreamKeepsWholeLinesAndSendsNothingAfter)
     GrblRig rig(GetParam(), path());
     ASSERT_TRUE(rig.Start());
     const QByteArray job = makeJob(600);
-    const QList<QByteArray> expected = wireLines(job);
+    const QList<QByteArray> expected = WireLines(job);
     rig.fake.Arm();
     rig.fake.StallAfter(50);
     ASSERT_TRUE(sendJob(rig, job));
@@ -154,7 +138,7 @@ TEST_F(StreamTest, SlowControllerKeepsItsBufferFull)
     GrblRig rig(FakeGrbl::Link::Tcp, path());
     ASSERT_TRUE(rig.Start());
     const QByteArray job = makeJob(120);
-    const QList<QByteArray> expected = wireLines(job);
+    const QList<QByteArray> expected = WireLines(job);
     // While lines remain, each line waits until the buffer holds at least
     // the window minus the longest line (and its line end): the streamer
     // must refill after every ok.
@@ -226,7 +210,7 @@ TEST_F(StreamTest, SamplePrograms)
         QFile file(folder + QLatin1Char('/') + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray program = file.readAll();
-        const QList<QByteArray> expected = wireLines(program);
+        const QList<QByteArray> expected = WireLines(program);
         // Programs with a line the window cannot hold are the long-line
         // test's business; large ones would only slow the suite.
         // A controller takes '?', '!', '~' and bytes above 0x7F out of the
