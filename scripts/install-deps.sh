@@ -31,6 +31,8 @@ PACKAGES=(
   openssl python3-dnslib python3-zeroconf iproute2 util-linux
   # LinuxCNC's stand-alone G-code interpreter rs274 checks our G-code
   linuxcnc-uspace
+  # xmllint checks the nesting tool's SVG drawings
+  libxml2-utils
   # fuzz targets (libFuzzer, sanitizers)
   clang-16 libclang-rt-16-dev
 )

@@ -58,6 +58,14 @@ struct OptimizerConfig {
     }
 };
 
+// A duration as single-precision seconds: whole seconds plus nanoseconds / 1e9.
+inline float seconds_f32(std::chrono::nanoseconds duration)
+{
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    return static_cast<float>(whole.count())
+        + static_cast<float>((duration - whole).count()) / 1e9f;
+}
+
 // The constructive builder's fixed budget.
 constexpr sample::SampleBudget LBFSampleBudget { 1000, 0, 3 };
 

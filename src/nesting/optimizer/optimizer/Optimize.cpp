@@ -1,7 +1,10 @@
 #include "nesting/optimizer/optimizer/Optimize.h"
 
 #include "nesting/collision/util/Log.h"
+#include "nesting/optimizer/optimizer/Compress.h"
+#include "nesting/optimizer/optimizer/Explore.h"
 #include "nesting/optimizer/optimizer/LBFBuilder.h"
+#include "nesting/optimizer/optimizer/Separator.h"
 
 #include <vector>
 
@@ -12,19 +15,7 @@ using quorrin::probs::spp::entities::SPProblem;
 using quorrin::probs::spp::entities::SPSolution;
 
 namespace {
-
 constexpr const char *OptimizerTarget = "pellwick::optimizer";
-
-// Exploration as far as it goes without the separator: it reports the
-// starting layout and keeps it as the narrowest feasible one.
-std::vector<SPSolution> exploreFromStart(const SPInstance &instance, SPProblem &problem,
-                                         util::SolutionListener &listener)
-{
-    const SPSolution start = problem.save();
-    listener.report(util::ReportKind::ExplFeasible, start, instance);
-    return { start };
-}
-
 } // namespace
 
 SPSolution optimize(const SPInstance &instance, util::Rng &rng, util::SolutionListener &listener,
@@ -45,15 +36,17 @@ SPSolution optimize(const SPInstance &instance, util::Rng &rng, util::SolutionLi
     }
 
     terminator.new_timeout(explCfg.time_limit);
-    util::Rng explorationRng = rng.child();
-    (void)explorationRng;
-    const std::vector<SPSolution> feasible = exploreFromStart(instance, *problem, listener);
+    Separator exploration(instance, std::move(*problem), rng.child(), explCfg.separation);
+    std::vector<SPSolution> feasible
+        = run_explore_phase(instance, exploration, listener, terminator, explCfg);
     const SPSolution best = feasible.back();
 
     terminator.new_timeout(cmprCfg.time_limit);
-    util::Rng compressionRng = rng.child();
-    (void)compressionRng;
-    const SPSolution final = best;
+    const util::Rng compressionRng = rng.child();
+    Separator compression(exploration.take_instance(), exploration.take_prob(), compressionRng,
+                          cmprCfg.separation);
+    const SPSolution final
+        = run_compress_phase(instance, compression, best, listener, terminator, cmprCfg);
 
     listener.report(util::ReportKind::Final, final, instance);
     return final;

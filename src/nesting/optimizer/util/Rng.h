@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace pellwick::util {
@@ -49,6 +50,21 @@ public:
     {
         const float value = low + (high - low) * next_unit_f32();
         return value < high ? value : low;
+    }
+
+    // Uniform in [0, 1) with 53 bits.
+    double next_unit_f64() { return static_cast<double>(next_u64() >> 11) * 0x1p-53; }
+
+    // A standard normal draw (Marsaglia's polar method).
+    double next_standard_normal()
+    {
+        for (;;) {
+            const double u = 2.0 * next_unit_f64() - 1.0;
+            const double v = 2.0 * next_unit_f64() - 1.0;
+            const double s = u * u + v * v;
+            if (s > 0.0 && s < 1.0)
+                return u * std::sqrt(-2.0 * std::log(s) / s);
+        }
     }
 
     // Uniform integer below `bound` (> 0), without bias (Lemire's method).

@@ -1,6 +1,10 @@
 #include "nesting/optimizer/ffi/pellwick.h"
 
+#include "../SeparationTestSupport.h"
+
+#include "nesting/collision/util/FatalError.h"
 #include "nesting/collision/util/Log.h"
+#include "nesting/optimizer/optimizer/SeparatorWorker.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -78,8 +83,14 @@ struct RunResult {
     std::string raw;
 };
 
+// Called with every report's kind, and the handle of the running call.
+std::function<void(int, CPellwickHandle *)> g_onReport;
+CPellwickHandle *g_handle = nullptr;
+
 void collect(const CPellwickResult *result, int kind, void *user)
 {
+    if (g_onReport)
+        g_onReport(kind, g_handle);
     auto *reports = static_cast<std::vector<Report> *>(user);
     reports->push_back({ kind, result->strip_width,
                          std::vector<CPellwickPlacement>(
@@ -112,11 +123,14 @@ RunResult optimize(const std::vector<InputItem> &items, float height, const Opti
     instance.items = records.data();
     instance.item_count = static_cast<std::uint32_t>(records.size());
     CPellwickHandle *handle = pellwick_create_handle();
+    g_handle = handle;
     if (options.stopFirst)
         pellwick_stop(handle);
     RunResult run;
     CPellwickResult result {};
     t_failAfter = options.failAfter;
+    // Each phase's second of budget ends after a fixed number of clock reads.
+    SeparationTest::SteppingClock clock(std::chrono::milliseconds(50));
     run.status = pellwick_optimize(handle, &instance, 1, 1, options.seed, 1, collect, &run.reports,
                                    &result);
     t_failAfter = -1;
@@ -453,4 +467,96 @@ TEST(FfiTest, SeedZeroIsLoggedAndReproducesTheRun)
     const auto &b = again.reports.front().placements;
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(CPellwickPlacement)), 0);
+}
+
+namespace {
+
+std::vector<InputItem> crowdedStars()
+{
+    std::mt19937 rng(4);
+    std::vector<InputItem> items;
+    for (std::uint64_t id = 0; id < 6; ++id)
+        items.push_back({ id, 2, {}, false, starOutline(rng, 0, 0) });
+    return items;
+}
+
+[[noreturn]] void injectedWorkerFault() { quorrin::util::fatal("injected worker fault"); }
+
+} // namespace
+
+TEST(FfiTest, FatalErrorInAWorkerFailsTheCallAndTheProcessGoesOn)
+{
+    const auto items = crowdedStars();
+    pellwick::optimizer::set_worker_fault_for_testing(&injectedWorkerFault);
+    const RunResult failed = optimize(items, 30);
+    pellwick::optimizer::set_worker_fault_for_testing(nullptr);
+    EXPECT_EQ(failed.status, -1);
+    EXPECT_EQ(failed.raw, "pellwick panicked: injected worker fault");
+    EXPECT_EQ(failed.error,
+              "Ruze Doru Unsuccessful: an unexpected error occurred. Please check the diagnostic "
+              "log for details.");
+    const RunResult again = optimize(items, 30);
+    EXPECT_EQ(again.status, 0) << again.raw;
+}
+
+TEST(FfiTest, SkipEndsExplorationOnlyAndStopEndsTheRunWithinAnIteration)
+{
+    const auto items = crowdedStars();
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    auto previous = quorrin::util::log::set_sink([&](auto, std::string_view, std::string_view m) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.emplace_back(m);
+    });
+    auto countAfter = [&](std::size_t from, const std::string &text) {
+        return std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                             [&](const std::string &line) { return line.find(text) == 0; });
+    };
+
+    // Skip at the first report: exploration ends, compression still runs.
+    std::size_t skippedAt = 0;
+    g_onReport = [&](int kind, CPellwickHandle *handle) {
+        if (kind == 0 && skippedAt == 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            skippedAt = lines.size();
+            pellwick_skip_phase(handle);
+        }
+    };
+    const RunResult skipped = optimize(items, 30);
+    ASSERT_EQ(skipped.status, 0) << skipped.raw;
+    // Exploration had not separated yet; compression's separator does not log.
+    EXPECT_EQ(countAfter(skippedAt, "[SEP] separating"), 0);
+    EXPECT_EQ(countAfter(skippedAt, "[EXPL] finished"), 1);
+    EXPECT_EQ(countAfter(skippedAt, "[CMPR] finished"), 1);
+    EXPECT_GE(countAfter(skippedAt, "[CMPR] "), 2); // at least one attempt before finishing
+
+    // Stop at the first report after the start (an improvement inside a
+    // separation, or its outcome): nothing improves after it, compression
+    // makes no attempt, one final report.
+    lines.clear();
+    std::size_t stoppedAt = 0;
+    int seen = 0;
+    bool stopped = false;
+    g_onReport = [&](int, CPellwickHandle *handle) {
+        if (++seen == 2) {
+            stopped = true;
+            pellwick_stop(handle);
+        }
+    };
+    const RunResult run = optimize(items, 30);
+    g_onReport = nullptr;
+    quorrin::util::log::set_sink(previous);
+    ASSERT_EQ(run.status, 0) << run.raw;
+    ASSERT_TRUE(stopped);
+    stoppedAt = 1;
+    int finals = 0;
+    for (std::size_t i = stoppedAt + 1; i < run.reports.size(); ++i) {
+        EXPECT_NE(run.reports[i].kind, 2) << i;
+        EXPECT_NE(run.reports[i].kind, 3) << i;
+        finals += run.reports[i].kind == 4;
+    }
+    EXPECT_EQ(finals, 1);
+    EXPECT_EQ(run.reports.back().kind, 4);
+    EXPECT_EQ(countAfter(0, "[CMPR] success"), 0);
+    EXPECT_EQ(countAfter(0, "[CMPR] failed"), 0);
 }
