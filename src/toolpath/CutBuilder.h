@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -383,6 +384,29 @@ public:
     // Clears round an inlay plug, level by level.
     void GenerateVCarvePlugClear(const std::shared_ptr<OP_INFO> &record, Cut_VCarveClear *clear,
                                  Cut_VCarveInlayPlug *plug);
+    // The levels in which an inlay plug is cleared round: fitDepth below the
+    // start the plug is as wide as the design, height is cleared in all, in
+    // steps of step (the pass depth, within the tool's cone).
+    struct VCarvePlugLevels {
+        double fitDepth = 0.0;
+        double height = 0.0;
+        double step = 0.0;
+        int count = 1;
+        double DepthOf(int level) const
+        {
+            return step > 0.0 ? std::min(height, level * step) : height;
+        }
+        bool IsLast(int level) const { return step <= 0.0 || height <= level * step; }
+    };
+    static VCarvePlugLevels VCarvePlugLevelsFor(const Cut_VCarveInlayPlug &plug, cncToolDef &tool,
+                                                float passDepth);
+    // A pass of one plug level cut depth below the start, ramping from the
+    // previous level; owns the level's paths.
+    static OFFSET_PASS VCarveLevelPass(const OP_INFO &record, const QList<Shape *> &paths,
+                                       double start, double depth, double previousDepth,
+                                       double maxDirectLink);
+    // The primitives of the shapes' paths: the weight of their work.
+    static int VCarvePrimCount(const QList<Shape *> &shapes);
     void GenerateVCarveInlayPocketOp(const std::shared_ptr<OP_INFO> &record);
     void GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &record);
     // Processes pending events and answers whether the user cancelled.

@@ -38,7 +38,7 @@ constexpr float VCarveDegenerateMm = 0.01f;
 constexpr float VCarveWalkToleranceMm = 0.05f;
 // The rest clearing's reach test runs this far past the clearing tool.
 constexpr double VCarveReachMarginMm = 0.001953125;
-constexpr float VCarveRestDupPointDistSq = 0.000625f;
+constexpr float VCarveRestDupPointDistSq = 0.000625f; // (0.025 mm)²
 constexpr float VCarvePi = 3.1415927f;
 
 QString VCarveText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
@@ -53,6 +53,52 @@ DPoint2 VCarveRadiusPoint(const DPoint2 &a, const DPoint2 &b, double ra, double 
 }
 
 } // namespace
+
+int CutBuilder::VCarvePrimCount(const QList<Shape *> &shapes)
+{
+    int count = 0;
+    for (Shape *shape : shapes) {
+        if (PathShape *path = shape->GetPath())
+            count += int(path->prims.size());
+    }
+    return count;
+}
+
+CutBuilder::VCarvePlugLevels CutBuilder::VCarvePlugLevelsFor(const Cut_VCarveInlayPlug &plug,
+                                                             cncToolDef &tool, float passDepth)
+{
+    VCarvePlugLevels levels;
+    levels.fitDepth = double(plug.inlayDepth) - plug.glueGap;
+    levels.height = plug.surfaceGap + levels.fitDepth;
+    tool.profileChanged = true;
+    levels.step = std::min(double(passDepth), double(tool.toolMap()->tAt(1.0f)) * tool.lengthMm);
+    if (levels.step > 0.0 && levels.height > 0.0)
+        levels.count = std::max(int(std::ceil(levels.height / levels.step)), 1);
+    return levels;
+}
+
+CutBuilder::OFFSET_PASS CutBuilder::VCarveLevelPass(const OP_INFO &record,
+                                                    const QList<Shape *> &paths, double start,
+                                                    double depth, double previousDepth,
+                                                    double maxDirectLink)
+{
+    OFFSET_PASS pass;
+    pass.areas = paths;
+    pass.ownedShapes = paths;
+    OFFSET_EMIT &emission = pass.emission;
+    emission.rapidZ = record.stockTopZ + record.plungeClearance;
+    emission.cutZ = float(record.stockTopZ - start - depth);
+    emission.rampTopZ = float(record.stockTopZ - start - previousDepth);
+    emission.linkBaseZ = emission.rampTopZ;
+    emission.maxDirectLink = maxDirectLink;
+    emission.linkLift = 0.0f;
+    emission.retractAtEnd = true;
+    emission.reverseForConventional = true;
+    emission.firstLoopFeedScale = 1.0f;
+    emission.dupPointDistSq = VCarveRestDupPointDistSq;
+    pass.finalDepth = float(start + depth);
+    return pass;
+}
 
 bool CutBuilder::VCarve_CommonSetup(const std::shared_ptr<OP_INFO> &record, cncToolDef &tool,
                                     VCarveToolInfo &info, FindNestedShapes *nested)
@@ -275,12 +321,7 @@ void CutBuilder::GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cu
     if (!VCarve_CommonSetup(record, tool, info, &nested))
         return;
 
-    int total = 0;
-    for (Shape *shape : std::as_const(record->flatShapes)) {
-        if (PathShape *path = shape->GetPath())
-            total += int(path->prims.size());
-    }
-    total = std::max(total, 1);
+    const int total = std::max(VCarvePrimCount(record->flatShapes), 1);
 
     tool.profileChanged = true;
     const float coneHeight = tool.toolMap()->tAt(1.0f) * float(info.toolLength);
@@ -307,11 +348,7 @@ void CutBuilder::GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cu
         const FindNestedShapes::RESULT *area = nested.results.at(areaIndex);
         if (area->shapes.isEmpty())
             continue;
-        int weight = 0;
-        for (Shape *shape : area->shapes) {
-            if (PathShape *path = shape->GetPath())
-                weight += int(path->prims.size());
-        }
+        const int weight = VCarvePrimCount(area->shapes);
         const int start = base + int(double(done) / total * 2000.0);
         const int span = int(double(std::max(weight, 1)) / total * 2000.0);
         done += weight;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float VCarveClearDupPointDistSq = 0.000625f;
 constexpr double VCarveClearDirectLinkMm = 25.0;
 // Just past the plug's full width, so the first level clears round the outline.
 constexpr double VCarveClearPlugMarginMm = 0.001953125;
@@ -27,16 +26,6 @@ constexpr int VCarveClearLevelsProgress = 1400;
 QString VCarveClearText(const char *text)
 {
     return QCoreApplication::translate("CutBuilder", text);
-}
-
-int VCarveClearPrimCount(const QList<Shape *> &shapes)
-{
-    int count = 0;
-    for (Shape *shape : shapes) {
-        if (PathShape *path = shape->GetPath())
-            count += int(path->prims.size());
-    }
-    return count;
 }
 
 } // namespace
@@ -71,13 +60,13 @@ void CutBuilder::GenerateVCarveClearCommon(const std::shared_ptr<OP_INFO> &recor
 {
     Cut_Cnc *owner = record->op;
     const float savedPassDepth = clear->passDepth;
-    const int base = progressValue;
+    const int base = opProgressBase;
     cncToolDef &vtool = carve->tool;
     VCarveToolInfo info;
     FindNestedShapes nested;
     if (!VCarve_CommonSetup(record, vtool, info, &nested))
         return;
-    const int total = std::max(VCarveClearPrimCount(record->flatShapes), 1);
+    const int total = std::max(VCarvePrimCount(record->flatShapes), 1);
     vtool.profileChanged = true;
     if (useMaxDepth && maxDepth <= 0.0f) {
         AddOpWarning(owner,
@@ -136,22 +125,16 @@ void CutBuilder::GenerateVCarvePlugClear(const std::shared_ptr<OP_INFO> &record,
 {
     cncToolDef &ptool = plug->tool;
     const double plugStart = plug->startDepth;
-    const double a = double(plug->inlayDepth) - plug->glueGap;
-    const double D = plug->surfaceGap + a;
-    const double outer0 = ptool.GetVOffsetAtHeight(float(a + VCarveClearPlugMarginMm));
     const float savedPassDepth = clear->passDepth;
-    const int base = progressValue;
+    const int base = opProgressBase;
     VCarveToolInfo info;
     if (!VCarve_CommonSetup(record, ptool, info, nullptr))
         return;
-    ptool.profileChanged = true;
-    const double pd
-        = std::min(double(clear->passDepth), double(ptool.toolMap()->tAt(1.0f)) * info.toolLength);
-    clear->passDepth = float(pd);
-    int levels = 1;
-    if (pd > 0.0 && D > 0.0)
-        levels = std::max(int(std::ceil(D / pd)), 1);
-    const int levelSpan = VCarveClearLevelsProgress / levels;
+    const VCarvePlugLevels levels = VCarvePlugLevelsFor(*plug, ptool, clear->passDepth);
+    const double outer0
+        = ptool.GetVOffsetAtHeight(float(levels.fitDepth + VCarveClearPlugMarginMm));
+    clear->passDepth = float(levels.step);
+    const int levelSpan = VCarveClearLevelsProgress / levels.count;
 
     auto reportLevel = [&](double fraction) {
         SetProgressValue(base + int(std::clamp(fraction, 0.0, 1.0) * 2000.0));
@@ -163,18 +146,18 @@ void CutBuilder::GenerateVCarvePlugClear(const std::shared_ptr<OP_INFO> &record,
     double prevF = -1.0;
     double prevDepth = 0.0;
     for (int t = 1;; ++t) {
-        if (reportLevel(double(t - 1) / levels)) {
+        if (reportLevel(double(t - 1) / levels.count)) {
             cancelled = true;
             break;
         }
-        const double depth = pd > 0.0 ? std::min(D, t * pd) : D;
-        const bool lastLevel = pd <= 0.0 || D <= t * pd;
+        const double depth = levels.DepthOf(t);
+        const bool lastLevel = levels.IsLast(t);
         const double F = ptool.GetVOffsetAtHeight(float(depth));
         if (prevF >= F)
             break;
         const EasyShape shapes(record->flatShapes, false);
         EasyShape region = (shapes + float(outer0 - F)) + float(-clear->tool.diameterMm * 0.5);
-        if (reportLevel((t - 1 + 0.3) / levels)) {
+        if (reportLevel((t - 1 + 0.3) / levels.count)) {
             cancelled = true;
             break;
         }
@@ -183,22 +166,9 @@ void CutBuilder::GenerateVCarvePlugClear(const std::shared_ptr<OP_INFO> &record,
             paths.append(path);
         if (!paths.isEmpty()) {
             clear->finalDepth = float(depth + plugStart);
-            OFFSET_PASS pass;
-            pass.areas = paths;
             // The region's paths are the pass's own: freed with it.
-            pass.ownedShapes = paths;
-            OFFSET_EMIT &emission = pass.emission;
-            emission.rapidZ = record->stockTopZ + record->plungeClearance;
-            emission.cutZ = float(record->stockTopZ - plugStart - depth);
-            emission.rampTopZ = float(record->stockTopZ - plugStart - prevDepth);
-            emission.linkBaseZ = emission.rampTopZ;
-            emission.maxDirectLink = VCarveClearDirectLinkMm;
-            emission.linkLift = 0.0f;
-            emission.retractAtEnd = true;
-            emission.reverseForConventional = true;
-            emission.firstLoopFeedScale = 1.0f;
-            emission.dupPointDistSq = VCarveClearDupPointDistSq;
-            pass.finalDepth = clear->finalDepth;
+            OFFSET_PASS pass = VCarveLevelPass(*record, paths, plugStart, depth, prevDepth,
+                                               VCarveClearDirectLinkMm);
             QList<QList<GroupShape *>> groups;
             BuildOffsetGroupsFor(record, paths, paths, 0.0, clear->stepOver, true, progressValue,
                                  levelSpan, groups);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr float InlayDupPointDistSq = 0.000625f;
 constexpr int InlayLevelsProgress = 1400;
 constexpr float InlaySortLinkLimitMm = 0.01f;
 constexpr float InlayDegenerateMm = 0.01f;
@@ -77,22 +76,16 @@ void CutBuilder::GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &recor
     cncToolDef &tool = plug->tool;
 
     const float savedPassDepth = plug->passDepth;
-    const int base = progressValue;
+    const int base = opProgressBase;
     VCarveToolInfo info;
     if (!VCarve_CommonSetup(record, tool, info, nullptr))
         return;
-    const double a = double(plug->inlayDepth) - plug->glueGap;
-    const double D = plug->surfaceGap + a;
+    const VCarvePlugLevels levels = VCarvePlugLevelsFor(*plug, tool, plug->passDepth);
+    const double a = levels.fitDepth;
     const double outer0 = tool.GetVOffsetAtHeight(float(a));
     const double flatOffset = tool.GetVOffsetAtHeight(plug->surfaceGap);
-    tool.profileChanged = true;
-    const double pd
-        = std::min(double(plug->passDepth), double(tool.toolMap()->tAt(1.0f)) * info.toolLength);
-    plug->passDepth = float(pd);
-    int levels = 1;
-    if (pd > 0.0 && D > 0.0)
-        levels = std::max(int(std::ceil(D / pd)), 1);
-    const int levelSpan = InlayLevelsProgress / levels;
+    plug->passDepth = float(levels.step);
+    const int levelSpan = InlayLevelsProgress / levels.count;
     auto reportLevel = [&](double fraction) {
         SetProgressValue(base + int(std::clamp(fraction, 0.0, 1.0) * 2000.0));
         return PumpAndCheckCancel();
@@ -104,19 +97,19 @@ void CutBuilder::GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &recor
     double prevF = -1.0;
     double prevDepth = 0.0;
     for (int t = 1;; ++t) {
-        if (reportLevel((t - 1 + 0.15) / levels)) {
+        if (reportLevel((t - 1 + 0.15) / levels.count)) {
             FreeOffsetPasses(passes);
             plug->passDepth = savedPassDepth;
             return;
         }
-        const double depth = pd > 0.0 ? std::min(D, t * pd) : D;
-        const bool lastLevel = pd <= 0.0 || D <= t * pd;
+        const double depth = levels.DepthOf(t);
+        const bool lastLevel = levels.IsLast(t);
         const double F = tool.GetVOffsetAtHeight(float(depth));
         if (prevF >= F)
             break;
         const double outOffset = outer0 - F;
         EasyShape outline = EasyShape(record->flatShapes, false) + float(outOffset);
-        if (reportLevel((t - 1 + 0.3) / levels)) {
+        if (reportLevel((t - 1 + 0.3) / levels.count)) {
             FreeOffsetPasses(passes);
             plug->passDepth = savedPassDepth;
             return;
@@ -128,24 +121,11 @@ void CutBuilder::GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &recor
             const double s
                 = lastLevel && plug->useFinishStepover ? plug->finishStepOver : plug->stepOver;
             plug->finalDepth = float(plug->startDepth + depth);
-            OFFSET_PASS pass;
-            pass.areas = paths;
-            pass.ownedShapes = paths;
-            OFFSET_EMIT &emission = pass.emission;
-            emission.rapidZ = record->stockTopZ + record->plungeClearance;
-            emission.cutZ = float(record->stockTopZ - plug->startDepth - depth);
-            emission.rampTopZ = float(record->stockTopZ - plug->startDepth - prevDepth);
-            emission.linkBaseZ = emission.rampTopZ;
-            emission.maxDirectLink = 1.5 * s;
-            emission.retractAtEnd = true;
-            emission.reverseForConventional = true;
-            emission.firstLoopFeedScale = 1.0f;
-            emission.dupPointDistSq = InlayDupPointDistSq;
-            pass.finalDepth = plug->finalDepth;
-
+            OFFSET_PASS pass
+                = VCarveLevelPass(*record, paths, plug->startDepth, depth, prevDepth, 1.5 * s);
             QList<QList<GroupShape *>> groups;
             if (!clear) {
-                emission.linkLift = DepthRegionCuspHeight(tool, plug->stepOver);
+                pass.emission.linkLift = DepthRegionCuspHeight(tool, plug->stepOver);
                 BuildOffsetGroupsFor(record, paths, paths, 0.0, s, true, progressValue, levelSpan,
                                      groups);
             } else {
@@ -211,12 +191,7 @@ void CutBuilder::GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &recor
         QList<int> weights;
         int total = 0;
         for (const FindNestedShapes::RESULT *area : std::as_const(nested.results)) {
-            int weight = 0;
-            for (Shape *shape : area->shapes) {
-                if (PathShape *path = shape->GetPath())
-                    weight += int(path->prims.size());
-            }
-            weights.append(std::max(weight, 1));
+            weights.append(std::max(VCarvePrimCount(area->shapes), 1));
             total += weights.last();
         }
         const int from = progressValue;
