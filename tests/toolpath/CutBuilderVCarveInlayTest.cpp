@@ -11,6 +11,24 @@ namespace {
 
 using namespace ToolpathTestKit;
 
+// Cancels when its value is set for the n-th time.
+class CancelAtValueReporter : public ProgressState {
+public:
+    explicit CancelAtValueReporter(int n)
+        : m_left(n)
+    {
+    }
+    void SetValue(int value) override
+    {
+        ProgressState::SetValue(value);
+        if (--m_left == 0)
+            Cancel();
+    }
+
+private:
+    int m_left;
+};
+
 QString InlayIgnoreLabel()
 {
     return QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue") + QString(8, u' ');
@@ -143,6 +161,41 @@ TEST_F(CutBuilderVCarveInlayTest, APlugDeeperThanTheStockGetsTheDepthWarning)
     ASSERT_TRUE(plug->warnings.first().startsWith(prefix)) << plug->warnings.first().toStdString();
     // The walls go the surface gap below the fitting depth, no further.
     EXPECT_NEAR(plug->warnings.first().mid(prefix.size()).toDouble(), 0.5, 1e-4);
+}
+
+TEST_F(CutBuilderVCarveInlayTest, ACancelAnywhereLeavesTheUsersSettingsAlone)
+{
+    auto *plug = plugOp();
+    plug->useFinishStepover = true;
+    auto *clear = addOp<Cut_VCarveClear>(m_shapes);
+    clear->tool.type = cncToolDef::EndMill;
+    clear->tool.diameterMm = 4.0f;
+    clear->stepOver = 1.6f;
+    clear->passDepth = 4.0f; // deeper than the V-bit's cone
+    clear->SetNextLink(plug);
+    plug->SetPrevLink(clear);
+    int cancelled = 0;
+    bool completed = false;
+    for (int n = 1; n < 400 && !completed; n += 1 + n / 4) {
+        SCOPED_TRACE(n);
+        CancelAtValueReporter cancel(n);
+        reporter = &cancel;
+        generate();
+        reporter = nullptr;
+        completed = !cancel.IsCancelled();
+        cancelled += completed ? 0 : 1;
+        EXPECT_FLOAT_EQ(plug->startDepth, 0.0f);
+        EXPECT_FLOAT_EQ(plug->finalDepth, 0.0f);
+        EXPECT_FLOAT_EQ(plug->passDepth, 0.5f);
+        EXPECT_FLOAT_EQ(plug->maxDepth, 10.0f);
+        EXPECT_FALSE(plug->useMaxDepth);
+        EXPECT_FLOAT_EQ(clear->passDepth, 4.0f);
+        EXPECT_FLOAT_EQ(clear->finalDepth, 6.0f);
+        plug->Uncache();
+        clear->Uncache();
+    }
+    EXPECT_GT(cancelled, 3);
+    EXPECT_TRUE(completed);
 }
 
 TEST_F(CutBuilderVCarveInlayTest, CrossingShapesAreRefused)
