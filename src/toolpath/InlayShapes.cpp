@@ -16,9 +16,9 @@
 namespace {
 
 // Pieces shorter than this (mm) are left out of the inlay outlines.
-constexpr float InlayDegenerateMm = 0.0025f;
+constexpr float InlayShapesDegenerateMm = 0.0025f;
 
-QString InlayText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
+QString InlayShapesText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
 
 // The offset of shapes by distance, or null when nothing is left.
 Shape *InlayOffset(const QList<Shape *> &shapes, float distance)
@@ -135,7 +135,7 @@ bool CutBuilder::GenerateInlayShapes(const std::shared_ptr<OP_INFO> &record, flo
 
     QList<Shape *> old = std::exchange(record->flatShapes, {});
     for (Shape *shape : InlayShapeList(result)) {
-        static_cast<PathShape *>(shape)->RemoveDegeneratePrims(InlayDegenerateMm);
+        static_cast<PathShape *>(shape)->RemoveDegeneratePrims(InlayShapesDegenerateMm);
         record->flatShapes.append(shape);
     }
     UpdateStartPoints(old, record->flatShapes, op->tool.diameterMm * 1.5f + allowance, nullptr);
@@ -153,7 +153,7 @@ void CutBuilder::GenerateFemalePocketOp(const std::shared_ptr<OP_INFO> &record)
     auto *female = record->SettingsAs<Cut_FemalePocket>();
     if (!female)
         return;
-    CheckForOpenShapes(record, InlayText("contains one or more open shapes"));
+    CheckForOpenShapes(record, InlayShapesText("contains one or more open shapes"));
     Cut_Pocket pocket;
     pocket.CopyFrom(static_cast<const Cut_Pocket &>(*female));
     pocket.stockToLeave = 0.0f;
@@ -161,7 +161,7 @@ void CutBuilder::GenerateFemalePocketOp(const std::shared_ptr<OP_INFO> &record)
     if (GenerateInlayShapes(copy, female->allowance))
         GeneratePocketOp(copy, false, nullptr);
     else
-        AddOpWarning(&pocket, InlayText("is too small to inlay with the selected tool"), false);
+        AddOpWarning(&pocket, InlayShapesText("is too small to inlay with the selected tool"), false);
     TakeInlayResults(*record, *copy, pocket);
 }
 
@@ -170,7 +170,7 @@ void CutBuilder::GenerateMaleInlayOp(const std::shared_ptr<OP_INFO> &record)
     auto *male = record->SettingsAs<Cut_MaleInlay>();
     if (!male)
         return;
-    CheckForOpenShapes(record, InlayText("contains one or more open shapes"));
+    CheckForOpenShapes(record, InlayShapesText("contains one or more open shapes"));
     Cut_Profile profile;
     profile.Cut_Cnc::CopyFrom(*male);
     profile.whichSide = CutSide_Outside;
@@ -180,6 +180,6 @@ void CutBuilder::GenerateMaleInlayOp(const std::shared_ptr<OP_INFO> &record)
     if (GenerateInlayShapes(copy, -male->allowance))
         GenerateProfileOp(copy, false);
     else
-        AddOpWarning(&profile, InlayText("is too small to inlay with the selected tool"), false);
+        AddOpWarning(&profile, InlayShapesText("is too small to inlay with the selected tool"), false);
     TakeInlayResults(*record, *copy, profile);
 }
