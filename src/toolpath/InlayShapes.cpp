@@ -18,7 +18,10 @@ namespace {
 // Pieces shorter than this (mm) are left out of the inlay outlines.
 constexpr float InlayShapesDegenerateMm = 0.0025f;
 
-QString InlayShapesText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
+QString InlayShapesText(const char *text)
+{
+    return QCoreApplication::translate("CutBuilder", text);
+}
 
 // The offset of shapes by distance, or null when nothing is left.
 Shape *InlayOffset(const QList<Shape *> &shapes, float distance)
@@ -161,7 +164,8 @@ void CutBuilder::GenerateFemalePocketOp(const std::shared_ptr<OP_INFO> &record)
     if (GenerateInlayShapes(copy, female->allowance))
         GeneratePocketOp(copy, false, nullptr);
     else
-        AddOpWarning(&pocket, InlayShapesText("is too small to inlay with the selected tool"), false);
+        AddOpWarning(&pocket, InlayShapesText("is too small to inlay with the selected tool"),
+                     false);
     TakeInlayResults(*record, *copy, pocket);
 }
 
@@ -180,6 +184,7 @@ void CutBuilder::GenerateMaleInlayOp(const std::shared_ptr<OP_INFO> &record)
     if (GenerateInlayShapes(copy, -male->allowance))
         GenerateProfileOp(copy, false);
     else
-        AddOpWarning(&profile, InlayShapesText("is too small to inlay with the selected tool"), false);
+        AddOpWarning(&profile, InlayShapesText("is too small to inlay with the selected tool"),
+                     false);
     TakeInlayResults(*record, *copy, profile);
 }
