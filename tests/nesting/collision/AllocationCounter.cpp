@@ -14,7 +14,10 @@ long CollisionTest::AllocationCount::onThisThread() { return t_allocations; }
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer owns operator new and delete; replacing them would pair its
 // allocations with our free. Its allocation hook sees every allocation.
-#include <sanitizer/allocator_interface.h>
+// GCC ships the runtime but not its interface headers.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void *));
 
 namespace {
 void countAllocation(const volatile void *, std::size_t) { ++t_allocations; }
