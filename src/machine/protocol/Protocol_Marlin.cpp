@@ -1,6 +1,6 @@
 #include "Protocol_Marlin.h"
 
-#include "Protocol_GCode_Thread.h"
+#include "Protocol_GCode_Thread_Marlin.h"
 #include "core/Globs.h"
 #include "core/UnitConv.h"
 #include "machine/connection/Connection_Serial.h"
@@ -39,9 +39,7 @@ Protocol *Protocol_Marlin::CreateMarlin() { return new Protocol_Marlin; }
 
 Protocol_GCode_Thread *Protocol_Marlin::CreateThreadObject()
 {
-    // The Marlin stream thread plugs in here; until it exists this family
-    // writes files only.
-    return nullptr;
+    return new Protocol_GCode_Thread_Marlin(this);
 }
 
 void Protocol_Marlin::SetConnection(Connection *link)

@@ -1,5 +1,6 @@
 #include "Protocol_Smoothie.h"
 
+#include "Protocol_GCode_Thread_Smoothie.h"
 #include "core/Globs.h"
 #include "core/UnitConv.h"
 #include "machine/connection/Connection_Serial.h"
@@ -16,9 +17,7 @@ Protocol *Protocol_Smoothie::CreateSmoothie() { return new Protocol_Smoothie; }
 
 Protocol_GCode_Thread *Protocol_Smoothie::CreateThreadObject()
 {
-    // The Smoothieware stream thread plugs in here; until it exists this
-    // protocol writes files only.
-    return nullptr;
+    return new Protocol_GCode_Thread_Smoothie(this);
 }
 
 void Protocol_Smoothie::SetConnection(Connection *link)
