@@ -136,34 +136,6 @@ bool Protocol_GCode::SetRotaryEnabled(bool enabled)
     return true;
 }
 
-int Protocol_GCode::deviceBaudRate()
-{
-    if (settings)
-        settings->Get(fixedKey("BaudRate"), baudRate);
-    return baudRate;
-}
-
-void Protocol_GCode::setDeviceBaudRate(int rate)
-{
-    baudRate = rate;
-    if (settings)
-        settings->Set(fixedKey("BaudRate"), rate);
-}
-
-float Protocol_GCode::deviceSScale()
-{
-    if (settings)
-        settings->Get(fixedKey("S_Scale"), sScale);
-    return sScale;
-}
-
-void Protocol_GCode::setDeviceSScale(float scale)
-{
-    sScale = scale;
-    if (settings)
-        settings->Set(fixedKey("S_Scale"), scale);
-}
-
 void Protocol_GCode::connectWith(Connection *link,
                                  const std::function<void(Connection_Serial &)> &configure)
 {

@@ -158,12 +158,6 @@ protected:
     // hands it over; true when it was taken.
     bool sendJogProgram(QByteArray &program, float power);
     void appendJogFeedAndPower(const char *feedWord, float speed, float power, QByteArray &program);
-    // The device-backed baud rate and S scale of the protocols that offer
-    // them: reloaded from the device when it holds them, stored with it.
-    int deviceBaudRate();
-    void setDeviceBaudRate(int rate);
-    float deviceSScale();
-    void setDeviceSScale(float scale);
     // Keeps the connection, sets up a serial port with configure and
     // opens the connection; null only forgets it.
     void connectWith(Connection *link, const std::function<void(Connection_Serial &)> &configure);

@@ -133,6 +133,34 @@ void Protocol_GCode_Base::CacheSettings()
     SetOutputTransform(false, negate);
 }
 
+int Protocol_GCode_Base::deviceBaudRate()
+{
+    if (settings)
+        settings->Get(gcodeBaseKey("BaudRate"), baudRate);
+    return baudRate;
+}
+
+void Protocol_GCode_Base::setDeviceBaudRate(int rate)
+{
+    baudRate = rate;
+    if (settings)
+        settings->Set(gcodeBaseKey("BaudRate"), rate);
+}
+
+float Protocol_GCode_Base::deviceSScale()
+{
+    if (settings)
+        settings->Get(gcodeBaseKey("S_Scale"), sScale);
+    return sScale;
+}
+
+void Protocol_GCode_Base::setDeviceSScale(float scale)
+{
+    sScale = scale;
+    if (settings)
+        settings->Set(gcodeBaseKey("S_Scale"), scale);
+}
+
 void Protocol_GCode_Base::ReadGCodeClustering()
 {
     gcodeClustering = false;

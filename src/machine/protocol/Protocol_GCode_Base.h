@@ -248,6 +248,12 @@ public slots:
     virtual void updateDeviceType(QString) { }
 
 protected:
+    // The device-backed baud rate and S scale of the protocols that offer
+    // them: reloaded from the device when it holds them, stored with it.
+    int deviceBaudRate();
+    void setDeviceBaudRate(int rate);
+    float deviceSScale();
+    void setDeviceSScale(float scale);
     static void pollSleep(int ms);
     // Waits (ten 100 ms steps) for the previous hand-over to finish; a
     // dropped connection lets the hand-over go on.

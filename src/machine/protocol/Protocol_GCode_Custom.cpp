@@ -553,34 +553,6 @@ bool Protocol_GCode_Custom::ErrorIsOK(QString &reply)
     return reply.size() == 8 || !reply.at(8).isDigit();
 }
 
-int Protocol_GCode_Custom::GetBaudRate()
-{
-    if (settings)
-        settings->Get(customKey("BaudRate"), baudRate);
-    return baudRate;
-}
-
-void Protocol_GCode_Custom::SetBaudRate(int rate)
-{
-    baudRate = rate;
-    if (settings)
-        settings->Set(customKey("BaudRate"), rate);
-}
-
-float Protocol_GCode_Custom::GetSScale()
-{
-    if (settings)
-        settings->Get(customKey("S_Scale"), sScale);
-    return sScale;
-}
-
-void Protocol_GCode_Custom::SetSScale(float scale)
-{
-    sScale = scale;
-    if (settings)
-        settings->Set(customKey("S_Scale"), scale);
-}
-
 bool Protocol_GCode_Custom::SupportsFire()
 {
     QMutexLocker lock(&blockLock);

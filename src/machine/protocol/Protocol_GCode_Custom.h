@@ -72,8 +72,8 @@ public:
     Point2 GetQPulseWidthRange() override { return Point2(1, 500); }
     Point2 GetQPulseFrequencyRange() override { return Point2(20, 4000); }
     bool ErrorIsOK(QString &reply) override;
-    int GetBaudRate() override;
-    void SetBaudRate(int rate) override;
+    int GetBaudRate() override { return deviceBaudRate(); }
+    void SetBaudRate(int rate) override { setDeviceBaudRate(rate); }
     bool SupportsDTR() override { return true; }
     bool SupportsBaudRate() override { return true; }
     bool SkipsPortAutoSelect() override { return true; }
@@ -81,8 +81,8 @@ public:
     bool SupportsConsole() override { return SupportsComms(); }
     bool UsesGCode() const { return true; }
     bool SupportsSScale() override { return true; }
-    float GetSScale() override;
-    void SetSScale(float scale) override;
+    float GetSScale() override { return deviceSScale(); }
+    void SetSScale(float scale) override { setDeviceSScale(scale); }
     bool SupportsFire() override;
     bool SupportsAirAssistSettings() override { return false; }
     bool SupportsContinuousJogXY() override { return continuousJogXY; }
