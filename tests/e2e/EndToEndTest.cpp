@@ -176,6 +176,15 @@ const Sample kSamples[] = {
           cut->Tabs.thickness = 2.0f;
           t.save("profile-tabs");
       } },
+    { "pocket-island",
+      [](EndToEndTest &t) {
+          t.stock(120, 100, 15);
+          PathShape *outer = t.add(Rect(20, 20, 80, 60));
+          Shape *island = t.addCircle(60, 50, 10);
+          auto *pocket = t.op<Cut_Pocket>({ outer, island }, "Pocket", 1, 6.0f, 5.0f, 2.5f);
+          pocket->stepOver = 2.4f;
+          t.save("pocket-island");
+      } },
     { "vcarve",
       [](EndToEndTest &t) {
           t.stock(160, 80, 12);
