@@ -1,5 +1,6 @@
 #include "Core_MachineSettings.h"
 
+#include "core/Globs.h"
 #include "core/SettingsObject.h"
 #include "machine/protocol/Protocol_GCode_Base.h"
 #include "machine/protocol/Protocol_GCode_Thread.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -48,6 +50,37 @@ bool settingsIsMask(int number)
 }
 
 constexpr int kBitKeyBase = 65536;
+
+// One Marlin settings command: its letters and the value keys they fill, in
+// the order the command is written.
+struct MarlinLetterKey {
+    char letter;
+    int key;
+};
+struct MarlinSettingsGroup {
+    int command;
+    const char *word;
+    std::initializer_list<MarlinLetterKey> letters;
+};
+
+const MarlinSettingsGroup kMarlinGroups[] = {
+    { 92, "M92", { { 'X', 256 }, { 'Y', 272 }, { 'Z', 288 } } },
+    { 201, "M201", { { 'X', 258 }, { 'Y', 274 }, { 'Z', 290 } } },
+    { 203, "M203", { { 'X', 257 }, { 'Y', 273 }, { 'Z', 289 } } },
+    { 204, "M204", { { 'P', 304 }, { 'T', 305 } } },
+    { 205,
+      "M205",
+      { { 'B', 336 },
+        { 'J', 339 },
+        { 'S', 337 },
+        { 'T', 338 },
+        { 'X', 340 },
+        { 'Y', 341 },
+        { 'Z', 342 } } },
+    { 206, "M206", { { 'X', 368 }, { 'Y', 369 }, { 'Z', 370 } } },
+};
+
+constexpr int kMarlinUnitKey = 1;
 
 } // namespace
 
@@ -253,6 +286,154 @@ void ParseMachineConfiguration_Grbl(Protocol_GCode_Base *protocol, Protocol_GCod
         return;
     protocol->UpdateOriginPoint(directions & 1, directions & 2);
     protocol->settings->Set(QLatin1StringView("DeviceOriginDetectedGRBLSettings"), true);
+}
+
+void GetMachineSettingsInfo_Marlin(QList<MachineSettings_Type> &rows)
+{
+    struct Row {
+        int id;
+        const char *name;
+        double maximum;
+    };
+    static const Row kAxisRows[] = {
+        { 256, "X Steps per <unit>", 10000 },
+        { 257, "X Max feedrate (<unit>/sec)", 100000 },
+        { 258, "X Max Acceleration (<unit>/sec^2)", 100000 },
+        { 368, "X Home Offset", 100000 },
+        { 272, "Y Steps per <unit>", 10000 },
+        { 273, "Y Max feedrate (<unit>/sec)", 100000 },
+        { 274, "Y Max Acceleration (<unit>/sec^2)", 100000 },
+        { 369, "Y Home Offset", 100000 },
+        { 288, "Z Steps per <unit>", 10000 },
+        { 289, "Z Max feedrate (<unit>/sec)", 100000 },
+        { 290, "Z Max Acceleration (<unit>/sec^2)", 100000 },
+        { 370, "Z Home Offset", 100000 },
+        { 304, "Tool starting acceleration (<unit>/s^2)", 10000 },
+        { 305, "Travel starting acceleration (<unit>/s^2)", 10000 },
+    };
+    static const Row kAdvancedRows[] = {
+        { 336, "Minimum segment time (\u00b5s)", 1000000 },
+        { 337, "Minimum tool feedrate (<unit>/s)", 10000 },
+        { 338, "Minimum travel feedrate (<unit>/s)", 10000 },
+        { 339, "Junction deviation", 10000 },
+        { 340, "X jerk", 10000 },
+        { 341, "Y jerk", 10000 },
+        { 342, "Z jerk", 10000 },
+    };
+    auto append = [&rows](const Row &row) {
+        rows.append(settingsRow(row.id, settingsTr(row.name), 2, row.maximum, 3));
+    };
+    rows.clear();
+    rows.append(settingsHeading(0, settingsTr("General config")));
+    rows.append(settingsRow(kMarlinUnitKey, settingsTr("Marlin Unit Type"), 5));
+    rows.append(settingsHeading(0, settingsTr("Homing and Limits")));
+    for (const Row &row : kAxisRows)
+        append(row);
+    rows.append(settingsHeading(0, settingsTr("Advanced Settings")));
+    for (const Row &row : kAdvancedRows)
+        append(row);
+}
+
+void ParseGCodeLine_Marlin(const QString &line, QMap<char, QVariant> &words)
+{
+    words.clear();
+    const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &word : parts) {
+        const QChar first = word.front();
+        if (!first.isLetter())
+            continue;
+        const char key = first.unicode() <= 0xff ? char(first.unicode()) : char(0);
+        words.insert(key, word.mid(1));
+    }
+}
+
+void ParseMachineSettingsValues_Marlin(QMap<int, QVariant> &values, const QList<QByteArray> &lines)
+{
+    for (const QByteArray &line : lines) {
+        if (line.contains("G21"))
+            values.insert(kMarlinUnitKey, QStringLiteral("mm"));
+        else if (line.contains("G20"))
+            values.insert(kMarlinUnitKey, QStringLiteral("inch"));
+    }
+    QMap<char, QVariant> words;
+    for (const QByteArray &raw : lines) {
+        const qsizetype comment = raw.indexOf(';');
+        const QString line = QString::fromUtf8(comment >= 0 ? raw.left(comment) : raw).trimmed();
+        if (line.isEmpty())
+            continue;
+        ParseGCodeLine_Marlin(line, words);
+        if (!words.contains('M'))
+            continue;
+        const int command = words.value('M').toString().toInt();
+        for (const MarlinSettingsGroup &group : kMarlinGroups) {
+            if (group.command != command)
+                continue;
+            for (const MarlinLetterKey &letter : group.letters)
+                if (words.contains(letter.letter))
+                    // Text that is no number reads as 0.
+                    values.insert(letter.key, words.value(letter.letter).toString().toFloat());
+        }
+    }
+}
+
+bool GetMachineSettingsValues_Marlin(QMap<int, QVariant> &values, Protocol_GCode_Base *protocol,
+                                     Protocol_GCode_Thread *thread)
+{
+    if (!protocol || !thread)
+        return false;
+    for (int waits = 0; waits < 10 && protocol->IsBusy(); ++waits)
+        QThread::msleep(50);
+    // The thread collects every reply line until the command's "ok".
+    thread->captureOutput.exchange(true);
+    if (!protocol->SendCommand("M503 S0\n", true)) {
+        thread->captureOutput.exchange(false);
+        return false;
+    }
+    QThread::msleep(50);
+    // Earlier captures stay in front; the newest report wins every key.
+    const QByteArray text = thread->CaptureBuffer();
+    QFile dump(Globs::GetSettingsFolder() + QStringLiteral("/Marlin_M503_name.gcode"));
+    if (dump.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        dump.write(text);
+    values.clear();
+    values.insert(kMarlinUnitKey, QStringLiteral("unknown"));
+    ParseMachineSettingsValues_Marlin(values, text.split('\n'));
+    const QString unit = values.value(kMarlinUnitKey).toString();
+    if (unit == QLatin1String("inch") || unit == QLatin1String("mm"))
+        thread->SetControllerSetting(kMarlinUnitKey, unit == QLatin1String("inch") ? 1 : 0);
+    return true;
+}
+
+QList<QByteArray> MachineSettingsLines_Marlin(const QMap<int, QVariant> &values,
+                                              const Protocol_GCode_Base &protocol, int decimals)
+{
+    QList<QByteArray> lines;
+    for (const MarlinSettingsGroup &group : kMarlinGroups) {
+        QByteArray words;
+        for (const MarlinLetterKey &letter : group.letters) {
+            if (!values.contains(letter.key))
+                continue;
+            words += ' ';
+            words += letter.letter;
+            protocol.Number(values.value(letter.key).toFloat(), decimals, words);
+        }
+        if (!words.isEmpty())
+            lines.append(group.word + words + '\n');
+    }
+    lines.append("M500\n");
+    return lines;
+}
+
+bool SetMachineSettingsValues_Marlin(QMap<int, QVariant> &values, Protocol_GCode_Base *protocol,
+                                     int decimals)
+{
+    if (!protocol)
+        return false;
+    // The controller answers each line; a refused group does not stop the
+    // others, and M500 stores what it took.
+    for (const QByteArray &line : MachineSettingsLines_Marlin(values, *protocol, decimals))
+        protocol->SendCommand(line, true);
+    return true;
 }
 
 } // namespace Core_MachineSettings

@@ -53,4 +53,31 @@ QList<QByteArray> MachineSettingsLines_Grbl(const QMap<int, QVariant> &values);
 // the protocol's device.
 void ParseMachineConfiguration_Grbl(Protocol_GCode_Base *protocol, Protocol_GCode_Thread *thread);
 
+// The controller settings of Marlin-family controllers: "M503" reports
+// them as G-code lines (M92 steps, M201 accelerations, M203 rates, M204
+// starting accelerations, M205 advanced, M206 home offsets, G20/G21 units)
+// and the same commands change them, made permanent by M500. Value keys:
+// 1 the unit text ("mm", "inch" or "unknown"); 256 + 16 * axis + parameter
+// (parameter 0 steps, 1 rate, 2 acceleration); 304/305 M204 P/T; 336..342
+// M205 B, S, T, J, X, Y, Z; 368..370 M206 X, Y, Z.
+
+// The Marlin table: three headings and their 22 rows (the list is emptied).
+void GetMachineSettingsInfo_Marlin(QList<MachineSettings_Type> &rows);
+// Splits a line at spaces into letter -> rest of the word; later words
+// win, words that do not start with a letter are dropped.
+void ParseGCodeLine_Marlin(const QString &line, QMap<char, QVariant> &words);
+// Fills values from the lines of a settings report; other keys stay.
+void ParseMachineSettingsValues_Marlin(QMap<int, QVariant> &values, const QList<QByteArray> &lines);
+// Asks for "M503 S0" and reads the captured report; false (values
+// untouched) when the query could not be sent. A known unit also goes into
+// the thread's settings table under 1 (1 inches, 0 millimetres).
+bool GetMachineSettingsValues_Marlin(QMap<int, QVariant> &values, Protocol_GCode_Base *protocol,
+                                     Protocol_GCode_Thread *thread);
+// The lines SetMachineSettingsValues_Marlin sends, M500 last.
+QList<QByteArray> MachineSettingsLines_Marlin(const QMap<int, QVariant> &values,
+                                              const Protocol_GCode_Base &protocol, int decimals);
+// Sends one command per group and M500; every result is ignored.
+bool SetMachineSettingsValues_Marlin(QMap<int, QVariant> &values, Protocol_GCode_Base *protocol,
+                                     int decimals);
+
 } // namespace Core_MachineSettings

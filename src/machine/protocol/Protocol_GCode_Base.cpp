@@ -10,12 +10,14 @@
 #include "core/ToolState.h"
 #include "core/UnitConv.h"
 #include "document/Project.h"
+#include "preview/MotionPlannerParams.h"
 #include "services/BuildEnvUtil.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -626,6 +628,28 @@ bool Protocol_GCode_Base::OverrideToggleVacuum() { return queueRealtimeByte(0xA1
 float Protocol_GCode_Base::ControllerSetting(int number, float fallback) const
 {
     return streamThread ? streamThread->ControllerSettings().value(number, fallback) : fallback;
+}
+
+bool Protocol_GCode_Base::SimulationValuesFromGrbl(const QMap<int, QVariant> &values,
+                                                   MotionPlannerParams &params) const
+{
+    params = MotionPlannerParams();
+    if (!values.contains(110) || !values.contains(111))
+        return false;
+    // Rates are per minute on the controller, per second here.
+    params.maxSpeedX = float(values.value(110).toDouble() / 60.0);
+    params.maxSpeedY = float(values.value(111).toDouble() / 60.0);
+    params.rapidSpeed = (params.maxSpeedX + params.maxSpeedY) * 0.5f;
+    params.maxSpeedZ
+        = values.contains(112) ? float(values.value(112).toDouble() / 60.0) : params.maxSpeedY;
+    if (!values.contains(120) || !values.contains(121))
+        return false;
+    params.maxAccelX = params.scanAccelX = float(values.value(120).toDouble());
+    params.maxAccelY = params.scanAccelY = float(values.value(121).toDouble());
+    params.maxAccelZ = values.contains(122) ? float(values.value(122).toDouble()) : params.maxAccelY;
+    params.fastWhiteScan = skipWhite;
+    params.fastWhiteScanSpeed = std::min(skipWhiteSpeed, params.maxSpeedX);
+    return true;
 }
 
 bool Protocol_GCode_Base::JogStart(char axis, float direction, float speed)

@@ -143,6 +143,11 @@ public:
     // The controller's setting number (the thread's copy); fallback when
     // the controller has not reported it.
     virtual float ControllerSetting(int number, float fallback) const;
+    // The simulation's motion limits from GRBL settings ($110..$112 rates in
+    // mm/min, $120..$122 accelerations): params is reset first; false when
+    // $110, $111, $120 or $121 is missing.
+    bool SimulationValuesFromGrbl(const QMap<int, QVariant> &values,
+                                  MotionPlannerParams &params) const;
     int CZ_NumPrint(char *out, float value, int precision) const;
     // Appends the value as printed and returns it as printed.
     float Number(float value, int precision, QByteArray &out) const;

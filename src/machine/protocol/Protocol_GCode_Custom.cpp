@@ -405,26 +405,12 @@ bool Protocol_GCode_Custom::ReadSimulationValues(MotionPlannerParams &params)
     QMap<int, QVariant> values;
     if (!GetMachineSettingsValues(values))
         return false;
-    params = MotionPlannerParams();
     const GCodeFlavor flavor = GetGcodeFlavor();
-    if (flavor != GCodeFlavor_Grbl && flavor != GCodeFlavor_GrblM3 && flavor != GCodeFlavor_GrblHal)
+    if (flavor != GCodeFlavor_Grbl && flavor != GCodeFlavor_GrblM3 && flavor != GCodeFlavor_GrblHal) {
+        params = MotionPlannerParams();
         return false;
-    if (!values.contains(110) || !values.contains(111))
-        return false;
-    // Rates are per minute on the controller, per second here.
-    params.maxSpeedX = float(values.value(110).toDouble() / 60.0);
-    params.maxSpeedY = float(values.value(111).toDouble() / 60.0);
-    params.rapidSpeed = (params.maxSpeedX + params.maxSpeedY) * 0.5f;
-    params.maxSpeedZ
-        = values.contains(112) ? float(values.value(112).toDouble() / 60.0) : params.maxSpeedY;
-    if (!values.contains(120) || !values.contains(121))
-        return false;
-    params.maxAccelX = params.scanAccelX = float(values.value(120).toDouble());
-    params.maxAccelY = params.scanAccelY = float(values.value(121).toDouble());
-    params.maxAccelZ = values.contains(122) ? float(values.value(122).toDouble()) : params.maxAccelY;
-    params.fastWhiteScan = skipWhite;
-    params.fastWhiteScanSpeed = std::min(skipWhiteSpeed, params.maxSpeedX);
-    return true;
+    }
+    return SimulationValuesFromGrbl(values, params);
 }
 
 void Protocol_GCode_Custom::ApplyRealtimeTable(Protocol_GCode_Thread *thread) const

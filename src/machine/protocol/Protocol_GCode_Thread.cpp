@@ -175,6 +175,12 @@ QByteArray Protocol_GCode_Thread::TakeCaptureBuffer()
     return taken;
 }
 
+QByteArray Protocol_GCode_Thread::CaptureBuffer() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_capture;
+}
+
 void Protocol_GCode_Thread::AppendCapture(const QByteArray &line)
 {
     QMutexLocker lock(&m_mutex);

@@ -88,6 +88,8 @@ public:
     int ToolPosCount() const;
 
     QByteArray TakeCaptureBuffer();
+    // A copy that leaves the buffer as it is.
+    QByteArray CaptureBuffer() const;
     void AppendCapture(const QByteArray &line);
     void ClearCaptureBuffer();
 

@@ -2,6 +2,8 @@
 
 #include "Protocol_GCode_Thread_Grbl.h"
 #include "machine/connection/Connection_Serial.h"
+#include "machine/control/Core_MachineSettings.h"
+#include "preview/MotionPlannerParams.h"
 
 namespace {
 
@@ -44,6 +46,34 @@ void Protocol_GRBL::SetConnection(Connection *link)
 bool Protocol_GRBL::IsReportUnitInches()
 {
     return streamThread && streamThread->ControllerSettings().value(13, 0) > 0;
+}
+
+void Protocol_GRBL::GetMachineSettingsInfo(QList<MachineSettings_Type> &rows)
+{
+    Core_MachineSettings::GetMachineSettingsInfo_Grbl(rows);
+}
+
+bool Protocol_GRBL::GetMachineSettingsValues(QMap<int, QVariant> &values)
+{
+    return Core_MachineSettings::GetMachineSettingsValues_Grbl(values, this, streamThread);
+}
+
+bool Protocol_GRBL::SetMachineSettingsValues(QMap<int, QVariant> &values)
+{
+    return Core_MachineSettings::SetMachineSettingsValues_Grbl(values, this);
+}
+
+void Protocol_GRBL::ParseMachineConfiguration()
+{
+    Core_MachineSettings::ParseMachineConfiguration_Grbl(this, streamThread);
+}
+
+bool Protocol_GRBL::ReadSimulationValues(MotionPlannerParams &params)
+{
+    QMap<int, QVariant> values;
+    if (!GetMachineSettingsValues(values))
+        return false;
+    return SimulationValuesFromGrbl(values, params);
 }
 
 QByteArray Protocol_GRBL::GetLaserOnOffCommand(bool on, bool second)

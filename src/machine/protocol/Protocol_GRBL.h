@@ -35,6 +35,11 @@ public:
     bool SupportsNewJog() const override { return true; }
     bool DwellInMilliseconds() override { return false; }
     bool IsReportUnitInches() override;
+    void GetMachineSettingsInfo(QList<MachineSettings_Type> &rows) override;
+    bool GetMachineSettingsValues(QMap<int, QVariant> &values) override;
+    bool SetMachineSettingsValues(QMap<int, QVariant> &values) override;
+    void ParseMachineConfiguration() override;
+    bool ReadSimulationValues(MotionPlannerParams &params) override;
     bool ErrorIsOK(QString &line) override { return line.startsWith(QLatin1String("error:15")); }
 
     int GetBaudRate() override { return deviceBaudRate(); }
@@ -59,7 +64,8 @@ public:
     bool JogA(float a, float speed, float power, OriginType origin) override;
     bool ZeroAxis(int axis) override;
 
-    bool allowSettingsFetch = true; // "AllowSettingsFetch"
+    // allowSettingsFetch ("AllowSettingsFetch") is the base's: the stream
+    // thread reads it there.
     bool showG54Warning = false; // "ShowG54Warning"
 
 protected:

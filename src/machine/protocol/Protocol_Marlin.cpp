@@ -4,6 +4,7 @@
 #include "core/Globs.h"
 #include "core/UnitConv.h"
 #include "machine/connection/Connection_Serial.h"
+#include "machine/control/Core_MachineSettings.h"
 
 #include <cmath>
 
@@ -81,6 +82,21 @@ bool Protocol_Marlin::IsReportUnitInches()
         return false;
     const QMap<int, float> table = streamThread->ControllerSettings();
     return table.contains(1) && int(table.value(1)) != 0;
+}
+
+void Protocol_Marlin::GetMachineSettingsInfo(QList<MachineSettings_Type> &rows)
+{
+    Core_MachineSettings::GetMachineSettingsInfo_Marlin(rows);
+}
+
+bool Protocol_Marlin::GetMachineSettingsValues(QMap<int, QVariant> &values)
+{
+    return Core_MachineSettings::GetMachineSettingsValues_Marlin(values, this, streamThread);
+}
+
+bool Protocol_Marlin::SetMachineSettingsValues(QMap<int, QVariant> &values)
+{
+    return Core_MachineSettings::SetMachineSettingsValues_Marlin(values, this, jogPrecision);
 }
 
 QByteArray Protocol_Marlin::MarlinOnCommand(float power, int decimals)

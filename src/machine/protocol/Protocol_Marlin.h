@@ -28,6 +28,9 @@ public:
     bool SupportsAirAssistSettings() override { return true; }
     bool EndsWithM2() override { return false; }
     bool IsReportUnitInches() override;
+    void GetMachineSettingsInfo(QList<MachineSettings_Type> &rows) override;
+    bool GetMachineSettingsValues(QMap<int, QVariant> &values) override;
+    bool SetMachineSettingsValues(QMap<int, QVariant> &values) override;
 
     int GetBaudRate() override { return deviceBaudRate(); }
     void SetBaudRate(int rate) override { setDeviceBaudRate(rate); }

@@ -69,6 +69,38 @@ TEST(MachineSettingsTest, WrittenLinesKeepTheirOrderAndMasks)
     EXPECT_EQ(ran, int(std::size(cases)));
 }
 
+TEST(MachineSettingsTest, MarlinReportLinesBecomeValues)
+{
+    struct Case {
+        const char *name;
+        QList<QByteArray> lines;
+        QMap<int, QVariant> values;
+    };
+    const Case cases[] = {
+        { "later report wins",
+          { "M92 X80 Y80", "echo: M92 X100" },
+          { { 256, 100.0f }, { 272, 80.0f } } },
+        { "comment and blanks", { "  M206 X-5 ; Z9", "   ", ";M92 X1" }, { { 368, -5.0f } } },
+        { "no number reads 0, unknown letters dropped",
+          { "M204 Pfast R7 T3000" },
+          { { 304, 0.0f }, { 305, 3000.0f } } },
+        { "last unit line decides", { "G21", "G20 ; inches" }, { { 1, QStringLiteral("inch") } } },
+        { "a line with both units is millimetres", { "G20 G21" }, { { 1, QStringLiteral("mm") } } },
+        { "other commands and lowercase m ignored", { "M900 K0.1", "m92 X5", "G28 X0" }, {} },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMap<int, QVariant> values { { 5000, true } };
+        Core_MachineSettings::ParseMachineSettingsValues_Marlin(values, c.lines);
+        QMap<int, QVariant> expected = c.values;
+        expected.insert(5000, true);
+        EXPECT_EQ(values, expected);
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
+}
+
 class MachineSettingsRigTest : public OstraneTest::TempFolderTest { };
 
 TEST_F(MachineSettingsRigTest, SimulationLimitsComeFromTheController)

@@ -1,8 +1,11 @@
-// A GRBL job of the fixed-firmware writer streamed through the real stream
-// thread and a loopback TCP link to the scripted GRBL controller.
+// The fixed-firmware GRBL protocol through the real stream thread and a
+// loopback TCP link to the scripted GRBL controller: jobs of its writer and
+// the controller's settings.
 #include "machine/protocol/Protocol_GRBL.h"
 
 #include "machine/connection/Connection_TCP.h"
+#include "machine/control/Core_MachineSettings.h"
+#include "preview/MotionPlannerParams.h"
 
 #include "FakeGrbl.h"
 #include "FixedJobKit.h"
@@ -19,6 +22,21 @@ protected:
         TempFolderTest::TearDown();
     }
 
+    // Connects to the fake and waits for the handshake.
+    bool Connect(OstraneTest::FakeGrbl &fake)
+    {
+        if (!fake.start())
+            return false;
+        device.PositionTimerEnable = false;
+        device.HomeOnStartup = false;
+        grbl.SetDevicePointer(&device);
+        tcp.SetTargetPorts(fake.port(), fake.port());
+        tcp.SetTargetAddress(QStringLiteral("127.0.0.1"));
+        grbl.SetConnection(&tcp);
+        return grbl.Init() && grbl.streamThread
+            && fake.waitFor([this] { return grbl.IsReady(); }, 10000);
+    }
+
     OstraneTest::DeviceUnits units { UNITS_MM_SEC };
     UserDeviceDef device;
     Protocol_GRBL grbl;
@@ -28,16 +46,7 @@ protected:
 TEST_F(GrblStreamTest, AJobReachesTheControllerLineByLine)
 {
     OstraneTest::FakeGrbl fake(OstraneTest::FakeGrbl::Link::Tcp, path());
-    ASSERT_TRUE(fake.start());
-    device.PositionTimerEnable = false;
-    device.HomeOnStartup = false;
-    grbl.SetDevicePointer(&device);
-    tcp.SetTargetPorts(fake.port(), fake.port());
-    tcp.SetTargetAddress(QStringLiteral("127.0.0.1"));
-    grbl.SetConnection(&tcp);
-    ASSERT_TRUE(grbl.Init());
-    ASSERT_NE(grbl.streamThread, nullptr);
-    ASSERT_TRUE(fake.waitFor([this] { return grbl.IsReady(); }, 10000));
+    ASSERT_TRUE(Connect(fake));
 
     OstraneTest::FixedJob job;
     PROTOCOL_CUTSETTINGS settings;
@@ -67,6 +76,81 @@ TEST_F(GrblStreamTest, AJobReachesTheControllerLineByLine)
     EXPECT_EQ(arrived, moves);
     EXPECT_EQ(fake.overflows(), 0);
     EXPECT_TRUE(fake.waitFor([this] { return !grbl.IsBusy(); }, 20000));
+}
+
+TEST_F(GrblStreamTest, ControllerSettingsBecomeSimulationLimits)
+{
+    OstraneTest::FakeGrbl::Options options;
+    options.settings = { "$13=0", "$110=6000.000", "$111=3000.000", "$120=400.000", "$121=200",
+                         "$22=1", "$130=310",      "$131=210",      "$132=60" };
+    OstraneTest::FakeGrbl fake(OstraneTest::FakeGrbl::Link::Tcp, path(), options);
+    device.Width = 300;
+    device.Height = 200;
+    ASSERT_TRUE(Connect(fake));
+    // The handshake read the configuration: travel and homing switch.
+    EXPECT_EQ(device.Depth, 60.0f);
+    EXPECT_TRUE(device.controllerHomingEnabled);
+
+    grbl.skipWhite = true;
+    grbl.skipWhiteSpeed = 400;
+    MotionPlannerParams params;
+    params.cornerTolerance = 5;
+    ASSERT_TRUE(grbl.ReadSimulationValues(params));
+    EXPECT_FLOAT_EQ(params.maxSpeedX, 100);
+    EXPECT_FLOAT_EQ(params.maxSpeedY, 50);
+    EXPECT_FLOAT_EQ(params.maxSpeedZ, 50) << "no $112: the Y rate";
+    EXPECT_FLOAT_EQ(params.rapidSpeed, 75);
+    EXPECT_FLOAT_EQ(params.maxAccelX, 400);
+    EXPECT_FLOAT_EQ(params.scanAccelY, 200);
+    EXPECT_FLOAT_EQ(params.maxAccelZ, 200) << "no $122: the Y acceleration";
+    EXPECT_TRUE(params.fastWhiteScan);
+    EXPECT_FLOAT_EQ(params.fastWhiteScanSpeed, 100) << "capped at the X rate";
+    EXPECT_FLOAT_EQ(params.cornerTolerance, MotionPlannerParams().cornerTolerance)
+        << "the rest is reset to defaults";
+
+    // The dialog's table and a change written back as an acknowledged line.
+    QList<MachineSettings_Type> rows;
+    grbl.GetMachineSettingsInfo(rows);
+    QList<MachineSettings_Type> expected;
+    Core_MachineSettings::GetMachineSettingsInfo_Grbl(expected);
+    EXPECT_EQ(rows.size(), expected.size());
+    QMap<int, QVariant> change { { 100, 80.0 } };
+    EXPECT_TRUE(grbl.SetMachineSettingsValues(change));
+    EXPECT_EQ(fake.sessionLines().value(0).constLast(), QByteArray("$100=80.000000"));
+}
+
+TEST_F(GrblStreamTest, MissingRatesOrAccelerationsKeepTheDefaults)
+{
+    OstraneTest::FakeGrbl::Options options;
+    options.settings = { "$110=6000", "$111=3000", "$112=600", "$120=400" };
+    OstraneTest::FakeGrbl fake(OstraneTest::FakeGrbl::Link::Tcp, path(), options);
+    ASSERT_TRUE(Connect(fake));
+    MotionPlannerParams params;
+    params.maxAccelX = 1;
+    EXPECT_FALSE(grbl.ReadSimulationValues(params)) << "no $121";
+    EXPECT_FLOAT_EQ(params.maxSpeedZ, 10) << "the rates before the gap are taken";
+    EXPECT_FLOAT_EQ(params.maxAccelX, MotionPlannerParams().maxAccelX);
+    EXPECT_FLOAT_EQ(params.maxAccelY, MotionPlannerParams().maxAccelY);
+}
+
+TEST_F(GrblStreamTest, UnreadableSettingsLeaveTheLimitsAlone)
+{
+    // No stream thread: nothing can be asked.
+    MotionPlannerParams params;
+    params.maxSpeedX = 7;
+    EXPECT_FALSE(grbl.ReadSimulationValues(params));
+    EXPECT_FLOAT_EQ(params.maxSpeedX, 7);
+}
+
+TEST_F(GrblStreamTest, SettingsFetchCanBeTurnedOff)
+{
+    device.Set(QLatin1StringView("AllowSettingsFetch"), false);
+    OstraneTest::FakeGrbl fake(OstraneTest::FakeGrbl::Link::Tcp, path());
+    ASSERT_TRUE(Connect(fake));
+    ASSERT_EQ(fake.sessionLines().size(), 1);
+    EXPECT_FALSE(fake.sessionLines().constFirst().contains("$$"))
+        << "the connect asked for the settings anyway";
+    EXPECT_TRUE(grbl.streamThread->ControllerSettings().isEmpty());
 }
 
 } // namespace

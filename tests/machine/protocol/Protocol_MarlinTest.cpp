@@ -1,6 +1,15 @@
 #include "machine/protocol/Protocol_Marlin.h"
 
+#include "machine/connection/Connection_TCP.h"
+#include "machine/control/Core_MachineSettings.h"
+#include "machine/protocol/Protocol_GCode_Thread.h"
+#include "preview/MotionPlannerParams.h"
+
+#include "FakeGrbl.h"
 #include "FixedJobKit.h"
+#include "TestSupport.h"
+
+#include <QFile>
 
 #include <functional>
 
@@ -164,6 +173,82 @@ TEST(MarlinCommandTest, CachedSettingsAndUnits)
     linuxcnc.EmitLaserOnOffCommand(Protocol_GCode::MV_Rapid, out, false);
     EXPECT_EQ(out, "M67 E0 Q0.6\nM67 E0 Q0\n");
     EXPECT_EQ(linuxcnc.GetPostJobCommands(CUT_ORIGIN_ABSOLUTE).left(11), "M67 E0 Q0\nG");
+}
+
+class MarlinSettingsTest : public OstraneTest::TempFolderTest {
+protected:
+    void TearDown() override
+    {
+        marlin.Release();
+        tcp.Release();
+        TempFolderTest::TearDown();
+    }
+
+    UserDeviceDef device;
+    Protocol_Marlin marlin;
+    Connection_TCP tcp;
+};
+
+TEST_F(MarlinSettingsTest, TheSettingsReportReachesTheDialogAndTheUnits)
+{
+    OstraneTest::FakeGrbl::Options options;
+    options.banner = "start";
+    OstraneTest::FakeGrbl fake(OstraneTest::FakeGrbl::Link::Tcp, path(), options);
+    fake.setScript([](const QByteArray &line, int) -> QByteArray {
+        if (line.trimmed() != "M503 S0")
+            return {};
+        return "echo:; Linear Units:\r\necho:  G20 ; (in)\r\n"
+               "echo:; Steps per unit:\r\necho: M92 X80.00 Y80.00 Z400.00 E93.00\r\n"
+               "echo:  M203 X300.00 Y300.00 Z5.00\r\necho:  M201 X3000 Y2000 Z100\r\n"
+               "echo:  M205 B20000.00 S0.00 T0.00 J0.01 ; junction\r\nok\r\n";
+    });
+    ASSERT_TRUE(fake.start());
+    device.PositionTimerEnable = false;
+    marlin.SetDevicePointer(&device);
+    tcp.SetTargetPorts(fake.port(), fake.port());
+    tcp.SetTargetAddress(QStringLiteral("127.0.0.1"));
+    marlin.SetConnection(&tcp);
+    ASSERT_TRUE(marlin.Init());
+    ASSERT_TRUE(fake.waitFor([this] { return marlin.IsReady(); }, 10000));
+    EXPECT_FALSE(marlin.IsReportUnitInches()) << "millimetres until the settings say inches";
+
+    QMap<int, QVariant> values { { 999, 1 } };
+    ASSERT_TRUE(marlin.GetMachineSettingsValues(values));
+    const QMap<int, QVariant> expected {
+        { 1, QStringLiteral("inch") },
+        { 256, 80.0f },
+        { 272, 80.0f },
+        { 288, 400.0f },
+        { 257, 300.0f },
+        { 273, 300.0f },
+        { 289, 5.0f },
+        { 258, 3000.0f },
+        { 274, 2000.0f },
+        { 290, 100.0f },
+        { 336, 20000.0f },
+        { 337, 0.0f },
+        { 338, 0.0f },
+        { 339, 0.01f },
+    };
+    EXPECT_EQ(values, expected);
+    EXPECT_TRUE(marlin.IsReportUnitInches());
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Marlin_M503_name.gcode"))));
+
+    QList<MachineSettings_Type> rows;
+    marlin.GetMachineSettingsInfo(rows);
+    EXPECT_EQ(rows.size(), 25);
+
+    // The writer sends one line a group and stores them.
+    QMap<int, QVariant> change { { 272, 81.5 }, { 304, 500 }, { 1, QStringLiteral("mm") } };
+    fake.Arm();
+    EXPECT_TRUE(marlin.SetMachineSettingsValues(change));
+    EXPECT_EQ(fake.armedLines(), (QList<QByteArray> { "M92 Y81.5", "M204 P500", "M500" }));
+
+    // The thread does not answer for Marlin's own simulation limits.
+    MotionPlannerParams params;
+    params.maxSpeedX = 7;
+    EXPECT_FALSE(marlin.ReadSimulationValues(params));
+    EXPECT_FLOAT_EQ(params.maxSpeedX, 7);
 }
 
 } // namespace
