@@ -359,6 +359,115 @@ int TabRelocator::TestTabInPrimRange(int c, int s, int k, Point2 &point, int &so
     return 0;
 }
 
+TabRelocator::PrimReport TabRelocator::TestPrim(int k, int c, int s, float tabPosition,
+                                                float tabDistance)
+{
+    PrimReport report;
+    report.prim = c;
+    Point2 point = PrimStart(*offsetShapes.at(k)->GetPath(), c);
+    report.verdict = TestTabInPrimRange(c, s, k, point, report.source, tabPosition, tabDistance,
+                                        report.sourcePrim, report.start, report.end);
+    return report;
+}
+
+bool TabRelocator::AlongStretchHolds(int k, const PrimReport &prim, const PrimReport &following,
+                                     int s, float tabPosition)
+{
+    if (prim.verdict != 0 || following.verdict != 0 || prim.source != s || following.source != s)
+        return false;
+    // A prim with a corner stretch starts standing across where that ends.
+    const float from = prim.end >= 0.0f ? prim.end : prim.start;
+    const float to = following.start;
+    if (from < 0.0f || to < 0.0f || std::fabs(from - to) < RelocateStretchMinimum)
+        return false;
+    const bool holds = from < to ? (from <= tabPosition && tabPosition <= to)
+                                 : (tabPosition >= from || tabPosition <= to);
+    if (!holds)
+        return false;
+    // Where the offset skipped part of the source (a neck narrower than the
+    // tool, a gap it bridged) the two prims still follow each other, but
+    // the stretch between them runs away from the cut.
+    const PathShape &source = *sourcePaths.at(s);
+    const PathShape &path = *offsetShapes.at(k)->GetPath();
+    const int m = int(source.prims.size());
+    const Point2 a = PrimStart(path, prim.prim);
+    const Point2 b = PrimEnd(path, prim.prim);
+    const double segment = SquaredDistance(a, b);
+    const double reachSquared = double(reach) * reach;
+    const float until = to > from ? to : to + float(m);
+    for (int i = int(std::floor(from)) + 1; float(i) < until; ++i) {
+        const Point2 vertex = PrimStart(source, i % m);
+        Point2 closest;
+        ProjectOnSegment(vertex, a, b, segment, closest);
+        if (SquaredDistance(vertex, closest) > reachSquared)
+            return false;
+    }
+    return true;
+}
+
+TabRelocator::TabOwner TabRelocator::FindTabOwner(int k, const TabHit &hit, int s,
+                                                  float tabPosition, float tabDistance)
+{
+    TabOwner owner;
+    const int n = int(offsetShapes.at(k)->GetPath()->prims.size());
+    const int c0 = hit.index;
+    const int prev = (c0 > 0 ? c0 : n) - 1;
+    const int next = c0 + 1 < n ? c0 + 1 : 0;
+    const int afterNext = next + 1 < n ? next + 1 : 0;
+    // The prims whose start corner the hit may stand at, in the order they
+    // are asked, and the neighbour pairs whose stretch along the first of
+    // them may hold the tab.
+    QList<int> asked;
+    QList<std::pair<int, int>> pairs;
+    if (hit.param < RelocateNearEnd) {
+        asked = { c0, prev, next };
+        pairs = { { prev, c0 }, { c0, next } };
+    } else if (hit.param > 1.0f - RelocateNearEnd) {
+        asked = { next, c0, afterNext };
+        pairs = { { c0, next }, { next, afterNext } };
+    } else {
+        asked = { c0, next };
+        pairs = { { c0, next } };
+    }
+    QMap<int, PrimReport> reports;
+    for (int c : std::as_const(asked)) {
+        const PrimReport report = TestPrim(k, c, s, tabPosition, tabDistance);
+        if (report.verdict != 0)
+            return TabOwner { report.verdict, k, c, true, false };
+        reports.insert(c, report);
+    }
+    for (const auto &[c, following] : std::as_const(pairs)) {
+        if (n > 1
+            && AlongStretchHolds(k, reports.value(c), reports.value(following), s, tabPosition))
+            return TabOwner { 1, k, c, true, true };
+    }
+
+    // None round the hit: every prim of the offset paths made from s.
+    for (int j = 0; j < offsetShapes.size(); ++j) {
+        const PathShape *path = offsetShapes.at(j) ? offsetShapes.at(j)->GetPath() : nullptr;
+        const QList<int> &ids = inputIds.at(j);
+        if (!RelocatablePath(path) || ids.size() != path->prims.size()
+            || std::none_of(ids.cbegin(), ids.cend(), [s](int id) { return (id >> 16) == s; }))
+            continue;
+        const int count = int(path->prims.size());
+        PrimReport first;
+        PrimReport previous;
+        for (int c = 0; c < count; ++c) {
+            const PrimReport report = TestPrim(j, c, s, tabPosition, tabDistance);
+            if (report.verdict != 0)
+                return TabOwner { report.verdict, j, c, false, false };
+            if (c > 0 && AlongStretchHolds(j, previous, report, s, tabPosition))
+                return TabOwner { 1, j, c - 1, false, true };
+            if (c == 0)
+                first = report;
+            previous = report;
+        }
+        if (count > 1 && AlongStretchHolds(j, previous, first, s, tabPosition))
+            return TabOwner { 1, j, count - 1, false, true };
+    }
+    return owner;
+}
+
 void TabRelocator::ApplyTabHits(const QList<Shape *> &offsets, const TabAssignment &hits)
 {
     for (int i = 0; i < offsets.size(); ++i) {
@@ -511,66 +620,41 @@ TabRelocator::Outcome TabRelocator::Relocate(QStringList &warnings, const QList<
                     continue;
                 }
                 const float tabPosition = float(onSource.prim) + onSource.t;
-
-                // 1: the tab belongs to offset path j; 2: it is ambiguous.
-                auto test = [&](int j, int c) {
-                    Point2 point = PrimStart(*offsetPaths.at(j), c);
-                    int sourceOut = -1;
-                    int primOut = -1;
-                    float rangeStart = 0.0f;
-                    float rangeEnd = 0.0f;
-                    return state.TestTabInPrimRange(c, s, j, point, sourceOut, tabPosition,
-                                                    tab.param, primOut, rangeStart, rangeEnd);
-                };
-                const int c0 = std::clamp(hit.index, 0, n - 1);
-                const int prev = (c0 > 0 ? c0 : n) - 1;
-                const int next = c0 + 1 < n ? c0 + 1 : 0;
-                QList<int> candidates;
-                if (hit.param < RelocateNearEnd)
-                    candidates = { c0, prev };
-                else if (hit.param > 1.0f - RelocateNearEnd)
-                    candidates = { next, c0 };
-                else
-                    candidates = { c0, next };
-                int verdict = 0;
-                int owner = k;
-                for (int c : std::as_const(candidates)) {
-                    verdict = test(k, c);
-                    if (verdict != 0)
-                        break;
-                }
-                if (verdict == 0) {
-                    for (int j = 0; j < offsets.size() && verdict == 0; ++j) {
-                        if (!offsetPaths.at(j))
-                            continue;
-                        const QList<int> &ids = state.inputIds.at(j);
-                        for (int c = 0; c < ids.size() && verdict == 0; ++c) {
-                            if ((ids.at(c) >> 16) != s || (j == k && candidates.contains(c)))
-                                continue;
-                            verdict = test(j, c);
-                            owner = j;
-                        }
-                    }
-                }
-                if (verdict != 1) {
-                    ++outcome.removed;
-                    continue;
-                }
-                if (owner == k) {
+                if (hit.index < 0 || hit.index >= n) {
+                    qDebug() << "### tab on src" << s << tabPosition << hit.index
+                             << "can not found range ! ###";
                     keep();
                     continue;
                 }
-                // Moved: the nearest point of the path it belongs to.
-                float ownerBest = RelocateFirstBestMm2;
-                PathPosition ownerHit;
-                if (!FindNearestSegmentPoint(
-                        tab.point, RelocateSquare(tab.point, 8.5 * step * RelocateSqrt2),
-                        *offsetTreeList.at(owner), *offsetPaths.at(owner), ownerBest, ownerHit)) {
+                const TabOwner owner = state.FindTabOwner(k, hit, s, tabPosition, tab.param);
+                if (owner.verdict != 1) {
                     ++outcome.removed;
                     continue;
                 }
-                moved[owner] << TabHit { ownerHit.prim, ownerHit.t, ownerHit.point }
-                             << TabHit { s, std::sqrt(ownerBest), tab.point };
+                if (owner.path == k && owner.nearHit) {
+                    keep();
+                    continue;
+                }
+                // Moved onto the prim it belongs to: its start corner, or
+                // the prim's point nearest the tab.
+                const PathShape *ownerPath = owner.path >= 0 && owner.path < offsetPaths.size()
+                    ? offsetPaths.at(owner.path)
+                    : nullptr;
+                if (!ownerPath || owner.prim < 0 || owner.prim >= ownerPath->prims.size()) {
+                    qDebug() << "### wrong changeSrcPath! ###";
+                    keep();
+                    continue;
+                }
+                TabHit placement { owner.prim, 0.0f, PrimStart(*ownerPath, owner.prim) };
+                if (owner.alongPrim) {
+                    const Point2 a = PrimStart(*ownerPath, owner.prim);
+                    const Point2 b = PrimEnd(*ownerPath, owner.prim);
+                    placement.param = float(
+                        ProjectOnSegment(tab.point, a, b, SquaredDistance(a, b), placement.point));
+                }
+                moved[owner.path] << placement
+                                  << TabHit { s, (tab.point - placement.point).Length(),
+                                              tab.point };
             }
             it.value() = kept;
         }

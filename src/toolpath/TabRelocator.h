@@ -88,6 +88,33 @@ public:
     int TestTabInPrimRange(int c, int s, int k, Point2 &point, int &sourceOut, float tabPosition,
                            float tabDistance, int &primOut, float &rangeStart, float &rangeEnd);
 
+    // What TestTabInPrimRange told of one prim of an offset path.
+    struct PrimReport {
+        int prim = -1;
+        int verdict = 0;
+        int source = -1;
+        int sourcePrim = -1;
+        float start = 0.0f;
+        float end = -1.0f;
+    };
+    // Where a tab that did not land straight across belongs.
+    struct TabOwner {
+        int verdict = 0; // 0 nowhere, 1 on path/prim, 2 ambiguous
+        int path = -1;
+        int prim = -1;
+        bool nearHit = false; // one of the prims round the tab's hit
+        bool alongPrim = false; // across the prim's length, not its start corner
+    };
+
+    // The offset path and prim a tab of source s at position tabPosition
+    // belongs to, given its hit on offset path k at tabDistance. The prims
+    // round the hit go first, then every prim of the offset paths that hold
+    // prims of s. A prim holds the tab through the stretch its start corner
+    // stands across from, or along its length: from where its start stops
+    // standing across from a single stretch to where its following prim
+    // starts, every source vertex on the way within 1.5 d of the prim.
+    TabOwner FindTabOwner(int k, const TabHit &hit, int s, float tabPosition, float tabDistance);
+
     // Sets the hit points (entries 0, 2, 4, ...) as custom tabs of every
     // offset path that has an entry.
     static void ApplyTabHits(const QList<Shape *> &offsets, const TabAssignment &hits);
@@ -104,4 +131,7 @@ public:
 
 private:
     PathRTree *SourceTree(int s);
+    PrimReport TestPrim(int k, int c, int s, float tabPosition, float tabDistance);
+    bool AlongStretchHolds(int k, const PrimReport &prim, const PrimReport &following, int s,
+                           float tabPosition);
 };

@@ -220,6 +220,77 @@ TEST_F(TabRelocatorKernelTest, StretchOfACornerHoldsTheTabsNearIt)
     EXPECT_EQ(end, -1.0f);
 }
 
+// Two 10 mm squares joined by a neck 4 wide: an inside cut with a 3 mm
+// radius cannot enter the neck. Its source runs counter-clockwise from
+// (0,0); prim 1 is the short wall (10,0)-(10,3) beside the neck.
+QList<Point2> TwoSquaresAndANeck()
+{
+    return { Point2(0, 0),  Point2(10, 0), Point2(10, 3),  Point2(20, 3),
+             Point2(20, 0), Point2(30, 0), Point2(30, 10), Point2(20, 10),
+             Point2(20, 7), Point2(10, 7), Point2(10, 10), Point2(0, 10) };
+}
+
+TEST(TabRelocatorTest, TabOwnerAlongAPrimAndAtItsCorner)
+{
+    // The two inside loops, by hand. The left one's corner at (7,3) stands
+    // across from the neck's corner (10,3), its id naming the neck's prim,
+    // so that corner has no stretch of its own; the short wall below it lies
+    // along the bottom prim's stretch, from 0.3 to 2.
+    std::unique_ptr<PathShape> source(ToolpathTestKit::Polygon(TwoSquaresAndANeck()));
+    std::unique_ptr<PathShape> left(ToolpathTestKit::Polygon(
+        { Point2(3, 3), Point2(7, 3), Point2(7.763932f, 5), Point2(7, 7), Point2(3, 7) }));
+    std::unique_ptr<PathShape> right(ToolpathTestKit::Polygon(
+        { Point2(23, 3), Point2(27, 3), Point2(27, 7), Point2(23, 7), Point2(22.236068f, 5) }));
+    PathRTreeMap trees;
+    TabRelocator state;
+    state.inputIds = { { 0, 2, 2, 9, 10 }, { 4, 5, 6, 7, 8 } };
+    state.offsetShapes = { left.get(), right.get() };
+    state.sourcePositions.resize(2);
+    state.sourcePaths = { source.get() };
+    state.d = 3.0f;
+    state.reach = 4.5f;
+    state.sourceTreeMap = &trees;
+    state.cornerCache.resize(2);
+    ASSERT_TRUE(TabRelocator::correctIndex(0, 3.0f, state.sourcePaths, state.offsetShapes,
+                                           state.inputIds, state.sourcePositions));
+
+    struct Case {
+        const char *name;
+        Point2 tab;
+        float position;
+        TabHit hit;
+        int verdict;
+        int path;
+        int prim;
+        bool along;
+    };
+    const Case cases[] = {
+        { "short wall: along the bottom prim", Point2(10, 1.5f), 1.5f,
+          TabHit { 0, 1.0f, Point2(7, 3) }, 1, 0, 0, true },
+        { "upper short wall: its id names the wall, so the corner at (7,7) holds it",
+          Point2(10, 8.5f), 9.5f, TabHit { 2, 1.0f, Point2(7, 7) }, 1, 0, 3, false },
+        { "the corner of the square: at the loop's first corner", Point2(0, 0), 0.0f,
+          TabHit { 4, 1.0f, Point2(3, 3) }, 1, 0, 0, false },
+        // The bulge's corner stands across from the neck and the whole right
+        // square, where the other loop has prims too.
+        { "middle of the neck: ambiguous", Point2(15, 3), 2.5f,
+          TabHit { 2, 0.0f, Point2(7.763932f, 5) }, 2, 0, 2, false },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const float distance = (c.tab - c.hit.point).Length();
+        const TabRelocator::TabOwner owner = state.FindTabOwner(0, c.hit, 0, c.position, distance);
+        EXPECT_EQ(owner.verdict, c.verdict);
+        EXPECT_EQ(owner.path, c.path);
+        EXPECT_EQ(owner.prim, c.prim);
+        EXPECT_EQ(owner.alongPrim, c.along);
+        EXPECT_TRUE(owner.nearHit);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
+}
+
 TEST(TabRelocatorTest, ApplyTabHitsSetsTheHitPointsInOrder)
 {
     std::unique_ptr<PathShape> a(Rect(0, 0, 10, 10));
@@ -375,6 +446,63 @@ TEST(TabRelocatorTest, TabsOutOfReachAndUncheckedTags)
     EXPECT_EQ(run.tabsOf(0).size(), 1);
     // The unchecked route builds no source tree.
     EXPECT_TRUE(sourceTrees->isEmpty());
+}
+
+TEST(TabRelocatorTest, TabsBesideANeckTheToolCannotEnter)
+{
+    // Inside by 3 the two squares become two loops. A tab on a short wall
+    // beside the neck belongs to the loop corner facing it; tabs in the
+    // neck have no place on the cut.
+    struct Case {
+        const char *name;
+        Point2 tab;
+        bool kept;
+        Point2 expected;
+    };
+    const Case cases[] = {
+        { "left square, lower short wall", Point2(10, 1.5f), true, Point2(7, 3) },
+        { "left square, upper short wall", Point2(10, 8.5f), true, Point2(7, 7) },
+        { "right square, lower short wall", Point2(20, 1.5f), true, Point2(23, 3) },
+        { "right square, upper short wall", Point2(20, 8.5f), true, Point2(23, 7) },
+        { "next to the square's corner", Point2(10, 0.2f), true, Point2(7, 3) },
+        { "middle of the neck", Point2(15, 3), false, Point2() },
+        { "just inside the neck", Point2(10.5f, 3), false, Point2() },
+        { "top of the neck, near its end", Point2(19.5f, 7), false, Point2() },
+    };
+    RelocationRun run;
+    PathShape *shape = ToolpathTestKit::Polygon(TwoSquaresAndANeck());
+    QList<Point2> tabs;
+    for (const Case &c : cases)
+        tabs.append(c.tab);
+    shape->SetTabs(tabs, true);
+    run.inputs = { shape };
+    const TabRelocator::Outcome outcome = run.run(-3.0f, Offsetter::CornerRound);
+    ASSERT_EQ(run.offsets.size(), 2);
+    EXPECT_EQ(outcome.notFound, 0);
+    EXPECT_EQ(outcome.removed, 3);
+    EXPECT_EQ(run.warnings.size(), 1);
+
+    QList<TabHit> placed; // tab records with their hits
+    for (const QList<TabHit> &pairs : std::as_const(run.assignment)) {
+        for (int m = 0; m + 1 < pairs.size(); m += 2)
+            placed << pairs.at(m + 1) << pairs.at(m);
+    }
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int found = -1;
+        for (int m = 0; m < placed.size(); m += 2) {
+            if ((placed.at(m).point - c.tab).Length() < 0.001f)
+                found = m;
+        }
+        EXPECT_EQ(found >= 0, c.kept);
+        if (found >= 0 && c.kept) {
+            EXPECT_NEAR(placed.at(found + 1).point.x, c.expected.x, 0.01);
+            EXPECT_NEAR(placed.at(found + 1).point.y, c.expected.y, 0.01);
+        }
+        ++ran;
+    }
+    EXPECT_EQ(ran, 8);
 }
 
 } // namespace
