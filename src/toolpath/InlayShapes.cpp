@@ -3,14 +3,12 @@
 #include "geometry/Offsetter.h"
 #include "operations/Cut_Pocket.h"
 #include "operations/Cut_Profile.h"
+#include "shapes/OutputTolerance.h"
 #include "shapes/PathShape.h"
 
 #include <QCoreApplication>
-#include <QHash>
 
-#include <algorithm>
-#include <cmath>
-
+#include <optional>
 #include <utility>
 
 namespace {
@@ -32,48 +30,6 @@ Shape *InlayOffset(const QList<Shape *> &shapes, float distance)
     if (!offsetter.Compute(false, false, nullptr))
         return nullptr;
     return std::exchange(offsetter.result, nullptr);
-}
-
-// Puts every tab of the sources on the nearest point of the new outlines
-// within reach; the outlines went through three offsets, so no vertex tags
-// lead back to the sources.
-void MoveInlayTabs(const QList<Shape *> &sources, const QList<Shape *> &outlines, float reach)
-{
-    QHash<Shape *, QList<Point2>> placed;
-    for (Shape *source : sources) {
-        for (const Point2 &tab : source->Tabs(false, false)) {
-            double best = double(reach) * reach;
-            Shape *bestShape = nullptr;
-            Point2 bestPoint;
-            for (Shape *outline : outlines) {
-                PathShape *path = outline->GetPath();
-                if (!path)
-                    continue;
-                for (const PRIM &prim : path->prims) {
-                    const Point2 a = path->verts.at(prim.p0).Pos();
-                    const Point2 b = path->verts.at(prim.p1).Pos();
-                    const Point2 e = b - a;
-                    const float lengthSq = e.LengthSquared();
-                    const float t = lengthSq > 0.0f
-                        ? std::clamp((tab - a).Dot(e) / lengthSq, 0.0f, 1.0f)
-                        : 0.0f;
-                    const Point2 p = a + e * t;
-                    const double d = (p - tab).LengthSquared();
-                    if (d < best) {
-                        best = d;
-                        bestShape = outline;
-                        bestPoint = p;
-                    }
-                }
-            }
-            if (bestShape)
-                placed[bestShape].append(bestPoint);
-        }
-    }
-    for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
-        it.key()->SetTabs(it.value(), true);
-        it.key()->SetTabsClean();
-    }
 }
 
 QList<Shape *> InlayShapeList(Shape *shape)
@@ -142,8 +98,24 @@ bool CutBuilder::GenerateInlayShapes(const std::shared_ptr<OP_INFO> &record, flo
         record->flatShapes.append(shape);
     }
     UpdateStartPoints(old, record->flatShapes, op->tool.diameterMm * 1.5f + allowance, nullptr);
-    if (hadTabs)
-        MoveInlayTabs(old, record->flatShapes, radius * 2.0f + std::fabs(allowance));
+    if (hadTabs) {
+        // Three offsets lie between the outlines and the drawn shapes, so no
+        // vertex ids lead back: the tabs go where they land. Corners and
+        // features the tool cannot make move the outline by about the tool
+        // radius, which sets the search.
+        QList<QList<int>> noIds;
+        std::optional<PathRTreeMap> sourceTrees;
+        std::optional<PathRTreeMap> outlineTrees;
+        const TabRelocator::Outcome outcome = RelocateTabsToOffsets(
+            record->op->warnings, old, record->flatShapes, noIds, nullptr, sourceTrees,
+            -radius + allowance, OutputToleranceMm(), outlineTrees);
+        // A tab that found no outline lets the part break free.
+        if (outcome.notFound > 0)
+            AddOpWarning(record->op,
+                         InlayShapesText("Unable to generate Tabs, please check the dimensions "
+                                         "of the shape"),
+                         true);
+    }
     for (Shape *shape : std::as_const(old)) {
         flatSources.remove(shape);
         delete shape;

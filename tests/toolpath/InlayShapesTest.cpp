@@ -75,4 +75,46 @@ TEST_F(InlayShapesTest, FeaturesTheToolCannotMakeDisappear)
     EXPECT_TRUE(recordOf(tiny)->paths.isEmpty());
 }
 
+TEST_F(InlayShapesTest, PlugTabsFollowTheOutlineOrAreReported)
+{
+    // The plug's outline is the block shrunk by the allowance with corners
+    // rounded by the tool: a corner tab moves onto the rounded corner, then
+    // out to the cut around it. A speck too small to inlay, far from the
+    // rest, loses its tab with a warning instead of letting the plug free.
+    PathShape *block = add(Rect(0, 0, 30, 20));
+    block->SetTabs({ Point2(0, 0), Point2(15, 0) }, true);
+    block->SetTabsClean();
+    PathShape *speck = add(Rect(200, 0, 4, 4));
+    speck->SetTabs({ Point2(202, 0) }, true);
+    speck->SetTabsClean();
+    auto *male = addOp<Cut_MaleInlay>({ block, speck });
+    male->tool.diameterMm = 6.0f;
+    male->allowance = 0.5f;
+    male->Tabs.enabled = true;
+    male->Tabs.tabType = CNCTabs::FullRetract;
+    messages.Answer(QStringLiteral("Troubleshooting"),
+                    QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue")
+                        + QString(8, u' '));
+    generate();
+    EXPECT_TRUE(male->warnings.contains(
+        QStringLiteral("Unable to generate Tabs, please check the dimensions of the shape")))
+        << male->warnings.join(u'|').toStdString();
+    EXPECT_TRUE(male->troubleshoot);
+
+    QList<Point2> tabs;
+    for (Shape *shape : std::as_const(recordOf(male)->flatShapes))
+        tabs.append(shape->Tabs(true, false));
+    ASSERT_EQ(tabs.size(), 2);
+    // The cut's corner arc has radius 2.5 + 3 round (3,3).
+    const Point2 corner = Point2(3, 3) - Point2(1, 1).Normalized() * 5.5f;
+    const Point2 expected[] = { corner, Point2(15, -2.5f) };
+    for (const Point2 &want : expected) {
+        SCOPED_TRACE(want.x);
+        const bool found = std::any_of(tabs.cbegin(), tabs.cend(), [&](const Point2 &tab) {
+            return (tab - want).Length() < 0.05f;
+        });
+        EXPECT_TRUE(found);
+    }
+}
+
 } // namespace
