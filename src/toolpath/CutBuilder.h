@@ -25,6 +25,7 @@ class Cut_Profile;
 class Cut_VCarve;
 class Cut_VCarveClear;
 class Cut_VCarveInlayPlug;
+class EasyShape;
 class FindNestedShapes;
 class MedialOffsetter;
 class MedialWalker;
@@ -358,8 +359,8 @@ public:
     // a cancel seen with progress leaves the record without them.
     void OutputOffsetPathsFor(const std::shared_ptr<OP_INFO> &record, QList<Shape *> &areas,
                               QList<Shape *> &boundary, double startOffset, double step,
-                              double startDepth, double depth, bool includeStart,
-                              int progressBase, int progressSpan);
+                              double startDepth, double depth, bool includeStart, int progressBase,
+                              int progressSpan);
     // Emits one area's offset groups at depth below startDepth.
     void outputGeneratedOffsetPaths(const std::shared_ptr<OP_INFO> &record, PathOutputHelper &out,
                                     QList<GroupShape *> &groups, QList<Shape *> &boundary,
@@ -400,6 +401,27 @@ public:
     };
     static VCarvePlugLevels VCarvePlugLevelsFor(const Cut_VCarveInlayPlug &plug, cncToolDef &tool,
                                                 float passDepth);
+    // One level of an inlay plug, top down: its depth below the plug's start,
+    // that of the last level that had paths, how far out of the design the
+    // plug's outline lies there, and the progress its offsets may use.
+    struct VCarvePlugLevel {
+        double depth = 0.0;
+        double previousDepth = 0.0;
+        double outOffset = 0.0;
+        bool last = false;
+        int progressSpan = 0;
+    };
+    // Walks the plug's levels while it still widens: outer0 is the tool's
+    // offset where the plug is as wide as the design; region makes a level's
+    // area from its outOffset; onLevel turns the area's paths into a pass,
+    // kept in passes when it has groups (the paths are freed otherwise).
+    // firstReport is where in a level its first progress report falls.
+    // False when the user cancelled.
+    bool WalkVCarvePlugLevels(
+        const std::shared_ptr<OP_INFO> &record, cncToolDef &tool, const VCarvePlugLevels &levels,
+        double outer0, double firstReport, const std::function<EasyShape(double)> &region,
+        const std::function<OFFSET_PASS(const VCarvePlugLevel &, QList<Shape *> &)> &onLevel,
+        QList<OFFSET_PASS> &passes);
     // A pass of one plug level cut depth below the start, ramping from the
     // previous level; owns the level's paths.
     static OFFSET_PASS VCarveLevelPass(const OP_INFO &record, const QList<Shape *> &paths,

@@ -40,6 +40,8 @@ constexpr float VCarveWalkToleranceMm = 0.05f;
 constexpr double VCarveReachMarginMm = 0.001953125;
 constexpr float VCarveRestDupPointDistSq = 0.000625f; // (0.025 mm)²
 constexpr float VCarvePi = 3.1415927f;
+// Of an operation's 2000 progress steps, what an inlay plug's levels may use.
+constexpr int VCarvePlugLevelsProgress = 1400;
 
 QString VCarveText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
 
@@ -75,6 +77,50 @@ CutBuilder::VCarvePlugLevels CutBuilder::VCarvePlugLevelsFor(const Cut_VCarveInl
     if (levels.step > 0.0 && levels.height > 0.0)
         levels.count = std::max(int(std::ceil(levels.height / levels.step)), 1);
     return levels;
+}
+
+bool CutBuilder::WalkVCarvePlugLevels(
+    const std::shared_ptr<OP_INFO> &record, cncToolDef &tool, const VCarvePlugLevels &levels,
+    double outer0, double firstReport, const std::function<EasyShape(double)> &region,
+    const std::function<OFFSET_PASS(const VCarvePlugLevel &, QList<Shape *> &)> &onLevel,
+    QList<OFFSET_PASS> &passes)
+{
+    const int base = opProgressBase;
+    auto reportLevel = [&](double fraction) {
+        SetProgressValue(base + int(std::clamp(fraction, 0.0, 1.0) * 2000.0));
+        return PumpAndCheckCancel();
+    };
+    VCarvePlugLevel level;
+    level.progressSpan = VCarvePlugLevelsProgress / levels.count;
+    double previousToolOffset = -1.0;
+    for (int t = 1;; ++t) {
+        if (reportLevel((t - 1 + firstReport) / levels.count))
+            return false;
+        level.depth = levels.DepthOf(t);
+        level.last = levels.IsLast(t);
+        const double toolOffset = tool.GetVOffsetAtHeight(float(level.depth));
+        // The plug no longer widens: every further level would repeat this one.
+        if (previousToolOffset >= toolOffset)
+            return true;
+        level.outOffset = outer0 - toolOffset;
+        EasyShape area = region(level.outOffset);
+        if (reportLevel((t - 1 + 0.3) / levels.count))
+            return false;
+        QList<Shape *> paths;
+        for (PathShape *path : area.TakePaths())
+            paths.append(path);
+        if (!paths.isEmpty()) {
+            const OFFSET_PASS pass = onLevel(level, paths);
+            if (pass.groups.isEmpty())
+                qDeleteAll(paths);
+            else
+                passes.append(pass);
+            level.previousDepth = level.depth;
+        }
+        previousToolOffset = toolOffset;
+        if (level.last || WasCancelled())
+            return !WasCancelled();
+    }
 }
 
 CutBuilder::OFFSET_PASS CutBuilder::VCarveLevelPass(const OP_INFO &record,

@@ -21,7 +21,6 @@ namespace {
 constexpr double VCarveClearDirectLinkMm = 25.0;
 // Just past the plug's full width, so the first level clears round the outline.
 constexpr double VCarveClearPlugMarginMm = 0.001953125;
-constexpr int VCarveClearLevelsProgress = 1400;
 
 QString VCarveClearText(const char *text)
 {
@@ -126,7 +125,6 @@ void CutBuilder::GenerateVCarvePlugClear(const std::shared_ptr<OP_INFO> &record,
     cncToolDef &ptool = plug->tool;
     const double plugStart = plug->startDepth;
     const float savedPassDepth = clear->passDepth;
-    const int base = opProgressBase;
     VCarveToolInfo info;
     if (!VCarve_CommonSetup(record, ptool, info, nullptr))
         return;
@@ -134,58 +132,27 @@ void CutBuilder::GenerateVCarvePlugClear(const std::shared_ptr<OP_INFO> &record,
     const double outer0
         = ptool.GetVOffsetAtHeight(float(levels.fitDepth + VCarveClearPlugMarginMm));
     clear->passDepth = float(levels.step);
-    const int levelSpan = VCarveClearLevelsProgress / levels.count;
 
-    auto reportLevel = [&](double fraction) {
-        SetProgressValue(base + int(std::clamp(fraction, 0.0, 1.0) * 2000.0));
-        return PumpAndCheckCancel();
-    };
-
-    QList<OFFSET_PASS> passes;
-    bool cancelled = false;
-    double prevF = -1.0;
-    double prevDepth = 0.0;
-    for (int t = 1;; ++t) {
-        if (reportLevel(double(t - 1) / levels.count)) {
-            cancelled = true;
-            break;
-        }
-        const double depth = levels.DepthOf(t);
-        const bool lastLevel = levels.IsLast(t);
-        const double F = ptool.GetVOffsetAtHeight(float(depth));
-        if (prevF >= F)
-            break;
+    // Each level: round the plug's outline there, as far as the clearing
+    // tool's centre may go.
+    auto region = [&](double outOffset) {
         const EasyShape shapes(record->flatShapes, false);
-        EasyShape region = (shapes + float(outer0 - F)) + float(-clear->tool.diameterMm * 0.5);
-        if (reportLevel((t - 1 + 0.3) / levels.count)) {
-            cancelled = true;
-            break;
-        }
-        QList<Shape *> paths;
-        for (PathShape *path : region.TakePaths())
-            paths.append(path);
-        if (!paths.isEmpty()) {
-            clear->finalDepth = float(depth + plugStart);
-            // The region's paths are the pass's own: freed with it.
-            OFFSET_PASS pass = VCarveLevelPass(*record, paths, plugStart, depth, prevDepth,
-                                               VCarveClearDirectLinkMm);
-            QList<QList<GroupShape *>> groups;
-            BuildOffsetGroupsFor(record, paths, paths, 0.0, clear->stepOver, true, progressValue,
-                                 levelSpan, groups);
-            for (const QList<GroupShape *> &list : std::as_const(groups))
-                pass.groups.append(list);
-            if (pass.groups.isEmpty())
-                qDeleteAll(paths);
-            else
-                passes.append(pass);
-            prevDepth = depth;
-        }
-        prevF = F;
-        if (lastLevel || WasCancelled()) {
-            cancelled = WasCancelled();
-            break;
-        }
-    }
+        return (shapes + float(outOffset)) + float(-clear->tool.diameterMm * 0.5);
+    };
+    auto clearLevel = [&](const VCarvePlugLevel &level, QList<Shape *> &paths) {
+        clear->finalDepth = float(level.depth + plugStart);
+        OFFSET_PASS pass = VCarveLevelPass(*record, paths, plugStart, level.depth,
+                                           level.previousDepth, VCarveClearDirectLinkMm);
+        QList<QList<GroupShape *>> groups;
+        BuildOffsetGroupsFor(record, paths, paths, 0.0, clear->stepOver, true, progressValue,
+                             level.progressSpan, groups);
+        for (const QList<GroupShape *> &list : std::as_const(groups))
+            pass.groups.append(list);
+        return pass;
+    };
+    QList<OFFSET_PASS> passes;
+    const bool cancelled
+        = !WalkVCarvePlugLevels(record, ptool, levels, outer0, 0.0, region, clearLevel, passes);
     if (!cancelled)
         EmitOffsetPasses(record, passes, DepthOrderOf(clear));
     FreeOffsetPasses(passes);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int InlayLevelsProgress = 1400;
 constexpr float InlaySortLinkLimitMm = 0.01f;
 constexpr float InlayDegenerateMm = 0.01f;
 constexpr float InlayWalkToleranceMm = 0.05f;
@@ -85,89 +84,60 @@ void CutBuilder::GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &recor
     const double outer0 = tool.GetVOffsetAtHeight(float(a));
     const double flatOffset = tool.GetVOffsetAtHeight(plug->surfaceGap);
     plug->passDepth = float(levels.step);
-    const int levelSpan = InlayLevelsProgress / levels.count;
-    auto reportLevel = [&](double fraction) {
-        SetProgressValue(base + int(std::clamp(fraction, 0.0, 1.0) * 2000.0));
-        return PumpAndCheckCancel();
-    };
 
     // Roughing: at each level the outline of the plug at that height, cleared
     // inside by offsets (or, with a clearing tool, only where it cannot reach).
-    QList<OFFSET_PASS> passes;
-    double prevF = -1.0;
-    double prevDepth = 0.0;
-    for (int t = 1;; ++t) {
-        if (reportLevel((t - 1 + 0.15) / levels.count)) {
-            FreeOffsetPasses(passes);
-            plug->passDepth = savedPassDepth;
-            return;
-        }
-        const double depth = levels.DepthOf(t);
-        const bool lastLevel = levels.IsLast(t);
-        const double F = tool.GetVOffsetAtHeight(float(depth));
-        if (prevF >= F)
-            break;
-        const double outOffset = outer0 - F;
-        EasyShape outline = EasyShape(record->flatShapes, false) + float(outOffset);
-        if (reportLevel((t - 1 + 0.3) / levels.count)) {
-            FreeOffsetPasses(passes);
-            plug->passDepth = savedPassDepth;
-            return;
-        }
-        QList<Shape *> paths;
-        for (PathShape *path : outline.TakePaths())
-            paths.append(path);
-        if (!paths.isEmpty()) {
-            const double s
-                = lastLevel && plug->useFinishStepover ? plug->finishStepOver : plug->stepOver;
-            plug->finalDepth = float(plug->startDepth + depth);
-            OFFSET_PASS pass
-                = VCarveLevelPass(*record, paths, plug->startDepth, depth, prevDepth, 1.5 * s);
-            QList<QList<GroupShape *>> groups;
-            if (!clear) {
-                pass.emission.linkLift = DepthRegionCuspHeight(tool, plug->stepOver);
-                BuildOffsetGroupsFor(record, paths, paths, 0.0, s, true, progressValue, levelSpan,
-                                     groups);
-            } else {
-                const double clearRadius = clear->tool.diameterMm * 0.5;
-                if (outOffset > clearRadius + s) {
-                    const EasyShape level(paths, false);
-                    EasyShape inner = level + float(-clearRadius);
-                    EasyShape rest;
-                    const bool innerEmpty = inner.isEmpty();
-                    if (!innerEmpty) {
-                        rest = level - (inner + float(clearRadius));
-                        rest.DeleteSmallerThan(plug->stepOver * InlayPi * 2.0f);
-                    } else {
-                        rest = EasyShape(paths, false);
-                    }
-                    QList<Shape *> restShapes = rest.toShapeList();
-                    if (!restShapes.isEmpty())
-                        BuildOffsetGroupsFor(record, restShapes, paths, 0.0, s, innerEmpty,
-                                             progressValue, levelSpan, groups);
-                    if (!innerEmpty) {
-                        // The outline itself, which the clearing tool cannot follow.
-                        PathTree tree;
-                        tree.BuildFrom(paths, false, false, false, nullptr, 0, 0);
-                        QList<GroupShape *> outlineGroups;
-                        SortOffsets(&tree, outlineGroups, InlaySortLinkLimitMm, paths, true);
-                        for (GroupShape *group : std::as_const(outlineGroups))
-                            group->children.ownsNodes = false;
-                        groups.append(outlineGroups);
-                    }
+    auto outline
+        = [&](double outOffset) { return EasyShape(record->flatShapes, false) + float(outOffset); };
+    auto roughLevel = [&](const VCarvePlugLevel &level, QList<Shape *> &paths) {
+        const double s
+            = level.last && plug->useFinishStepover ? plug->finishStepOver : plug->stepOver;
+        plug->finalDepth = float(plug->startDepth + level.depth);
+        OFFSET_PASS pass = VCarveLevelPass(*record, paths, plug->startDepth, level.depth,
+                                           level.previousDepth, 1.5 * s);
+        QList<QList<GroupShape *>> groups;
+        if (!clear) {
+            pass.emission.linkLift = DepthRegionCuspHeight(tool, plug->stepOver);
+            BuildOffsetGroupsFor(record, paths, paths, 0.0, s, true, progressValue,
+                                 level.progressSpan, groups);
+        } else {
+            const double clearRadius = clear->tool.diameterMm * 0.5;
+            if (level.outOffset > clearRadius + s) {
+                const EasyShape area(paths, false);
+                EasyShape inner = area + float(-clearRadius);
+                EasyShape rest;
+                const bool innerEmpty = inner.isEmpty();
+                if (!innerEmpty) {
+                    rest = area - (inner + float(clearRadius));
+                    rest.DeleteSmallerThan(plug->stepOver * InlayPi * 2.0f);
+                } else {
+                    rest = EasyShape(paths, false);
+                }
+                QList<Shape *> restShapes = rest.toShapeList();
+                if (!restShapes.isEmpty())
+                    BuildOffsetGroupsFor(record, restShapes, paths, 0.0, s, innerEmpty,
+                                         progressValue, level.progressSpan, groups);
+                if (!innerEmpty) {
+                    // The outline itself, which the clearing tool cannot follow.
+                    PathTree tree;
+                    tree.BuildFrom(paths, false, false, false, nullptr, 0, 0);
+                    QList<GroupShape *> outlineGroups;
+                    SortOffsets(&tree, outlineGroups, InlaySortLinkLimitMm, paths, true);
+                    for (GroupShape *group : std::as_const(outlineGroups))
+                        group->children.ownsNodes = false;
+                    groups.append(outlineGroups);
                 }
             }
-            for (const QList<GroupShape *> &list : std::as_const(groups))
-                pass.groups.append(list);
-            if (pass.groups.isEmpty())
-                qDeleteAll(paths);
-            else
-                passes.append(pass);
-            prevDepth = depth;
         }
-        prevF = F;
-        if (lastLevel)
-            break;
+        for (const QList<GroupShape *> &list : std::as_const(groups))
+            pass.groups.append(list);
+        return pass;
+    };
+    QList<OFFSET_PASS> passes;
+    if (!WalkVCarvePlugLevels(record, tool, levels, outer0, 0.15, outline, roughLevel, passes)) {
+        FreeOffsetPasses(passes);
+        plug->passDepth = savedPassDepth;
+        return;
     }
     EmitOffsetPasses(record, passes, DepthOrderOf(plug));
     FreeOffsetPasses(passes);

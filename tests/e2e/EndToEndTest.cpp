@@ -144,7 +144,7 @@ public:
         QString tools;
         for (int t = 1; t <= 9; ++t)
             tools += QStringLiteral("T%1 P%1 D3 Z0 ;\n").arg(t);
-        return ReadCanon(
+        return ReadRs274Canon(
             OstraneTest::RunRs274(path(), file, writeFile("tool.tbl", tools.toUtf8())));
     }
 };

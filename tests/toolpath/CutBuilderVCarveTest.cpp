@@ -1,15 +1,11 @@
 #include "ToolpathTestKit.h"
 
-#include "../machine/protocol/Rs274Runner.h"
+#include "Rs274Runner.h"
+#include "ToolpathJobKit.h"
+
 #include "core/UnitConv.h"
-#include "machine/protocol/Protocol_GCode_Custom.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -295,50 +291,29 @@ TEST_F(CutBuilderVCarveJobTest, CarveJobReadsInTheInterpreterAndStaysInsideTheV)
     ASSERT_TRUE(op->errors.isEmpty()) << op->errors.join(u'|').toStdString();
     ASSERT_TRUE(op->warnings.isEmpty()) << op->warnings.join(u'|').toStdString();
 
-    ENG.deviceUnits.SetUnits(UNITS_MM_MIN);
-    UserDeviceDef device;
-    device.Set(QLatin1StringView("GCodeFlavor"), QStringLiteral("linuxcnc"));
-    Protocol_GCode_Custom protocol(
-        UserGCodeBlockManager::StringToFlavor(QStringLiteral("linuxcnc")));
-    protocol.SetDevicePointer(&device);
-    protocol.CacheSettings();
-    PROTOCOL_CUTSETTINGS settings;
-    settings.originType = CUT_ORIGIN_ABSOLUTE;
-    QByteArray program;
-    ASSERT_TRUE(protocol.GenerateCuts(*builder, settings, program, false));
-
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const auto write = [&](const QString &name, const QByteArray &bytes) {
-        QFile file(home.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    const QString output = OstraneTest::RunRs274(home.path(), write("job.ngc", program),
-                                                 write("tool.tbl", "T1 P1 D20 Z0 ;\n"));
+    const QByteArray program = LinuxCncJob(*builder);
+    ASSERT_FALSE(program.isEmpty());
+    const QString output = OstraneTest::RunRs274(program, "T1 P1 D20 Z0 ;\n");
     ASSERT_FALSE(output.isEmpty()) << program.toStdString();
 
-    static const QRegularExpression motion(
-        QStringLiteral(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
     Point2 last;
     double lastZ = 100.0;
     double lowest = 0.0;
     int sampled = 0;
-    for (const QString &line : output.split(u'\n')) {
-        const auto m = motion.match(line);
-        if (!m.hasMatch())
+    for (const OstraneTest::Rs274Canon::Move &move : OstraneTest::ReadRs274Canon(output).moves) {
+        if (move.arc)
             continue;
-        const Point2 p(m.captured(2).toFloat(), m.captured(3).toFloat());
-        const double z = m.captured(4).toDouble();
-        if (m.captured(1) == QLatin1String("STRAIGHT_FEED") && (z < 0.0 || lastZ < 0.0)) {
+        const Point2 p(float(move.x), float(move.y));
+        const double z = move.z;
+        if (move.feed && (z < 0.0 || lastZ < 0.0)) {
             for (int k = 0; k <= 4; ++k) {
                 const double t = k / 4.0;
                 const Point2 q(float(last.x + (p.x - last.x) * t),
                                float(last.y + (p.y - last.y) * t));
                 const double depth = -(lastZ + (z - lastZ) * t);
                 // 90°: the V at a point is as deep as the point is far inside.
-                EXPECT_LE(depth, DistanceToOutlines({ strip }, q) + 0.01) << line.toStdString();
+                EXPECT_LE(depth, DistanceToOutlines({ strip }, q) + 0.01)
+                    << move.line.toStdString();
                 ++sampled;
             }
             lowest = std::min(lowest, z);

@@ -12,10 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
-
 #include <string>
 
 namespace {
@@ -100,21 +96,21 @@ TEST_P(GCodeBlockRs274Test, InterpreterRunsTheDefaultBlocks)
     const QString output = OstraneTest::RunRs274(path(), program, tools);
     ASSERT_FALSE(output.isEmpty()) << job.toStdString();
 
-    // Canonical moves are in program units.
+    // The moves are written in program units.
     const double unit = c.inch ? 25.4 : 1.0;
     const double tolerance = c.inch ? 0.00006 : 0.0006;
-    static const QRegularExpression motion(
-        QStringLiteral(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
     int index = 0;
-    for (auto it = motion.globalMatch(output); it.hasNext(); ++index) {
-        const QRegularExpressionMatch match = it.next();
+    for (const OstraneTest::Rs274Canon::Move &move : OstraneTest::ReadRs274Canon(output).moves) {
+        if (move.arc)
+            continue;
         ASSERT_LT(index, int(std::size(moves))) << output.toStdString();
         const Move &want = moves[index];
-        SCOPED_TRACE(index);
-        EXPECT_EQ(match.captured(1) == "STRAIGHT_FEED", want.feed);
-        EXPECT_NEAR(match.captured(2).toDouble(), want.x / unit, tolerance);
-        EXPECT_NEAR(match.captured(3).toDouble(), want.y / unit, tolerance);
-        EXPECT_NEAR(match.captured(4).toDouble(), want.z / unit, tolerance);
+        SCOPED_TRACE(move.line.toStdString());
+        EXPECT_EQ(move.feed, want.feed);
+        EXPECT_NEAR(move.x / unit, want.x / unit, tolerance);
+        EXPECT_NEAR(move.y / unit, want.y / unit, tolerance);
+        EXPECT_NEAR(move.z / unit, want.z / unit, tolerance);
+        ++index;
     }
     EXPECT_EQ(index, int(std::size(moves))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("DWELL(1.0000)"))) << output.toStdString();

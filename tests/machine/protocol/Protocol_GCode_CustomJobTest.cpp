@@ -19,9 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <memory>
@@ -281,30 +278,18 @@ TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
     const QString output = runInterpreter(program);
     ASSERT_FALSE(output.isEmpty());
 
-    // Expected positions in program units: absolute jobs reach the
-    // vertices; relative jobs start at the interpreter's origin, which is
-    // the job origin with Z at the job's safe Z.
-    const double unit = c.inch ? 25.4 : 1.0;
     // Within 0.001 mm, or half the last written digit of an inch job.
     const double tolerance = c.inch ? 0.00005 * 25.4 + 1e-6 : 0.001;
+    // Expected positions: absolute jobs reach the vertices; relative jobs
+    // start at the interpreter's origin, which is the job origin with Z at
+    // the job's safe Z.
     const bool relative = c.origin == CUT_ORIGIN_CURRENT;
     const double z0 = relative ? protocol->jobSafeZ : 0.0;
     QList<JobPoint> want = job.Expected();
-    static const QRegularExpression motion(
-        QStringLiteral(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
-    static const QRegularExpression feedRate(QStringLiteral(R"(SET_FEED_RATE\(([-\d.]+)\))"));
-    double feedPerMinute = 0;
     int index = 0;
-    const QStringList lines = output.split('\n');
-    for (const QString &line : lines) {
-        if (const auto f = feedRate.match(line); f.hasMatch())
-            feedPerMinute = f.captured(1).toDouble();
-        const auto m = motion.match(line);
-        if (!m.hasMatch())
+    for (const OstraneTest::Rs274Canon::Move &move : OstraneTest::ReadRs274Canon(output).moves) {
+        if (move.arc)
             continue;
-        const double x = m.captured(2).toDouble() * unit;
-        const double y = m.captured(3).toDouble() * unit;
-        const double z = m.captured(4).toDouble() * unit;
         // Skip moves the job adds around the cut list (return to start or
         // finish); every cut-list vertex must come in order.
         while (index < want.size()) {
@@ -312,12 +297,12 @@ TEST_P(GCodeRs274JobTest, InterpreterMovesMatchTheCutList)
             const double wx = p.x - settings.origin.x;
             const double wy = p.y - settings.origin.y;
             const double wz = p.z - z0;
-            if (std::fabs(x - wx) < tolerance && std::fabs(y - wy) < tolerance
-                && std::fabs(z - wz) < tolerance) {
-                SCOPED_TRACE(line.toStdString());
-                EXPECT_EQ(m.captured(1) == "STRAIGHT_FEED", p.feed != 0);
+            if (std::fabs(move.x - wx) < tolerance && std::fabs(move.y - wy) < tolerance
+                && std::fabs(move.z - wz) < tolerance) {
+                SCOPED_TRACE(move.line.toStdString());
+                EXPECT_EQ(move.feed, p.feed != 0);
                 if (p.feed != 0) {
-                    EXPECT_NEAR(feedPerMinute * unit, p.feed * 60, 0.01 * unit);
+                    EXPECT_NEAR(move.feedMmPerMin, p.feed * 60, c.inch ? 0.254 : 0.01);
                 }
                 ++index;
                 break;
