@@ -38,7 +38,29 @@ NetworkThread::NetworkThread(Connection_TCP *owner, RingBuffer *receiveRing,
 
 NetworkThread::~NetworkThread() = default;
 
-void NetworkThread::dropSocket()
+TcpIoThread::~TcpIoThread() = default;
+
+bool TcpIoThread::connectDue()
+{
+    if (stopRequested)
+        return false;
+    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        return false;
+    connected = false;
+    if (!m_socket)
+        m_socket = std::make_unique<QTcpSocket>();
+    return true;
+}
+
+bool TcpIoThread::connectSocket(const QHostAddress &address, quint16 port)
+{
+    if (!ConnectSocketSliced(*m_socket, address, port, stopRequested))
+        return false;
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return true;
+}
+
+void TcpIoThread::dropSocket()
 {
     if (m_socket) {
         if (m_socket->isOpen())
@@ -58,14 +80,8 @@ void NetworkThread::discardQueued()
 
 bool NetworkThread::attemptConnect()
 {
-    if (stopRequested)
+    if (!connectDue())
         return true;
-    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
-        return true;
-    connected = false;
-    if (!m_socket)
-        m_socket = std::make_unique<QTcpSocket>();
-
     QHostAddress address = m_owner->resolvedAddress();
     if (address.isNull()) {
         if (!ResolveHostAddress(m_owner->targetAddress(), address,
@@ -74,10 +90,8 @@ bool NetworkThread::attemptConnect()
         m_owner->setResolvedAddress(address);
     }
 
-    const bool ok = ConnectSocketSliced(*m_socket, address, m_owner->remotePort(), stopRequested);
-    if (ok) {
-        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    } else {
+    const bool ok = connectSocket(address, m_owner->remotePort());
+    if (!ok) {
         m_owner->setResolvedAddress(QHostAddress());
         dropSocket();
     }

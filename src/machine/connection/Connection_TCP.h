@@ -14,17 +14,35 @@
 class Connection_TCP;
 class QTcpSocket;
 
+// What the I/O threads of the TCP links share: the socket they own, and
+// the steps of an attempt to connect it.
+class TcpIoThread : public QThread {
+public:
+    ~TcpIoThread() override;
+
+    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> connected { false };
+
+protected:
+    // False when no attempt is due: a stop was asked, or the socket is
+    // still connected. Otherwise the link counts as down and a socket exists.
+    bool connectDue();
+    // Connects the socket (see ConnectSocketSliced), with small writes sent
+    // at once; true when connected.
+    bool connectSocket(const QHostAddress &address, quint16 port);
+    void dropSocket();
+
+    std::unique_ptr<QTcpSocket> m_socket;
+};
+
 // The I/O thread of a TCP connection: owns the socket, reconnects while the
 // link is down and moves bytes between the rings and the socket.
-class NetworkThread : public QThread {
+class NetworkThread : public TcpIoThread {
     Q_OBJECT
 
 public:
     NetworkThread(Connection_TCP *owner, RingBuffer *receiveRing, RingBuffer *transmitRing);
     ~NetworkThread() override;
-
-    std::atomic<bool> stopRequested { false };
-    std::atomic<bool> connected { false };
 
 protected:
     void run() override;
@@ -32,14 +50,12 @@ protected:
 private:
     bool attemptConnect();
     int serviceReads(int waitMs);
-    void dropSocket();
     // The established link broke: what is still queued belonged to it.
     void discardQueued();
 
     Connection_TCP *m_owner;
     RingBuffer *m_receiveRing;
     RingBuffer *m_transmitRing;
-    std::unique_ptr<QTcpSocket> m_socket;
     std::vector<char> m_work;
 };
 

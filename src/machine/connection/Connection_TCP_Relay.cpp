@@ -1,6 +1,5 @@
 #include "Connection_TCP_Relay.h"
 
-#include "Connection_TCP.h"
 #include "core/Logging.h"
 
 #include <QDebug>
@@ -53,36 +52,18 @@ NetworkThread_R::NetworkThread_R(Connection_TCP_Relay *owner)
 
 NetworkThread_R::~NetworkThread_R() = default;
 
-void NetworkThread_R::dropSocket()
-{
-    if (m_socket) {
-        if (m_socket->isOpen())
-            m_socket->close();
-        m_socket.reset();
-    }
-    connected = false;
-}
-
 bool NetworkThread_R::attemptConnect()
 {
-    if (stopRequested)
+    if (!connectDue())
         return true;
-    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
-        return true;
-    connected = false;
-    if (!m_socket)
-        m_socket = std::make_unique<QTcpSocket>();
     if (m_owner->m_resolvedAddress.isNull()
         && !ResolveHostAddress(m_owner->m_targetAddress, m_owner->m_resolvedAddress,
                                [this] { return bool(stopRequested); })) {
         refused = true;
         return false;
     }
-    ConnectSocketSliced(*m_socket, m_owner->m_resolvedAddress, m_owner->m_remotePort,
-                        stopRequested);
-    if (m_socket->state() == QAbstractSocket::ConnectedState) {
+    if (connectSocket(m_owner->m_resolvedAddress, m_owner->m_remotePort)) {
         m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
-        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connected = true;
         return true;
     }

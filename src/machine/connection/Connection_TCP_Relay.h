@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Connection_TCP.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -42,15 +43,13 @@ QByteArray RelayEncodeFrame(quint8 type, const QByteArray &payload);
 
 // The I/O thread of a relay connection: owns the socket and moves packets
 // between the two queues and the wire.
-class NetworkThread_R : public QThread {
+class NetworkThread_R : public TcpIoThread {
     Q_OBJECT
 
 public:
     explicit NetworkThread_R(Connection_TCP_Relay *owner);
     ~NetworkThread_R() override;
 
-    std::atomic<bool> stopRequested { false };
-    std::atomic<bool> connected { false };
     std::atomic<bool> allSent { true };
     std::atomic<bool> refused { false };
 
@@ -60,10 +59,8 @@ protected:
 private:
     bool attemptConnect();
     int serviceReads();
-    void dropSocket();
 
     Connection_TCP_Relay *m_owner;
-    std::unique_ptr<QTcpSocket> m_socket;
     RelayFrameDecoder m_decoder;
 };
 
