@@ -15,7 +15,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -52,27 +51,6 @@ bool corePrefsShowBox(CorePrefsBox kind, const QString &title, const QString &te
     return false;
 }
 
-// Removes the "secret" member of every object in the array under key.
-bool corePrefsDropSecrets(QJsonObject &holder, QLatin1StringView key)
-{
-    const QJsonValue value = holder.value(key);
-    if (!value.isArray())
-        return false;
-    QJsonArray records = value.toArray();
-    bool changed = false;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        QJsonObject record = records.at(i).toObject();
-        if (!records.at(i).isObject() || !record.contains(QLatin1StringView("secret")))
-            continue;
-        record.remove(QLatin1StringView("secret"));
-        records.replace(i, record);
-        changed = true;
-    }
-    if (changed)
-        holder.insert(key, records);
-    return changed;
-}
-
 // A preferences document without the pairing secrets that older versions
 // kept in clear: those of the authorised REST apps and, per device, of the
 // pendant and the device's app API. Anything that is no such document is
@@ -87,31 +65,9 @@ QByteArray corePrefsWithoutSecrets(const QByteArray &bytes)
         return bytes;
 
     QJsonObject root = doc.object();
-    bool changed = corePrefsDropSecrets(root, QLatin1StringView("RestAppAuths"));
-    const QJsonValue deviceList = root.value(QLatin1StringView("DeviceList"));
-    if (deviceList.isArray()) {
-        QJsonArray devices = deviceList.toArray();
-        bool devicesChanged = false;
-        for (qsizetype i = 0; i < devices.size(); ++i) {
-            if (!devices.at(i).isObject())
-                continue;
-            QJsonObject device = devices.at(i).toObject();
-            bool deviceChanged = corePrefsDropSecrets(device, QLatin1StringView("RestAppApiAuths"));
-            if (device.contains(QLatin1StringView("RestPendantSecret"))) {
-                device.remove(QLatin1StringView("RestPendantSecret"));
-                deviceChanged = true;
-            }
-            if (deviceChanged) {
-                devices.replace(i, device);
-                devicesChanged = true;
-            }
-        }
-        if (devicesChanged) {
-            root.insert(QLatin1StringView("DeviceList"), devices);
-            changed = true;
-        }
-    }
-    return changed ? QJsonDocument(root).toJson(QJsonDocument::Indented) : bytes;
+    return Preferences::StripClearSecrets(root)
+        ? QJsonDocument(root).toJson(QJsonDocument::Indented)
+        : bytes;
 }
 
 bool corePrefsReadWhole(const QString &path, QByteArray &bytes, QString *errorMessage)

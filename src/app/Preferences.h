@@ -192,6 +192,10 @@ public:
 
     // The keyring item that holds the secret of one REST record.
     static QString RestSecretKey(const RestServer::AuthRecord &record);
+    // Removes from a preferences document every secret that older versions
+    // kept in clear: those of the authorised REST apps and, per device, of the
+    // pendant and the device's app API. True when one was there.
+    static bool StripClearSecrets(QJsonObject &root);
 
     // Persisted compound members ---------------------------------------------------
     QList<RestServer::AuthRecord> RestAppAuths;

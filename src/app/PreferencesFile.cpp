@@ -258,10 +258,36 @@ bool prefsStripRecordSecrets(QJsonObject &owner, QLatin1StringView arrayKey)
     return changed;
 }
 
-// Removes every clear secret that older versions wrote into the document:
-// those of the REST records and the pendant and application secrets of the
-// devices. True when one was there.
-bool prefsStripClearSecrets(QJsonObject &root)
+// Rewrites a preferences document without its clear secrets. The
+// replacement is atomic and leaves no copy of the old content.
+void prefsScrubClearSecrets(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &error);
+    in.close();
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return;
+    QJsonObject root = doc.object();
+    if (!Preferences::StripClearSecrets(root))
+        return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)
+        || out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit()) {
+        qWarning().noquote() << QStringLiteral("Couldn't remove clear secrets from \"%1\": %2")
+                                    .arg(QDir::toNativeSeparators(path), out.errorString());
+    }
+}
+
+} // namespace
+
+Preferences::OpenRetryPolicy Preferences::OpenRetries() { return prefsOpenRetryPolicy(); }
+
+void Preferences::SetOpenRetries(const OpenRetryPolicy &policy) { prefsOpenRetryPolicy() = policy; }
+
+bool Preferences::StripClearSecrets(QJsonObject &root)
 {
     bool changed = prefsStripRecordSecrets(root, QLatin1StringView("RestAppAuths"));
     const QLatin1StringView devicesKey("DeviceList");
@@ -287,35 +313,6 @@ bool prefsStripClearSecrets(QJsonObject &root)
         root.insert(devicesKey, devices);
     return changed || devicesChanged;
 }
-
-// Rewrites a preferences document without its clear secrets. The
-// replacement is atomic and leaves no copy of the old content.
-void prefsScrubClearSecrets(const QString &path)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &error);
-    in.close();
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return;
-    QJsonObject root = doc.object();
-    if (!prefsStripClearSecrets(root))
-        return;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)
-        || out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit()) {
-        qWarning().noquote() << QStringLiteral("Couldn't remove clear secrets from \"%1\": %2")
-                                    .arg(QDir::toNativeSeparators(path), out.errorString());
-    }
-}
-
-} // namespace
-
-Preferences::OpenRetryPolicy Preferences::OpenRetries() { return prefsOpenRetryPolicy(); }
-
-void Preferences::SetOpenRetries(const OpenRetryPolicy &policy) { prefsOpenRetryPolicy() = policy; }
 
 QString Preferences::RestSecretKey(const RestServer::AuthRecord &record)
 {
@@ -688,7 +685,7 @@ bool Preferences::ReadFrom(const QJsonObject &doc)
         // Devices of older versions carry clear secrets the device reader
         // moves to the keyring; the files that copied them are scrubbed too.
         QJsonObject devicesOnly { { QStringLiteral("DeviceList"), devices } };
-        if (prefsStripClearSecrets(devicesOnly))
+        if (Preferences::StripClearSecrets(devicesOnly))
             m_clearSecretsRead = true;
         ReleaseDeviceList();
         DeviceList = ReadDevices(devices, true);

@@ -737,4 +737,42 @@ TEST_F(PreferencesFileTest, TelemetryFileHasOneMemberAndToleratesDamage)
     EXPECT_EQ(damaged.TelemetryInstallId, QStringLiteral("held"));
 }
 
+// Whatever holds a clear secret loses it; every other member, and every
+// entry that is not a record, stays as it was.
+TEST(PreferencesStripClearSecretsTest, RemovesOnlyTheSecrets)
+{
+    struct Case {
+        const char *name;
+        const char *input;
+        const char *expected;
+        bool changed;
+    };
+    const Case cases[] = {
+        { "none", R"({"RestAppAuths": [{"app_name": "a"}], "DeviceList": [{"Name": "x"}]})",
+          R"({"RestAppAuths": [{"app_name": "a"}], "DeviceList": [{"Name": "x"}]})", false },
+        { "restRecord", R"({"RestAppAuths": [{"app_name": "a", "secret": "s"}, 7, "secret"]})",
+          R"({"RestAppAuths": [{"app_name": "a"}, 7, "secret"]})", true },
+        { "deviceSecrets",
+          R"({"DeviceList": ["RestPendantSecret", {"GUID": "g", "RestPendantSecret": "p",
+              "RestAppApiAuths": [{"appName": "t", "secret": "s"}]}]})",
+          R"({"DeviceList": ["RestPendantSecret", {"GUID": "g",
+              "RestAppApiAuths": [{"appName": "t"}]}]})",
+          true },
+        { "devicesNotAList", R"({"DeviceList": {"RestPendantSecret": "p"}})",
+          R"({"DeviceList": {"RestPendantSecret": "p"}})", false },
+        { "recordsNotAList", R"({"RestAppAuths": {"secret": "s"}})",
+          R"({"RestAppAuths": {"secret": "s"}})", false },
+    };
+    int checked = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject document = QJsonDocument::fromJson(c.input).object();
+        ASSERT_FALSE(document.isEmpty());
+        EXPECT_EQ(Preferences::StripClearSecrets(document), c.changed);
+        EXPECT_EQ(document, QJsonDocument::fromJson(c.expected).object());
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(std::size(cases)));
+}
+
 } // namespace
