@@ -2,6 +2,7 @@
 
 #include "LoadingErrors.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -77,29 +78,30 @@ bool IntFlag(const QXmlStreamAttributes &attributes, const char *name, bool fall
 
 namespace {
 
-enum class ValueKind { Bool, Int, Float, String };
+const char *const ProjectXmlTagFormat = "Line %0 : Unsupported XML tag format for '%1'";
+const char *const ProjectXmlTagValue = "Line %0 : Unsupported XML format and value for '%1' = '%2'";
 
-const char *valueKindName(ValueKind kind)
+const char *attributeWarning(ValueKind kind)
 {
     switch (kind) {
     case ValueKind::Bool:
-        return "Bool";
+        return "Line %0 : Could not convert XML Attrib '%1' = '%2' to Bool";
     case ValueKind::Int:
-        return "Int";
+        return "Line %0 : Could not convert XML Attrib '%1' = '%2' to Int";
     case ValueKind::Float:
-        return "Float";
+        return "Line %0 : Could not convert XML Attrib '%1' = '%2' to Float";
     case ValueKind::String:
         break;
     }
-    return "String";
+    return "Line %0 : Could not convert XML Attrib '%1' = '%2' to String";
 }
 
 // Converts text for the kind; false when it does not convert.
-template<typename T> bool convertValueText(QStringView text, ValueKind kind, T &out)
+template<typename T> bool convertValueText(const QString &text, ValueKind kind, T &out)
 {
     bool ok = false;
     if constexpr (std::is_same_v<T, QString>) {
-        out = text.toString();
+        out = text;
         return true;
     } else if constexpr (std::is_same_v<T, float>) {
         const float v = ParseFiniteFloat(text, &ok);
@@ -116,40 +118,13 @@ template<typename T> bool convertValueText(QStringView text, ValueKind kind, T &
 
 template<typename T> bool readValueElement(QXmlStreamReader &reader, T &value, ValueKind kind)
 {
-    const QString name = reader.name().toString();
-    const QXmlStreamAttributes attributes = reader.attributes();
-    if (!attributes.isEmpty()) {
-        const QXmlStreamAttribute &first = attributes.first();
-        const qint64 line = reader.lineNumber();
-        reader.skipCurrentElement();
-        if (first.name() != u"Value")
-            return false;
-        T converted = value;
-        if (convertValueText(first.value(), kind, converted)) {
-            value = converted;
-            return true;
-        }
-        Core_LoadingErrors::Add(
-            QStringLiteral("Line %0 : Could not convert XML Attrib '%1' = '%2' to %3")
-                .replace(QLatin1String("%0"), QString::number(line))
-                .arg(name, first.value().toString(), QLatin1String(valueKindName(kind))));
-        return false;
-    }
-    const qint64 line = reader.lineNumber();
-    const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
     T converted = value;
-    if (convertValueText(QStringView(text), kind, converted)) {
-        value = converted;
-        Core_LoadingErrors::Add(QStringLiteral("Line %0 : Unsupported XML tag format for '%1'")
-                                    .replace(QLatin1String("%0"), QString::number(line))
-                                    .arg(name));
-        return true;
-    }
-    Core_LoadingErrors::Add(
-        QStringLiteral("Line %0 : Unsupported XML format and value for '%1' = '%2'")
-            .replace(QLatin1String("%0"), QString::number(line))
-            .arg(name, text));
-    return false;
+    const ValueRead result = ReadValueText(
+        reader, kind, [&](const QString &text) { return convertValueText(text, kind, converted); });
+    if (result != ValueRead::Converted)
+        return false;
+    value = converted;
+    return true;
 }
 
 void writeValueText(QXmlStreamWriter &writer, const char *name, const QString &text)
@@ -160,6 +135,51 @@ void writeValueText(QXmlStreamWriter &writer, const char *name, const QString &t
 }
 
 } // namespace
+
+ValueRead ReadValueText(QXmlStreamReader &reader, ValueKind kind,
+                        const std::function<bool(const QString &)> &convert)
+{
+    const QString name = reader.name().toString();
+    const qint64 line = reader.lineNumber();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    QString text;
+    const bool legacy = attributes.isEmpty();
+    if (!legacy) {
+        reader.skipCurrentElement();
+        if (attributes.first().name() != u"Value")
+            return ValueRead::Absent;
+        text = attributes.first().value().toString();
+    } else {
+        text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+    }
+    if (convert(text)) {
+        if (legacy)
+            WarnValue(ProjectXmlTagFormat, line, name, text);
+        return ValueRead::Converted;
+    }
+    WarnValue(legacy ? ProjectXmlTagValue : attributeWarning(kind), line, name, text);
+    return ValueRead::Bad;
+}
+
+void WarnValue(const char *format, qint64 line, const QString &name, const QString &text)
+{
+    const QString pattern = QCoreApplication::translate("QObject", format);
+    QString result;
+    result.reserve(pattern.size() + name.size() + text.size() + 8);
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'%' && i + 1 < pattern.size()) {
+            const QChar d = pattern.at(i + 1);
+            if (d == u'0' || d == u'1' || d == u'2') {
+                result += d == u'0' ? QString::number(line) : (d == u'1' ? name : text);
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
+    Core_LoadingErrors::Add(result);
+}
 
 bool ReadValue(QXmlStreamReader &reader, bool &value)
 {

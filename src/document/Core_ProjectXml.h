@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 
 class QXmlStreamAttributes;
 class QXmlStreamReader;
@@ -34,6 +35,25 @@ bool Flag(const QXmlStreamAttributes &attributes, const char *name, bool fallbac
 bool IntFlag(const QXmlStreamAttributes &attributes, const char *name, bool fallback);
 // Parses a float that must be finite; ok false for text or non-finite.
 float ParseFiniteFloat(QStringView text, bool *ok);
+
+// How reading one value element went.
+enum class ValueRead {
+    Converted, // its text converted
+    Bad, // its text did not convert: a warning was added
+    Absent, // its first attribute is not "Value": nothing to read
+};
+enum class ValueKind { Bool, Int, Float, String };
+// Reads the text of the value element the reader stands on (the "Value"
+// attribute, or the element's text in the older form) and hands it to
+// convert, which answers whether it converted. Adds the loading warnings of
+// the project readers: the older form, and text that does not convert to
+// kind. Leaves the reader after the element's end tag.
+ValueRead ReadValueText(QXmlStreamReader &reader, ValueKind kind,
+                        const std::function<bool(const QString &)> &convert);
+// Adds a loading warning: format holds %0 for the line, %1 for the element's
+// name and %2 for its text, filled in one pass so that text from the file
+// holding "%1" is not expanded again.
+void WarnValue(const char *format, qint64 line, const QString &name, const QString &text);
 
 // Value elements. The readers stand on the element's start tag and leave the
 // reader after its end tag. An unreadable value leaves `value` unchanged and

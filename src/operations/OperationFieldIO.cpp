@@ -1,8 +1,7 @@
 #include "OperationFieldIO.h"
 
-#include "document/LoadingErrors.h"
+#include "document/Core_ProjectXml.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -13,85 +12,22 @@ namespace Core_OperationFields {
 
 namespace {
 
-const char *const kAttribToBool = "Line %0 : Could not convert XML Attrib '%1' = '%2' to Bool";
-const char *const kAttribToInt = "Line %0 : Could not convert XML Attrib '%1' = '%2' to Int";
-const char *const kAttribToFloat = "Line %0 : Could not convert XML Attrib '%1' = '%2' to Float";
-const char *const kTagFormat = "Line %0 : Unsupported XML tag format for '%1'";
-const char *const kTagValue = "Line %0 : Unsupported XML format and value for '%1' = '%2'";
 const char *const kRgb = "Line %0 : Could not convert XML tag '%1' to rgb color";
 
-// The text of a field element: from its "Value" attribute, or from the
-// element text in the older form. Leaves the reader on the end tag.
-struct FieldText {
-    bool present = false;
-    bool legacy = false;
-    QString text;
-    QString name;
-    qint64 line = 0;
-};
-
-FieldText TakeFieldText(QXmlStreamReader &reader)
-{
-    FieldText field;
-    field.name = reader.name().toString();
-    field.line = reader.lineNumber();
-    const QXmlStreamAttributes attributes = reader.attributes();
-    if (!attributes.isEmpty()) {
-        if (attributes.first().name() == u"Value") {
-            field.present = true;
-            field.text = attributes.first().value().toString();
-        }
-        reader.skipCurrentElement();
-        return field;
-    }
-    field.present = true;
-    field.legacy = true;
-    field.text = reader.readElementText(QXmlStreamReader::SkipChildElements);
-    return field;
-}
-
-// The translated format with %0 the line number and %1, %2 filled in one
-// pass, so text from the file that itself holds "%1" is not expanded again.
-QString FormatWarning(const char *sourceText, qint64 line, const QString &name,
-                      const QString &value)
-{
-    const QString pattern = QCoreApplication::translate("QObject", sourceText);
-    QString result;
-    result.reserve(pattern.size() + name.size() + value.size() + 8);
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (c == u'%' && i + 1 < pattern.size()) {
-            const QChar d = pattern.at(i + 1);
-            if (d == u'0' || d == u'1' || d == u'2') {
-                result += d == u'0' ? QString::number(line) : (d == u'1' ? name : value);
-                ++i;
-                continue;
-            }
-        }
-        result += c;
-    }
-    return result;
-}
-
-void Warn(const char *format, const FieldText &field)
-{
-    Core_LoadingErrors::Add(FormatWarning(format, field.line, field.name, field.text));
-}
-
-// Runs convert on the field's text and reports as the field readers do.
+// Reads a field element through convert, as the project's value elements
+// are read.
 template<class F>
-Conversion ReadConverted(QXmlStreamReader &reader, const char *attributeFormat, F convert)
+Conversion ReadConverted(QXmlStreamReader &reader, Core_ProjectXml::ValueKind kind, F convert)
 {
-    const FieldText field = TakeFieldText(reader);
-    if (!field.present)
-        return Conversion::NotConvertible;
-    if (convert(field.text)) {
-        if (field.legacy)
-            Warn(kTagFormat, field);
+    switch (Core_ProjectXml::ReadValueText(reader, kind, convert)) {
+    case Core_ProjectXml::ValueRead::Converted:
         return Conversion::Converted;
+    case Core_ProjectXml::ValueRead::Bad:
+        return Conversion::Bad;
+    case Core_ProjectXml::ValueRead::Absent:
+        break;
     }
-    Warn(field.legacy ? kTagValue : attributeFormat, field);
-    return Conversion::Bad;
+    return Conversion::NotConvertible;
 }
 
 bool ParseInt(const QString &text, int &out, const FieldLimits &limits)
@@ -159,8 +95,9 @@ void WriteColorField(QXmlStreamWriter &writer, const QString &name, const QColor
 Conversion ReadBoolField(QXmlStreamReader &reader, bool &value)
 {
     int number = 0;
-    const Conversion result = ReadConverted(
-        reader, kAttribToBool, [&](const QString &text) { return ParseInt(text, number, AnyInt); });
+    const Conversion result
+        = ReadConverted(reader, Core_ProjectXml::ValueKind::Bool,
+                        [&](const QString &text) { return ParseInt(text, number, AnyInt); });
     if (result == Conversion::Converted)
         value = number != 0;
     return result;
@@ -169,8 +106,9 @@ Conversion ReadBoolField(QXmlStreamReader &reader, bool &value)
 Conversion ReadIntField(QXmlStreamReader &reader, int &value, const FieldLimits &limits)
 {
     int number = 0;
-    const Conversion result = ReadConverted(
-        reader, kAttribToInt, [&](const QString &text) { return ParseInt(text, number, limits); });
+    const Conversion result
+        = ReadConverted(reader, Core_ProjectXml::ValueKind::Int,
+                        [&](const QString &text) { return ParseInt(text, number, limits); });
     if (result == Conversion::Converted)
         value = number;
     return result;
@@ -179,9 +117,9 @@ Conversion ReadIntField(QXmlStreamReader &reader, int &value, const FieldLimits 
 Conversion ReadFloatField(QXmlStreamReader &reader, float &value, const FieldLimits &limits)
 {
     float number = 0;
-    const Conversion result = ReadConverted(reader, kAttribToFloat, [&](const QString &text) {
-        return ParseFloat(text, number, limits);
-    });
+    const Conversion result
+        = ReadConverted(reader, Core_ProjectXml::ValueKind::Float,
+                        [&](const QString &text) { return ParseFloat(text, number, limits); });
     if (result == Conversion::Converted)
         value = number;
     return result;
@@ -189,17 +127,19 @@ Conversion ReadFloatField(QXmlStreamReader &reader, float &value, const FieldLim
 
 void ReadTextField(QXmlStreamReader &reader, QString &value)
 {
-    const FieldText field = TakeFieldText(reader);
-    if (field.legacy)
-        Warn(kTagFormat, field);
-    value = field.present ? field.text : QString();
+    QString text;
+    Core_ProjectXml::ReadValueText(reader, Core_ProjectXml::ValueKind::String,
+                                   [&](const QString &read) {
+                                       text = read;
+                                       return true;
+                                   });
+    value = text;
 }
 
 QColor ReadColorField(QXmlStreamReader &reader)
 {
-    FieldText field;
-    field.name = reader.name().toString();
-    field.line = reader.lineNumber();
+    const QString name = reader.name().toString();
+    const qint64 line = reader.lineNumber();
     int rgb[3] = { 255, 255, 255 };
     bool failed = false;
     const QXmlStreamAttributes attributes = reader.attributes();
@@ -215,7 +155,7 @@ QColor ReadColorField(QXmlStreamReader &reader)
     }
     reader.skipCurrentElement();
     if (failed) {
-        Warn(kRgb, field);
+        Core_ProjectXml::WarnValue(kRgb, line, name, QString());
         return QColor();
     }
     for (int c : rgb) {

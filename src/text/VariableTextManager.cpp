@@ -1,6 +1,6 @@
 #include "VariableTextManager.h"
 
-#include "document/LoadingErrors.h"
+#include "document/Core_ProjectXml.h"
 
 #include <QDebug>
 #include <QDir>
@@ -21,45 +21,19 @@ void variableTextWriteValue(QXmlStreamWriter &w, const char *name, int value)
     w.writeEndElement();
 }
 
-QString variableTextLine(const QXmlStreamReader &r) { return QString::number(r.lineNumber()); }
-
 // One integer child ("AutoAdvance" as a flag): the "Value" attribute, or
 // the element text of the older form; a bad value keeps the field.
 void variableTextReadInt(QXmlStreamReader &r, int &out, bool isFlag)
 {
-    const QString name = r.name().toString();
-    const QXmlStreamAttributes a = r.attributes();
-    if (!a.isEmpty()) {
-        if (a.first().name() == u"Value") {
+    Core_ProjectXml::ReadValueText(
+        r, isFlag ? Core_ProjectXml::ValueKind::Bool : Core_ProjectXml::ValueKind::Int,
+        [&](const QString &text) {
             bool ok = false;
-            const int value = a.first().value().toInt(&ok, 10);
+            const int value = text.toInt(&ok, 10);
             if (ok)
                 out = value;
-            else
-                Core_LoadingErrors::Add(
-                    QStringLiteral("Line %0 : Could not convert XML Attrib '%1' = '%2' to %3")
-                        .replace(QLatin1String("%0"), variableTextLine(r))
-                        .arg(name, a.first().value().toString(),
-                             isFlag ? QStringLiteral("Bool") : QStringLiteral("Int")));
-        }
-        r.skipCurrentElement();
-        return;
-    }
-    const QString line = variableTextLine(r);
-    const QString text = r.readElementText(QXmlStreamReader::SkipChildElements);
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (ok) {
-        out = value;
-        Core_LoadingErrors::Add(QStringLiteral("Line %0 : Unsupported XML tag format for '%1'")
-                                    .replace(QLatin1String("%0"), line)
-                                    .arg(name));
-    } else {
-        Core_LoadingErrors::Add(
-            QStringLiteral("Line %0 : Unsupported XML format and value for '%1' = '%2'")
-                .replace(QLatin1String("%0"), line)
-                .arg(name, text));
-    }
+            return ok;
+        });
 }
 
 } // namespace
@@ -273,19 +247,7 @@ bool VariableTextManager::ReadFrom(QXmlStreamReader &r)
             variableTextReadInt(r, value, true);
             autoAdvance = value != 0;
         } else if (name == u"Filename") {
-            const QXmlStreamAttributes a = r.attributes();
-            if (!a.isEmpty()) {
-                if (a.first().name() == u"Value")
-                    readName = a.first().value().toString();
-                r.skipCurrentElement();
-            } else {
-                const QString line = variableTextLine(r);
-                readName = r.readElementText(QXmlStreamReader::SkipChildElements);
-                Core_LoadingErrors::Add(
-                    QStringLiteral("Line %0 : Unsupported XML tag format for '%1'")
-                        .replace(QLatin1String("%0"), line)
-                        .arg(QStringLiteral("Filename")));
-            }
+            Core_ProjectXml::ReadValue(r, readName);
         } else {
             r.skipCurrentElement();
         }
