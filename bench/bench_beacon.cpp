@@ -3,6 +3,8 @@
 // AES-256-CBC throughput against `openssl speed -evp aes-256-cbc`:
 //   build/bench/bench_beacon
 
+#include "BenchMain.h"
+
 #include "machine/connection/BeaconAes.h"
 #include "machine/connection/BeaconFalcon.h"
 #include "machine/connection/BeaconXTool.h"
@@ -117,11 +119,4 @@ BENCHMARK(BM_AesCbcEncrypt)->Arg(176)->Arg(16384)->Arg(1 << 20);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchMain<QCoreApplication>(argc, argv); }

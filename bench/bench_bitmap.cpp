@@ -5,6 +5,8 @@
 // process's peak resident size so far: run one benchmark per process for
 // per-step figures, e.g.
 //   build/bench/bench_bitmap --benchmark_filter=Blur/8
+#include "BenchMain.h"
+
 #include "shapes/BitmapCache.h"
 #include "shapes/BitmapShape.h"
 
@@ -160,13 +162,6 @@ BENCHMARK(BM_BitmapCacheKey)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Image shapes make pixmaps, which need a GUI application; no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Image shapes make pixmaps, which need a GUI application.
+    return BenchMain<QGuiApplication>(argc, argv);
 }

@@ -2,6 +2,8 @@
 // connection, against a peer that answers every line at once:
 //   build/bench/bench_comms
 
+#include "BenchMain.h"
+
 #include "machine/connection/CommsDelegate.h"
 #include "machine/connection/CommsDispatcher.h"
 #include "machine/connection/Connection_TCP.h"
@@ -116,11 +118,4 @@ BENCHMARK(BM_QueueRoundTrips)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchMain<QCoreApplication>(argc, argv); }

@@ -2,6 +2,8 @@
 // a 300 × 200 mm region (with holes) at 0.1 mm line spacing.
 //   build/bench/bench_curvefit --benchmark_repetitions=3
 
+#include "BenchShapes.h"
+
 #include "geometry/CurveFit.h"
 #include "geometry/RasterFill.h"
 #include "shapes/PathShape.h"
@@ -51,21 +53,10 @@ void BM_CurveFitTracedOutline(benchmark::State &state)
 }
 BENCHMARK(BM_CurveFitTracedOutline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-PathShape *benchRasterPolygon(const QList<Point2> &points)
-{
-    auto *path = new PathShape;
-    for (int i = 0; i < points.size(); ++i) {
-        path->verts.append(VERT(points[i]));
-        path->prims.append(PRIM(PRIM_LINE, i, (i + 1) % int(points.size())));
-    }
-    return path;
-}
-
 void BM_RasterFillRegion(benchmark::State &state)
 {
     QList<Shape *> shapes;
-    shapes.append(
-        benchRasterPolygon({ Point2(0, 0), Point2(300, 0), Point2(300, 200), Point2(0, 200) }));
+    shapes.append(BenchPolygon({ Point2(0, 0), Point2(300, 0), Point2(300, 200), Point2(0, 200) }));
     for (int h = 0; h < 6; ++h) { // round holes
         QList<Point2> hole;
         for (int i = 0; i < 90; ++i) {
@@ -73,7 +64,7 @@ void BM_RasterFillRegion(benchmark::State &state)
             hole.append(Point2(float(50 + 100 * (h % 3) + 20 * std::cos(a)),
                                float(60 + 80 * (h / 3) + 20 * std::sin(a))));
         }
-        shapes.append(benchRasterPolygon(hole));
+        shapes.append(BenchPolygon(hole));
     }
     size_t paths = 0;
     size_t points = 0;

@@ -4,6 +4,8 @@
 // stage alone, then the whole path:
 //   build/bench/bench_e2e
 
+#include "BenchMain.h"
+
 #include "app/Preferences.h"
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
@@ -230,12 +232,4 @@ BENCHMARK(BM_E2eWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchMain<QGuiApplication>(argc, argv); }

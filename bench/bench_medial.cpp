@@ -6,6 +6,8 @@
 // The "segments/s" counters compare with the 30-65 k segments/s of a bare
 // Voronoi build on this machine.
 
+#include "BenchMain.h"
+
 #include "geometry/MedialAxis.h"
 #include "geometry/MedialWalker.h"
 #include "geometry/Voro.h"
@@ -212,13 +214,6 @@ BENCHMARK(BM_VCarveOfSign)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Fonts need a GUI application; no display is needed for outlines.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Fonts need a GUI application.
+    return BenchMain<QGuiApplication>(argc, argv);
 }

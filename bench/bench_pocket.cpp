@@ -3,6 +3,9 @@
 // the toolpath length (mm) and the vertex count.
 //   build/bench/bench_pocket --benchmark_filter=Offset
 
+#include "BenchMain.h"
+#include "BenchShapes.h"
+
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
 #include "core/OperationsManager.h"
@@ -21,17 +24,6 @@
 
 namespace {
 
-PathShape *benchPocketPolygon(const QList<Point2> &points)
-{
-    auto *path = new PathShape;
-    for (const Point2 &p : points)
-        path->verts.append(VERT(p.x, p.y));
-    const int n = int(points.size());
-    for (int i = 0; i < n; ++i)
-        path->prims.append(PRIM(PRIM_LINE, i, (i + 1) % n));
-    return path;
-}
-
 // The region and its islands: 8 x 5 islands, squares and octagons.
 struct BenchPocketJob {
     std::vector<std::unique_ptr<Shape>> shapes;
@@ -42,7 +34,7 @@ struct BenchPocketJob {
     {
         QList<Shape *> linked;
         shapes.emplace_back(
-            benchPocketPolygon({ Point2(0, 0), Point2(300, 0), Point2(300, 200), Point2(0, 200) }));
+            BenchPolygon({ Point2(0, 0), Point2(300, 0), Point2(300, 200), Point2(0, 200) }));
         for (int row = 0; row < 5; ++row) {
             for (int col = 0; col < 8; ++col) {
                 const float cx = 25.0f + 35.5f * col;
@@ -54,7 +46,7 @@ struct BenchPocketJob {
                     points.append(
                         Point2(cx + 9.0f * float(std::cos(a)), cy + 9.0f * float(std::sin(a))));
                 }
-                shapes.emplace_back(benchPocketPolygon(points));
+                shapes.emplace_back(BenchPolygon(points));
             }
         }
         for (const auto &shape : shapes)
@@ -124,11 +116,6 @@ BENCHMARK(BM_PocketRaster40Islands)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QApplication app(argc, argv); // the generation progress dialog is a widget
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The generation progress dialog is a widget.
+    return BenchMain<QApplication>(argc, argv, BenchDebugOutput::Hidden);
 }

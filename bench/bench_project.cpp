@@ -5,6 +5,8 @@
 // The "peak_rss_mb" counter is the process's peak resident size so far; run
 // one benchmark per process to read it for that benchmark alone.
 
+#include "BenchMain.h"
+
 #include "core/Engine.h"
 #include "core/MinList.h"
 #include "document/Project.h"
@@ -118,12 +120,4 @@ BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchMain<QGuiApplication>(argc, argv); }

@@ -3,6 +3,8 @@
 // to one or two operations, two operations taking shapes by layer.
 //   build/bench/bench_shapes --benchmark_filter=GetCut
 
+#include "BenchShapes.h"
+
 #include "core/Globs.h"
 #include "core/OperationsManager.h"
 #include "operations/CutSetting.h"
@@ -19,18 +21,6 @@ namespace {
 
 constexpr int BenchShapeCount = 50000;
 constexpr int BenchOperationCount = 30;
-
-PathShape *makeSquare(float x, float y)
-{
-    auto *path = new PathShape;
-    path->verts.append(VERT(x, y));
-    path->verts.append(VERT(x + 1, y));
-    path->verts.append(VERT(x + 1, y + 1));
-    path->verts.append(VERT(x, y + 1));
-    for (int i = 0; i < 4; ++i)
-        path->prims.append(PRIM(PRIM_LINE, i, (i + 1) % 4));
-    return path;
-}
 
 // The document: one page group holding groups of 100 shapes, the shapes
 // spread over 8 layers, 30 operations linked through the global manager.
@@ -59,7 +49,7 @@ struct BenchDocument {
                 block = new GroupShape();
                 page->AddShape(block, false);
             }
-            PathShape *shape = makeSquare(float(i % 250) * 2.0f, float(i / 250) * 2.0f);
+            PathShape *shape = BenchRect(float(i % 250) * 2.0f, float(i / 250) * 2.0f, 1.0f, 1.0f);
             shape->SetLayer(layers[size_t(i % 8)].get());
             block->AddShape(shape, false);
             shapes.append(shape);

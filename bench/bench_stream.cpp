@@ -6,6 +6,8 @@
 // A 115200-baud serial link carries about 11520 bytes/s, about 460 lines/s
 // of 24 characters plus the line end: the figure to beat.
 
+#include "BenchMain.h"
+
 #include "machine/protocol/Protocol_GCode_Custom.h"
 #include "machine/protocol/Protocol_GCode_Thread.h"
 
@@ -130,12 +132,4 @@ BENCHMARK(BM_StreamTcpSendAndWait)->Unit(benchmark::kMillisecond)->UseManualTime
 BENCHMARK(BM_RealtimeDelayPty)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_RealtimeDelayTcp)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchMain<QCoreApplication>(argc, argv); }

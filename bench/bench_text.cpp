@@ -3,6 +3,8 @@
 // glyphs through the offsetter.
 //   build/bench/bench_text
 
+#include "BenchMain.h"
+
 #include "shapes/TextShape.h"
 
 #include <benchmark/benchmark.h>
@@ -64,13 +66,6 @@ BENCHMARK(BM_TextLayoutWelded)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Fonts need a GUI application; no display is needed for outlines.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Fonts need a GUI application.
+    return BenchMain<QGuiApplication>(argc, argv);
 }

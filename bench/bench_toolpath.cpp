@@ -5,6 +5,9 @@
 // paths.
 //   build/bench/bench_toolpath --benchmark_filter=Drill
 
+#include "BenchMain.h"
+#include "BenchShapes.h"
+
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
 #include "core/OperationsManager.h"
@@ -23,18 +26,6 @@
 
 namespace {
 
-PathShape *benchToolpathRect(float x, float y, float w, float h)
-{
-    auto *path = new PathShape;
-    path->verts.append(VERT(x, y));
-    path->verts.append(VERT(x + w, y));
-    path->verts.append(VERT(x + w, y + h));
-    path->verts.append(VERT(x, y + h));
-    for (int i = 0; i < 4; ++i)
-        path->prims.append(PRIM(PRIM_LINE, i, (i + 1) % 4));
-    return path;
-}
-
 // One operation over `count` shapes laid on a grid; torn down with the job.
 struct BenchToolpathJob {
     std::vector<std::unique_ptr<Shape>> shapes;
@@ -44,8 +35,7 @@ struct BenchToolpathJob {
     {
         QList<Shape *> linked;
         for (int i = 0; i < count; ++i) {
-            shapes.emplace_back(
-                benchToolpathRect(float(i % 25) * pitchX, float(i / 25) * pitchY, w, h));
+            shapes.emplace_back(BenchRect(float(i % 25) * pitchX, float(i / 25) * pitchY, w, h));
             linked.append(shapes.back().get());
         }
         auto *op = new K;
@@ -175,11 +165,6 @@ BENCHMARK(BM_ToolpathCountIntersections)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QApplication app(argc, argv); // the generation progress dialog is a widget
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The generation progress dialog is a widget.
+    return BenchMain<QApplication>(argc, argv, BenchDebugOutput::Hidden);
 }

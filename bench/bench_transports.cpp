@@ -3,6 +3,8 @@
 // same pty or socket with a reader draining the other end:
 //   build/bench/bench_transports
 
+#include "BenchMain.h"
+
 #include "machine/connection/Connection_Serial_Async.h"
 #include "machine/connection/Connection_TCP.h"
 
@@ -59,6 +61,32 @@ private:
     std::thread m_thread;
 };
 
+// Each iteration sends kBenchBytes, a chunk a call to send (which answers
+// how many bytes went), and ends when all of them arrived at in.
+template<class Send> void benchPump(benchmark::State &state, int in, Send send)
+{
+    for (auto _ : state) {
+        BenchDrain drain(in, kBenchBytes);
+        qint64 sent = 0;
+        while (sent < kBenchBytes)
+            sent += send();
+        while (drain.count() < kBenchBytes)
+            QThread::usleep(100);
+    }
+    state.SetBytesProcessed(state.iterations() * kBenchBytes);
+}
+
+// Plain write calls on out, the floor the transports are measured against;
+// closes both ends.
+void benchRawWrite(benchmark::State &state, int out, int in, const QByteArray &chunk)
+{
+    benchPump(state, in, [&] {
+        return qint64(std::max<ssize_t>(0, ::write(out, chunk.constData(), size_t(chunk.size()))));
+    });
+    ::close(out);
+    ::close(in);
+}
+
 struct BenchPty {
     QTemporaryDir dir;
     QProcess socat;
@@ -93,18 +121,7 @@ void BM_SerialRawWrite(benchmark::State &state)
     }
     const int out = ::open(QFile::encodeName(pty.device).constData(), O_RDWR | O_NOCTTY);
     const int in = ::open(QFile::encodeName(pty.peer).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    const QByteArray chunk(3968, 'r');
-    for (auto _ : state) {
-        BenchDrain drain(in, kBenchBytes);
-        qint64 sent = 0;
-        while (sent < kBenchBytes)
-            sent += std::max<ssize_t>(0, ::write(out, chunk.constData(), size_t(chunk.size())));
-        while (drain.count() < kBenchBytes)
-            QThread::usleep(100);
-    }
-    state.SetBytesProcessed(state.iterations() * kBenchBytes);
-    ::close(out);
-    ::close(in);
+    benchRawWrite(state, out, in, QByteArray(3968, 'r'));
 }
 BENCHMARK(BM_SerialRawWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -125,17 +142,10 @@ void BM_SerialTransport(benchmark::State &state)
     }
     const int in = ::open(QFile::encodeName(pty.peer).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     const QByteArray chunk(1024, 's');
-    for (auto _ : state) {
-        BenchDrain drain(in, kBenchBytes);
-        qint64 sent = 0;
-        while (sent < kBenchBytes) {
-            serial.Flush(int(chunk.size()));
-            sent += serial.Send(chunk.constData(), int(chunk.size()));
-        }
-        while (drain.count() < kBenchBytes)
-            QThread::usleep(100);
-    }
-    state.SetBytesProcessed(state.iterations() * kBenchBytes);
+    benchPump(state, in, [&] {
+        serial.Flush(int(chunk.size()));
+        return serial.Send(chunk.constData(), int(chunk.size()));
+    });
     serial.Release();
     ::close(in);
     Connection_Serial::ClearTestPorts();
@@ -182,18 +192,7 @@ void BM_TcpRawWrite(benchmark::State &state)
     address.sin_port = htons(loopback.port);
     ::connect(out, reinterpret_cast<sockaddr *>(&address), sizeof(address));
     const int in = loopback.accept();
-    const QByteArray chunk(256, 't');
-    for (auto _ : state) {
-        BenchDrain drain(in, kBenchBytes);
-        qint64 sent = 0;
-        while (sent < kBenchBytes)
-            sent += std::max<ssize_t>(0, ::write(out, chunk.constData(), size_t(chunk.size())));
-        while (drain.count() < kBenchBytes)
-            QThread::usleep(100);
-    }
-    state.SetBytesProcessed(state.iterations() * kBenchBytes);
-    ::close(out);
-    ::close(in);
+    benchRawWrite(state, out, in, QByteArray(256, 't'));
 }
 BENCHMARK(BM_TcpRawWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -211,17 +210,10 @@ void BM_TcpTransport(benchmark::State &state)
     const int in = loopback.accept();
     ::fcntl(in, F_SETFL, O_NONBLOCK);
     const QByteArray chunk(1024, 't');
-    for (auto _ : state) {
-        BenchDrain drain(in, kBenchBytes);
-        qint64 sent = 0;
-        while (sent < kBenchBytes) {
-            tcp.Flush(int(chunk.size()));
-            sent += tcp.Send(chunk.constData(), int(chunk.size()));
-        }
-        while (drain.count() < kBenchBytes)
-            QThread::usleep(100);
-    }
-    state.SetBytesProcessed(state.iterations() * kBenchBytes);
+    benchPump(state, in, [&] {
+        tcp.Flush(int(chunk.size()));
+        return tcp.Send(chunk.constData(), int(chunk.size()));
+    });
     tcp.Release();
     ::close(in);
 }
@@ -229,11 +221,4 @@ BENCHMARK(BM_TcpTransport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchMain<QCoreApplication>(argc, argv); }

@@ -2,6 +2,8 @@
 // with a stroke over 2 % of its pixels: building the patch (which applies
 // it), building it alone, then undoing and redoing it. patch_bytes is what the record keeps,
 // raw_bytes the pixels of the whole image, changed_px the stroke's pixels.
+#include "BenchMain.h"
+
 #include "shapes/BitmapShape.h"
 #include "undo/UndoPatchBitmap.h"
 
@@ -139,13 +141,6 @@ BENCHMARK(BM_PatchUndoRedo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    // Image shapes make pixmaps, which need a GUI application; no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Image shapes make pixmaps, which need a GUI application.
+    return BenchMain<QGuiApplication>(argc, argv);
 }

@@ -3,6 +3,8 @@
 // passes and the finishing walk, computed afresh each time.
 //   build/bench/bench_vcarve
 
+#include "BenchMain.h"
+
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
 #include "core/OperationsManager.h"
@@ -72,11 +74,6 @@ BENCHMARK(BM_VCarveSerifText40)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QApplication app(argc, argv); // the generation progress dialog is a widget
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The generation progress dialog is a widget.
+    return BenchMain<QApplication>(argc, argv, BenchDebugOutput::Hidden);
 }
