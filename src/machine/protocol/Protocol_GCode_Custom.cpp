@@ -596,29 +596,6 @@ bool Protocol_GCode_Custom::SendStatusCommand()
     return true;
 }
 
-bool Protocol_GCode_Custom::JogXY(float x, float y, float speed, float, OriginType origin)
-{
-    if (!SupportsNewJog() || !grblJogCommand)
-        return false;
-    return JogXY_New(x, y, speed, origin);
-}
-
-bool Protocol_GCode_Custom::JogZ(float z, float speed, float, OriginType origin)
-{
-    if (!SupportsNewJog() || !grblJogCommand)
-        return false;
-    return JogZA_New(z, 0, speed, origin);
-}
-
-bool Protocol_GCode_Custom::HomeXY(float)
-{
-    const QByteArray command = GetHomeXYCommand();
-    if (command.isEmpty())
-        return false;
-    // Homing runs long: wait while the machine reports progress.
-    return SendLongCommand(command, 600);
-}
-
 // --- Command getters ---------------------------------------------------------
 
 bool Protocol_GCode_Custom::emitBlock(const char *key, QByteArray &out, VarStates *vars)

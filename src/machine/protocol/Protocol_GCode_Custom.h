@@ -2,6 +2,7 @@
 
 #include "GCodeFlavor.h"
 #include "GCodeJobOperation.h"
+#include "MachineOpResult.h"
 #include "Protocol_GCode_Base.h"
 #include "ProtocolCutSettings.h"
 #include "ProtocolSettings.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class CNCProbeDefinition;
 class GCodeBlockManager;
 class PathShape;
 class VarStates;
@@ -103,10 +105,72 @@ public:
     bool Stop() override;
     bool SendStatusCommand();
 
-    // --- Machine commands: the "$J=" jogs where the flavour has them ---
+    // --- Machine commands: console, jogs, go-to, homing and focus ---
+    // Every text comes from the flavour's blocks, expanded with controlVars.
+    bool SendConsoleCommand(QByteArray &text, bool wait) override;
+    bool HomeAxis(int axis, float speed) override;
+    bool HomeXY(float speed) override;
+    bool FocusZ(float speed) override;
     bool JogXY(float x, float y, float speed, float power, OriginType origin) override;
     bool JogZ(float z, float speed, float power, OriginType origin) override;
-    bool HomeXY(float speed) override;
+    bool JogA(float a, float speed, float power, OriginType origin) override;
+    using Protocol_GCode_Base::JogXYZ;
+    bool JogXYZ(ToolPosition target, float speedXY, float speedZ, float power,
+                OriginType origin) override;
+    // Whether a block may be prefixed "G53 " (machine coordinates): the
+    // flavour knows the word and the device has not turned it off.
+    bool CanWriteMachineFrame() const;
+    // A machine-frame target as work coordinates, through the offset the
+    // controller reported; false (target unchanged) while none is known or
+    // an axis of the target cannot be converted.
+    bool ConvertMachineToWork(ToolPosition &position) const;
+
+    // --- Work zero, user origin and finish, rotary, frame ---
+    bool CanZeroAxis(int axis) const override;
+    bool ZeroAxis(int axis) override;
+    bool ZeroAllAxes() override;
+    bool OverrideWorkpieceZero(int axis, float value) override;
+    bool SetOriginToCurrentPosition(OriginType frame) override;
+    bool SetOriginToAbsoluteZero() override;
+    bool GetOrigin(Point2 &origin) override;
+    bool SetFinishToCurrentPosition() override;
+    bool GetRotarySettings(bool &enabled, int &axis, float &steps, float &diameter) override;
+    bool EnableRotaryMode(bool enabled, int axis, float steps, float diameter) override;
+    bool GetRotaryEnabled(bool &enabled) override;
+    bool SetRotaryEnabled(bool enabled) override;
+    // After the connection handshake (the stream thread calls it).
+    void OnConnected();
+    void SendOnConnectCommand();
+    // Records the machine's origin corner from the homing-direction bits.
+    void UpdateOriginPoint(bool xFlag, bool yFlag);
+    bool ShowTightFrame(QList<Point2> &outline, const PROTOCOL_CUTSETTINGS &settings, float speed,
+                        float power, bool, bool) override;
+    // The frame's text for a head at the given machine position (x, y).
+    QByteArray BuildFrameText(const QList<Point2> &outline, const PROTOCOL_CUTSETTINGS &settings,
+                              float speed, float power, const Point2 &machine);
+
+    // --- Touch probing and tool length offset ---
+    QByteArray GetProbeCommands(const CNCProbeDefinition &probe, const char &axis,
+                                float direction, ToolPosition start);
+    QByteArray GetProbeXCommands(const CNCProbeDefinition &probe, float direction,
+                                 ToolPosition start);
+    QByteArray GetProbeYCommands(const CNCProbeDefinition &probe, float direction,
+                                 ToolPosition start);
+    QByteArray GetProbeZCommands(const CNCProbeDefinition &probe, ToolPosition start);
+    QByteArray GetToolLengthProbeCommands(const CNCProbeDefinition &probe);
+    MachineOpResult ProbeMove(const CNCProbeDefinition &probe, const char &axis, float direction,
+                              ToolPosition start);
+    QByteArray TLOMoveData();
+    MachineOpResult TLOMove(const std::function<bool()> &keepGoing);
+    bool GetTLOProbe(CNCProbeDefinition &out);
+    bool SetTLO(const float &tlo);
+    QByteArray GetTLOCommand(const float &tlo);
+    bool ClearTLO();
+    QByteArray GetClearOverridesCommand();
+    // Waits for count probed positions, at most seconds (Core_Clock).
+    bool WaitForProbeParse(int count, int seconds, const std::function<bool()> &keepGoing);
+    bool WaitForIdle(const std::function<bool()> &keepGoing);
+    void StopToolState();
 
     // --- Command getters ---
     QByteArray GetSimpleCommand(const QString &key);
@@ -200,6 +264,20 @@ protected:
     void resetJobVarsKeepingPosition();
     bool emitBlock(const char *key, QByteArray &out, VarStates *vars = nullptr);
     void selectFlavor(const QString &key);
+    // Machine commands: the unit modal into controlVars, a homing or focus
+    // block with the speed added, and the hand-over of command text.
+    void emitControlUnits(QByteArray &out);
+    QByteArray controlBlockWithSpeed(const char *key, float speed);
+    bool handOverCommandText(QByteArray &text);
+    // Probe cycles appended to out; false (out unchanged) when the request
+    // lacks a value the cycle needs or cannot be written for the flavour.
+    bool appendProbeCycle(const CNCProbeDefinition &probe, char axis, float direction,
+                          const ToolPosition &start, QByteArray &out);
+    bool appendEdgeCycle(const CNCProbeDefinition &probe, char axis, float direction,
+                         const ToolPosition &start, QByteArray &out);
+    bool appendSurfaceCycle(const CNCProbeDefinition &probe, const ToolPosition &start,
+                            QByteArray &out);
+    bool appendToolLengthCycle(const CNCProbeDefinition &probe, QByteArray &out);
 
 private:
     // While a job is written (the walk pumps window events) a second
