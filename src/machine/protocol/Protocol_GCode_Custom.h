@@ -150,8 +150,8 @@ public:
                               float speed, float power, const Point2 &machine);
 
     // --- Touch probing and tool length offset ---
-    QByteArray GetProbeCommands(const CNCProbeDefinition &probe, const char &axis,
-                                float direction, ToolPosition start);
+    QByteArray GetProbeCommands(const CNCProbeDefinition &probe, const char &axis, float direction,
+                                ToolPosition start);
     QByteArray GetProbeXCommands(const CNCProbeDefinition &probe, float direction,
                                  ToolPosition start);
     QByteArray GetProbeYCommands(const CNCProbeDefinition &probe, float direction,
