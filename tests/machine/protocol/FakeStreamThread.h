@@ -64,6 +64,7 @@ public:
     std::atomic<bool> stuck { false };
     std::atomic<bool> answerOk { true };
     std::atomic<int> cycles { 0 };
+    std::atomic<int> reportState { 0 }; // 0: status queries go unanswered
 
 protected:
     void run() override
@@ -73,6 +74,11 @@ protected:
             if (!realtime.isEmpty()) {
                 QMutexLocker lock(&m_recordMutex);
                 m_realtimeSent += realtime;
+            }
+            // A status query is answered with the scripted machine state.
+            if (realtime.contains('?') && reportState.load() != 0) {
+                machineState = reportState.load();
+                positionReply.Resolve(true);
             }
             if (protocol->commandQueued.load(std::memory_order_acquire)) {
                 Taken work;
