@@ -139,7 +139,7 @@ public:
     bool GetRotaryEnabled(bool &enabled) override;
     bool SetRotaryEnabled(bool enabled) override;
     // After the connection handshake (the stream thread calls it).
-    void OnConnected();
+    void OnConnected() override;
     void SendOnConnectCommand();
     // Records the machine's origin corner from the homing-direction bits.
     void UpdateOriginPoint(bool xFlag, bool yFlag);
@@ -160,15 +160,15 @@ public:
     QByteArray GetToolLengthProbeCommands(const CNCProbeDefinition &probe);
     MachineOpResult ProbeMove(const CNCProbeDefinition &probe, const char &axis, float direction,
                               ToolPosition start);
-    QByteArray TLOMoveData();
+    QByteArray TLOMoveData() override;
     MachineOpResult TLOMove(const std::function<bool()> &keepGoing);
-    bool GetTLOProbe(CNCProbeDefinition &out);
+    bool GetTLOProbe(CNCProbeDefinition &out) override;
     bool SetTLO(const float &tlo);
-    QByteArray GetTLOCommand(const float &tlo);
+    QByteArray GetTLOCommand(const float &tlo) override;
     bool ClearTLO();
-    QByteArray GetClearOverridesCommand();
+    QByteArray GetClearOverridesCommand() override;
     // Waits for count probed positions, at most seconds (Core_Clock).
-    bool WaitForProbeParse(int count, int seconds, const std::function<bool()> &keepGoing);
+    bool WaitForProbeParse(int count, int seconds, const std::function<bool()> &keepGoing) override;
     bool WaitForIdle(const std::function<bool()> &keepGoing);
     void StopToolState();
 

@@ -541,7 +541,7 @@ bool Protocol_GCode_Custom::WaitForProbeParse(int count, int seconds,
         do {
             if (threadGone() || (keepGoing && !keepGoing()))
                 return false;
-            if (thread->positionReply.WaitFor(kProbePollMs)) {
+            if (thread->statusReply.WaitFor(kProbePollMs)) {
                 thread->PushToolPos(Globs::Tool()->state()->getPosition(OriginMachine));
                 return true;
             }
@@ -567,14 +567,14 @@ bool Protocol_GCode_Custom::WaitForIdle(const std::function<bool()> &keepGoing)
             return false;
         if (!IsConnected() && thread->connectionState.load() > 0)
             return false;
-        thread->positionReply.Promise();
-        // A one-byte query ("?") is real-time: it is answered even while
-        // the controller works through its buffer.
-        if (query.size() == 1)
+        const std::shared_future<bool> answer = thread->statusReply.Promise();
+        // A real-time query ("?") is answered even while the controller
+        // works through its buffer; the thread sends it on its next pass.
+        if (thread->IsImmediateCommand(query))
             thread->AddImmediateCommand(query[0]);
         else if (!query.isEmpty())
             SendCommand(query + '\n', false);
-        if (!thread->positionReply.WaitFor(timeout)) {
+        if (!ProtocolFuture::WaitFor(answer, timeout)) {
             if (++unanswered >= kUnansweredLimit)
                 return false;
             continue;

@@ -46,6 +46,18 @@ public:
         QMutexLocker lock(&m_recordMutex);
         return m_taken;
     }
+    // The homing command armed the origin check (and with which flag).
+    bool HomeCheckArmed() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_homeSent;
+    }
+    bool OriginDetectionOff() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_originDetectionDisabled;
+    }
+
     QByteArray sentRealtime() const
     {
         QMutexLocker lock(&m_recordMutex);
@@ -79,6 +91,7 @@ protected:
             if (realtime.contains('?') && reportState.load() != 0) {
                 machineState = reportState.load();
                 positionReply.Resolve(true);
+                statusReply.Resolve(true);
             }
             if (protocol->commandQueued.load(std::memory_order_acquire)) {
                 Taken work;

@@ -208,12 +208,12 @@ TEST_F(MachineCommandTest, HomingArmsTheOriginCheckUntilTheCornerIsKnown)
     Make("grbl", { { "DisableOriginDetection", true } });
     ASSERT_TRUE(protocol->HomeXY(0));
     EXPECT_EQ(LastSent(), "$H\n");
-    EXPECT_TRUE(thread->homeSent.load());
-    EXPECT_TRUE(thread->originDetectionDisabled.load());
+    EXPECT_TRUE(thread->HomeCheckArmed());
+    EXPECT_TRUE(thread->OriginDetectionOff());
 
     Make("grbl", { { "DeviceOriginDetected", true } });
     ASSERT_TRUE(protocol->HomeXY(0));
-    EXPECT_FALSE(thread->homeSent.load()) << "the corner is known already";
+    EXPECT_FALSE(thread->HomeCheckArmed()) << "the corner is known already";
 }
 
 TEST_F(MachineCommandTest, ConsoleQuirksOfTheFlavours)

@@ -312,6 +312,7 @@ protected:
             QStringLiteral("tool_probe"),
             QString::fromLatin1(protocol->GetToolLengthProbeCommands(toolSetter())));
         thread->reportState = 1; // status queries answer Idle
+        thread->ExtendImmediateCommands({ { '?', 6 } });
         OstraneTest::FakeStreamThread *stepped = thread;
         Protocol_GCode_Base::SetPollSleepForTest([this, stepped](int ms) {
             clock.Advance(ms);
