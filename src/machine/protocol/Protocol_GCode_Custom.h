@@ -269,6 +269,10 @@ protected:
     void emitControlUnits(QByteArray &out);
     QByteArray controlBlockWithSpeed(const char *key, float speed);
     bool handOverCommandText(QByteArray &text);
+    // A jog target in the frame the text will use; false (logged) when a
+    // machine target cannot be written. g53: the move takes "G53 ".
+    bool resolveJogTarget(OriginType origin, ToolPosition &target, bool &g53,
+                          const char *operation) const;
     // Probe cycles appended to out; false (out unchanged) when the request
     // lacks a value the cycle needs or cannot be written for the flavour.
     bool appendProbeCycle(const CNCProbeDefinition &probe, char axis, float direction,

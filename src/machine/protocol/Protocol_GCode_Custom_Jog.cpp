@@ -169,7 +169,44 @@ void jogDistanceModal(GCodeBlockManager *engine, OriginType origin, QByteArray &
     out += '\n';
 }
 
+// The move of a jog or go-to leg with the axes already in the table: the
+// speed (and the power, for a leg that takes it) when it has one, "G53 "
+// for a machine target, then the cut or rapid block.
+void jogMove(GCodeBlockManager *engine, VarStates *vars, QByteArray &out, bool g53, float speed,
+             std::optional<float> power)
+{
+    if (speed != 0) {
+        vars->SetValue(GV_SPEED, false, speed);
+        if (power)
+            vars->SetValue(GV_POWER, false, *power);
+    }
+    if (g53)
+        out += "G53 ";
+    engine->Emit(speed != 0 ? QStringLiteral("move_cut") : QStringLiteral("move_rapid"), out, vars,
+                 false);
+}
+
+// The end of a jog: absolute mode again, the end block, and the fire block
+// when a power was asked for.
+void jogEnd(GCodeBlockManager *engine, VarStates *vars, QByteArray &out, float power)
+{
+    engine->EmitModal(GM_G90, out, vars);
+    engine->Emit(QStringLiteral("end_cmd"), out, vars, false);
+    if (power != 0)
+        engine->Emit(QStringLiteral("fire_on"), out, vars, false);
+}
+
 } // namespace
+
+bool Protocol_GCode_Custom::resolveJogTarget(OriginType origin, ToolPosition &target, bool &g53,
+                                             const char *operation) const
+{
+    g53 = origin == OriginMachine && CanWriteMachineFrame();
+    if (origin != OriginMachine || g53 || ConvertMachineToWork(target))
+        return true;
+    qDebug() << operation << "canceled: no work offset known to reach machine coordinates";
+    return false;
+}
 
 bool Protocol_GCode_Custom::JogXY(float x, float y, float speed, float power, OriginType origin)
 {
@@ -177,16 +214,10 @@ bool Protocol_GCode_Custom::JogXY(float x, float y, float speed, float power, Or
         return JogXY_New(x, y, speed, origin);
     if (IsBusy() || !IsConnected())
         return false;
-    const bool g53 = origin == OriginMachine && CanWriteMachineFrame();
-    if (origin == OriginMachine && !g53) {
-        ToolPosition target(x, y);
-        if (!ConvertMachineToWork(target)) {
-            qDebug() << "JogXY canceled: no work offset known to reach machine coordinates";
-            return false;
-        }
-        x = *target.x;
-        y = *target.y;
-    }
+    ToolPosition target(x, y);
+    bool g53 = false;
+    if (!resolveJogTarget(origin, target, g53, "JogXY"))
+        return false;
     QByteArray text;
     {
         QMutexLocker lock(&blockLock);
@@ -198,20 +229,10 @@ bool Protocol_GCode_Custom::JogXY(float x, float y, float speed, float power, Or
             text += '\n';
         }
         jogDistanceModal(blockEngine, origin, text, controlVars);
-        controlVars->SetValue(GV_X, false, x);
-        controlVars->SetValue(GV_Y, false, y);
-        if (speed != 0) {
-            controlVars->SetValue(GV_SPEED, false, speed);
-            controlVars->SetValue(GV_POWER, false, power);
-        }
-        if (g53)
-            text += "G53 ";
-        blockEngine->Emit(speed != 0 ? QStringLiteral("move_cut") : QStringLiteral("move_rapid"),
-                          text, controlVars, false);
-        blockEngine->EmitModal(GM_G90, text, controlVars);
-        blockEngine->Emit(QStringLiteral("end_cmd"), text, controlVars, false);
-        if (power != 0)
-            blockEngine->Emit(QStringLiteral("fire_on"), text, controlVars, false);
+        controlVars->SetValue(GV_X, false, *target.x);
+        controlVars->SetValue(GV_Y, false, *target.y);
+        jogMove(blockEngine, controlVars, text, g53, speed, power);
+        jogEnd(blockEngine, controlVars, text, power);
     }
     return handOverCommandText(text);
 }
@@ -224,18 +245,11 @@ bool Protocol_GCode_Custom::JogZ(float z, float speed, float power, OriginType o
         return false;
     if (settings)
         settings->Get(jogKey("NegativeZ"), negativeZ);
-    if (negativeZ)
-        z = -z;
-    const bool g53 = origin == OriginMachine && CanWriteMachineFrame();
-    if (origin == OriginMachine && !g53) {
-        ToolPosition target;
-        target.z = z;
-        if (!ConvertMachineToWork(target)) {
-            qDebug() << "JogZ canceled: no work offset known to reach machine coordinates";
-            return false;
-        }
-        z = *target.z;
-    }
+    ToolPosition target;
+    target.z = negativeZ ? -z : z;
+    bool g53 = false;
+    if (!resolveJogTarget(origin, target, g53, "JogZ"))
+        return false;
     QByteArray text;
     {
         QMutexLocker lock(&blockLock);
@@ -247,15 +261,8 @@ bool Protocol_GCode_Custom::JogZ(float z, float speed, float power, OriginType o
         emitControlUnits(text);
         text += '\n';
         jogDistanceModal(blockEngine, origin, text, controlVars);
-        controlVars->SetValue(GV_Z, false, z);
-        if (speed != 0) {
-            controlVars->SetValue(GV_SPEED, false, speed);
-            controlVars->SetValue(GV_POWER, false, power);
-        }
-        if (g53)
-            text += "G53 ";
-        blockEngine->Emit(speed != 0 ? QStringLiteral("move_cut") : QStringLiteral("move_rapid"),
-                          text, controlVars, false);
+        controlVars->SetValue(GV_Z, false, *target.z);
+        jogMove(blockEngine, controlVars, text, g53, speed, power);
         blockEngine->EmitModal(GM_G90, text, controlVars);
     }
     return handOverCommandText(text);
@@ -279,16 +286,11 @@ bool Protocol_GCode_Custom::JogA(float a, float speed, float power, OriginType o
     }
     if (IsBusy() || !IsConnected())
         return false;
-    const bool g53 = origin == OriginMachine && CanWriteMachineFrame();
-    if (origin == OriginMachine && !g53) {
-        ToolPosition target;
-        target.u = a;
-        if (!ConvertMachineToWork(target)) {
-            qDebug() << "JogA canceled: no work offset known to reach machine coordinates";
-            return false;
-        }
-        a = *target.u;
-    }
+    ToolPosition target;
+    target.u = a;
+    bool g53 = false;
+    if (!resolveJogTarget(origin, target, g53, "JogA"))
+        return false;
     QByteArray text;
     {
         QMutexLocker lock(&blockLock);
@@ -307,19 +309,9 @@ bool Protocol_GCode_Custom::JogA(float a, float speed, float power, OriginType o
         // counts degrees under the metric modal written above: undo it.
         const float unitFactor = Globs::DevUnits()->distFactor;
         const float unscale = unitFactor > 0 ? 1.0f / unitFactor : 1.0f;
-        controlVars->SetValue(GV_ROT, false, a * unscale);
-        if (speed != 0) {
-            controlVars->SetValue(GV_SPEED, false, speed * unscale);
-            controlVars->SetValue(GV_POWER, false, power);
-        }
-        if (g53)
-            text += "G53 ";
-        blockEngine->Emit(speed != 0 ? QStringLiteral("move_cut") : QStringLiteral("move_rapid"),
-                          text, controlVars, false);
-        blockEngine->EmitModal(GM_G90, text, controlVars);
-        blockEngine->Emit(QStringLiteral("end_cmd"), text, controlVars, false);
-        if (power != 0)
-            blockEngine->Emit(QStringLiteral("fire_on"), text, controlVars, false);
+        controlVars->SetValue(GV_ROT, false, *target.u * unscale);
+        jogMove(blockEngine, controlVars, text, g53, speed * unscale, power);
+        jogEnd(blockEngine, controlVars, text, power);
     }
     return handOverCommandText(text);
 }
@@ -336,11 +328,9 @@ bool Protocol_GCode_Custom::JogXYZ(ToolPosition target, float speedXY, float spe
         return false;
     }
     target.u.reset(); // the fourth axis does not take part in a go-to
-    const bool g53 = origin == OriginMachine && CanWriteMachineFrame();
-    if (origin == OriginMachine && !g53 && !ConvertMachineToWork(target)) {
-        qDebug() << "JogXYZ canceled: no work offset known to reach machine coordinates";
+    bool g53 = false;
+    if (!resolveJogTarget(origin, target, g53, "JogXYZ"))
         return false;
-    }
     QByteArray text;
     {
         QMutexLocker lock(&blockLock);
@@ -358,30 +348,13 @@ bool Protocol_GCode_Custom::JogXYZ(ToolPosition target, float speedXY, float spe
                 controlVars->SetValue(GV_X, false, *target.x);
             if (target.y)
                 controlVars->SetValue(GV_Y, false, *target.y);
-            if (speedXY != 0) {
-                controlVars->SetValue(GV_SPEED, false, speedXY);
-                controlVars->SetValue(GV_POWER, false, power);
-            }
-            if (g53)
-                text += "G53 ";
-            blockEngine->Emit(speedXY != 0 ? QStringLiteral("move_cut")
-                                           : QStringLiteral("move_rapid"),
-                              text, controlVars, false);
+            jogMove(blockEngine, controlVars, text, g53, speedXY, power);
         }
         if (target.z) {
             controlVars->Reset();
             controlVars->SetValue(GV_Z, false, *target.z);
-            if (speedZ != 0)
-                controlVars->SetValue(GV_SPEED, false, speedZ);
-            if (g53)
-                text += "G53 ";
-            blockEngine->Emit(speedZ != 0 ? QStringLiteral("move_cut")
-                                          : QStringLiteral("move_rapid"),
-                              text, controlVars, false);
-            blockEngine->EmitModal(GM_G90, text, controlVars);
-            blockEngine->Emit(QStringLiteral("end_cmd"), text, controlVars, false);
-            if (power != 0)
-                blockEngine->Emit(QStringLiteral("fire_on"), text, controlVars, false);
+            jogMove(blockEngine, controlVars, text, g53, speedZ, std::nullopt);
+            jogEnd(blockEngine, controlVars, text, power);
         }
     }
     return handOverCommandText(text);

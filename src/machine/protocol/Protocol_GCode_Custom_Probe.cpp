@@ -95,6 +95,22 @@ public:
         return true;
     }
 
+    // The touch: a fast probe over the search distance toward the surface
+    // (sign of toward), a back-off, and a precise probe over the precise
+    // distance. Lengths default to the cycle's own when the probe has none.
+    void touch(int slot, float toward, float search, const CNCProbeDefinition &probe,
+               float defaultBackoff, float backoffSpeed, float defaultPrecise)
+    {
+        const float fast = probe.GetFastProbeSpeed();
+        step("probe", { { slot, toward * search }, { GV_SPEED, fast } });
+        step("move_cut",
+             { { slot, -toward * probe.GetBackoffDistance().value_or(defaultBackoff) },
+               { GV_SPEED, backoffSpeed } });
+        step("probe",
+             { { slot, toward * probe.GetPreciseProbeDistance().value_or(defaultPrecise) },
+               { GV_SPEED, probe.GetPreciseProbeSpeed() } });
+    }
+
     bool machineFrame() const { return m_machineFrame; }
 
 private:
@@ -141,8 +157,6 @@ bool Protocol_GCode_Custom::appendEdgeCycle(const CNCProbeDefinition &probe, cha
 
     const float d = direction;
     const float sd = *search;
-    const float backoff = probe.GetBackoffDistance().value_or(kEdgeBackoffMm);
-    const float precise = probe.GetPreciseProbeDistance().value_or(kEdgePreciseMm);
     const float radius = probe.GetType() != PROBE_3D && probe.GetToolDiameter()
         ? *probe.GetToolDiameter() / 2.0f
         : 0.0f;
@@ -165,9 +179,7 @@ bool Protocol_GCode_Custom::appendEdgeCycle(const CNCProbeDefinition &probe, cha
         w.relative();
         w.step("move_cut", { { GV_Z, -*probe.GetXY_ProbeDepth() }, { GV_SPEED, fast } });
     }
-    w.step("probe", { { slot, d * sd }, { GV_SPEED, fast } });
-    w.step("move_cut", { { slot, -d * backoff }, { GV_SPEED, fast } });
-    w.step("probe", { { slot, d * precise }, { GV_SPEED, probe.GetPreciseProbeSpeed() } });
+    w.touch(slot, d, sd, probe, kEdgeBackoffMm, fast, kEdgePreciseMm);
     // The touch point becomes the coordinate that puts the stock's low edge
     // at zero, whichever side was touched.
     float edge = -d * (radius + *offset[index]);
@@ -213,12 +225,7 @@ bool Protocol_GCode_Custom::appendSurfaceCycle(const CNCProbeDefinition &probe,
     w.relative();
     w.step("tool_off", {});
     StopToolState();
-    w.step("probe", { { GV_Z, -*probe.GetZ_SearchDistance() }, { GV_SPEED, fast } });
-    w.step("move_cut",
-           { { GV_Z, probe.GetBackoffDistance().value_or(kEdgeBackoffMm) }, { GV_SPEED, fast } });
-    w.step("probe",
-           { { GV_Z, -probe.GetPreciseProbeDistance().value_or(kEdgePreciseMm) },
-             { GV_SPEED, probe.GetPreciseProbeSpeed() } });
+    w.touch(GV_Z, -1, *probe.GetZ_SearchDistance(), probe, kEdgeBackoffMm, fast, kEdgePreciseMm);
     w.step("offset", { { GV_Z, *probe.GetProbeOffset().z } });
     w.absolute();
     ToolPosition up;
@@ -254,12 +261,8 @@ bool Protocol_GCode_Custom::appendToolLengthCycle(const CNCProbeDefinition &prob
         return probeRefuse("no work offset known to reach machine coordinates");
     w.relative();
     w.step("move_cut", { { GV_Z, -0.1f }, { GV_SPEED, fast } });
-    w.step("probe", { { GV_Z, -*probe.GetZ_SearchDistance() }, { GV_SPEED, fast } });
-    w.step("move_cut",
-           { { GV_Z, probe.GetBackoffDistance().value_or(kToolBackoffMm) }, { GV_SPEED, goTo } });
-    w.step("probe",
-           { { GV_Z, -probe.GetPreciseProbeDistance().value_or(kToolPreciseMm) },
-             { GV_SPEED, probe.GetPreciseProbeSpeed() } });
+    // The back-off runs at the go-to speed here.
+    w.touch(GV_Z, -1, *probe.GetZ_SearchDistance(), probe, kToolBackoffMm, goTo, kToolPreciseMm);
     w.absolute();
     w.machineStep("move_cut", lifted, goTo);
     w.absolute();

@@ -1,0 +1,203 @@
+// Machine commands against the scripted GRBL controller, through a real
+// transport and the stream thread: the tool length run, the "@T" point of a
+// streamed job and the origin check after homing.
+#include "machine/protocol/Protocol_GCode_Custom.h"
+
+#include "cnc/tools/CNCProbeDefinition.h"
+#include "core/Core_Clock.h"
+#include "core/Globs.h"
+#include "core/ToolModel.h"
+#include "core/ToolState.h"
+
+#include "GrblRig.h"
+#include "ManualClock.h"
+#include "TestSupport.h"
+
+#include <QJsonObject>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using OstraneTest::FakeGrbl;
+using OstraneTest::GrblRig;
+
+CNCProbeDefinition rigToolSetter()
+{
+    return CNCProbeDefinition(PROBE_TOOL, ToolPosition(-10, -20, -30), ToolPosition(), std::nullopt,
+                              std::nullopt, 25.0f, std::nullopt, std::nullopt, std::nullopt, 40,
+                              2.5f, 0.5f, std::nullopt, std::nullopt, 5.0f, ToolPosition(),
+                              QStringLiteral("Setter"));
+}
+
+// Answers each probing move with a report: touched ("…:1") at the given
+// heights, in turn, or missed (":0") once they run out.
+FakeGrbl::Script probeReports(QList<float> heights)
+{
+    auto remaining = std::make_shared<QList<float>>(std::move(heights));
+    return [remaining](const QByteArray &line, int) -> QByteArray {
+        if (!line.startsWith("G38.2"))
+            return {};
+        if (remaining->isEmpty())
+            return "[PRB:-10.000,-20.000,0.000:0]\r\nok";
+        const float z = remaining->takeFirst();
+        return "[PRB:-10.000,-20.000," + QByteArray::number(z, 'f', 3) + ":1]\r\nok";
+    };
+}
+
+int linesStartingWith(const QList<QByteArray> &lines, const char *start)
+{
+    return int(std::count_if(lines.cbegin(), lines.cend(),
+                             [start](const QByteArray &line) { return line.startsWith(start); }));
+}
+
+class MachineRigTest : public OstraneTest::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        Globs::Tool()->state()->Reset();
+    }
+    void TearDown() override
+    {
+        rig.reset();
+        Protocol_GCode_Base::SetPollSleepForTest(nullptr);
+        clock.reset();
+        Globs::Tool()->state()->Reset();
+        TempFolderTest::TearDown();
+    }
+
+    // A grbl device with a tool setter and its cycle as the "tool_probe"
+    // block, connected over loopback TCP.
+    void StartRig()
+    {
+        rig = std::make_unique<GrblRig>(FakeGrbl::Link::Tcp, path());
+        rig->device.Probes.insert(QStringLiteral("Setter"), rigToolSetter());
+        ASSERT_TRUE(rig->Start());
+        Protocol_GCode_Custom &p = *rig->protocol;
+        p.UpdateGCodeBlocks(QStringLiteral("tool_probe"),
+                            QString::fromLatin1(p.GetToolLengthProbeCommands(rigToolSetter())));
+    }
+
+    // From here the 100 ms waits of the probe code move an injected clock
+    // instead of sleeping: on the stream thread itself, or elsewhere once
+    // the stream thread has nothing in hand (its own time-outs read the
+    // same clock).
+    void ShortenWaits()
+    {
+        clock = std::make_unique<OstraneTest::ManualClock>(Core_Clock::MonotonicMs());
+        OstraneTest::ManualClock *c = clock.get();
+        GrblRig *r = rig.get();
+        Protocol_GCode_Base::SetPollSleepForTest([c, r](int ms) {
+            if (QThread::currentThread() != r->thread()) {
+                // A hand-over waits for the stream thread to take it.
+                r->fake.waitFor([r] { return !r->protocol->commandQueued.load(); });
+                if (r->protocol->IsBusy()) {
+                    std::this_thread::yield();
+                    return;
+                }
+            }
+            c->Advance(ms);
+            std::this_thread::yield();
+        });
+    }
+
+    std::unique_ptr<GrblRig> rig;
+    std::unique_ptr<OstraneTest::ManualClock> clock;
+};
+
+TEST_F(MachineRigTest, ToolLengthRunAppliesTheOffsetFromTwoReports)
+{
+    StartRig();
+    ToolState *state = Globs::Tool()->state();
+    state->resetProbe(nullptr);
+    state->updateProbe(ToolPosition(-10, -20, -30), nullptr); // the reference tool
+    rig->fake.setScript(probeReports({ -31.2f, -31.5f }));
+    rig->fake.Arm();
+    ASSERT_EQ(rig->protocol->TLOMove({}), MachineOp_Done);
+    const QList<QByteArray> lines = rig->fake.armedLines();
+    EXPECT_EQ(lines.count("G38.2 Z-25 F150"), 1) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.count("G38.2 Z-7 F30"), 1);
+    ASSERT_TRUE(rig->fake.waitFor([&] {
+        return rig->fake.armedLines().contains(QByteArray("G43.1 Z-1.5"));
+    })) << rig->fake.armedLines().join('|').toStdString();
+    EXPECT_EQ(state->getProbe().z, -31.5f) << "the newer, precise report";
+    EXPECT_TRUE(state->HasDoneTLO());
+    EXPECT_EQ(rig->thread()->ToolPosCount(), 0);
+}
+
+TEST_F(MachineRigTest, ToolLengthRunWithOneReportTimesOut)
+{
+    StartRig();
+    // The precise probe misses: its ":0" report queues nothing.
+    rig->fake.setScript(probeReports({ -31.2f }));
+    rig->fake.Arm();
+    ShortenWaits();
+    const qint64 begin = clock->NowMs();
+    EXPECT_EQ(rig->protocol->TLOMove({}), MachineOp_TimedOut);
+    EXPECT_GE(clock->NowMs() - begin, 120000);
+    EXPECT_EQ(rig->thread()->ToolPosCount(), 1);
+    EXPECT_EQ(linesStartingWith(rig->fake.armedLines(), "G43.1"), 0) << "no offset after a miss";
+
+    std::atomic<int> asked { 0 };
+    EXPECT_EQ(rig->protocol->TLOMove([&asked] { return ++asked < 3; }), MachineOp_Cancelled);
+}
+
+TEST_F(MachineRigTest, ToolProbePointOfAJobMeasuresAndGoesOn)
+{
+    StartRig();
+    Globs::Tool()->state()->resetProbe(nullptr);
+    rig->fake.setScript(probeReports({ -31.2f, -31.5f }));
+    rig->fake.Arm();
+    QByteArray job("G1 X1 F100\n@T\nG1 X3\n");
+    ASSERT_EQ(rig->protocol->SendCutData(job, false, Protocol::JobData), 0);
+    ASSERT_TRUE(rig->WaitIdle());
+    const QList<QByteArray> lines = rig->fake.armedLines();
+    const qsizetype probe = lines.indexOf("G38.2 Z-7 F30");
+    const qsizetype offset = lines.indexOf("G43.1 Z0");
+    ASSERT_GE(probe, 0) << lines.join('|').toStdString();
+    EXPECT_GT(offset, probe) << "the first measured tool is the reference";
+    EXPECT_EQ(lines.first(), "G1 X1 F100");
+    EXPECT_EQ(lines.last(), "G1 X3");
+    EXPECT_TRUE(rig->protocol->commandOk.load());
+}
+
+TEST_F(MachineRigTest, FailedProbeAtAToolProbePointEndsTheJob)
+{
+    StartRig();
+    rig->fake.setScript(probeReports({ -31.2f }));
+    rig->fake.Arm();
+    ShortenWaits();
+    QByteArray job("G1 X1 F100\n@T\nG1 X3\n");
+    ASSERT_EQ(rig->protocol->SendCutData(job, false, Protocol::JobData), 0);
+    ASSERT_TRUE(rig->WaitIdle());
+    const QList<QByteArray> lines = rig->fake.armedLines();
+    EXPECT_FALSE(lines.contains(QByteArray("G1 X3"))) << lines.join('|').toStdString();
+    EXPECT_EQ(linesStartingWith(lines, "G43.1"), 0);
+    EXPECT_FALSE(rig->protocol->commandOk.load());
+    EXPECT_EQ(rig->messages.count(2, QStringLiteral("Job halted")), 1)
+        << rig->messages.texts(2).join('|').toStdString();
+}
+
+TEST_F(MachineRigTest, HomingToZeroZeroReadsTheSettingsAgain)
+{
+    StartRig();
+    rig->device.XYOrigin = 3;
+    rig->fake.Arm();
+    ASSERT_TRUE(rig->protocol->HomeXY(0));
+    // The next Idle report runs the check: (0, 0) tells no corner.
+    ASSERT_TRUE(rig->protocol->WaitForIdle({}));
+    ASSERT_TRUE(rig->fake.waitFor([&] {
+        return rig->fake.armedLines().contains(QByteArray("$$"));
+    })) << rig->fake.armedLines().join('|').toStdString();
+    EXPECT_EQ(rig->fake.armedLines().first(), "$H");
+    EXPECT_EQ(rig->device.XYOrigin, 3);
+    bool detected = false;
+    EXPECT_FALSE(rig->device.Get(QLatin1StringView("DeviceOriginDetected"), detected));
+}
+
+} // namespace
