@@ -14,6 +14,8 @@
 #include "TestSupport.h"
 
 #include <QJsonObject>
+#include <QMap>
+#include <QVariant>
 #include <QThread>
 
 #include <algorithm>
@@ -181,6 +183,23 @@ TEST_F(MachineRigTest, FailedProbeAtAToolProbePointEndsTheJob)
     EXPECT_FALSE(rig->protocol->commandOk.load());
     EXPECT_EQ(rig->messages.count(2, QStringLiteral("Job halted")), 1)
         << rig->messages.texts(2).join('|').toStdString();
+}
+
+TEST_F(MachineRigTest, OnConnectBlockFollowsTheHandshake)
+{
+    rig = std::make_unique<GrblRig>(FakeGrbl::Link::Tcp, path());
+    rig->device.Set(QLatin1StringView("GCodeBlocks"),
+                    QMap<QString, QVariant> { { "on_connect", QStringLiteral("G21\nG54") } });
+    ASSERT_TRUE(rig->Start());
+    ASSERT_TRUE(rig->fake.waitFor([&] {
+        const QList<QList<QByteArray>> sessions = rig->fake.sessionLines();
+        return !sessions.isEmpty() && sessions.last().contains(QByteArray("G54"));
+    }));
+    const QList<QByteArray> lines = rig->fake.sessionLines().last();
+    const qsizetype settings = lines.indexOf("$$");
+    ASSERT_GE(settings, 0) << lines.join('|').toStdString();
+    EXPECT_GT(lines.indexOf("G21"), settings) << "after the controller's settings were read";
+    EXPECT_EQ(lines.indexOf("G54"), lines.indexOf("G21") + 1);
 }
 
 TEST_F(MachineRigTest, HomingToZeroZeroReadsTheSettingsAgain)
