@@ -1,6 +1,7 @@
 #include "Protocol_GRBL.h"
 
 #include "Protocol_GCode_Thread_Grbl.h"
+#include "core/SettingsObject.h"
 #include "machine/connection/Connection_Serial.h"
 #include "machine/control/Core_MachineSettings.h"
 #include "preview/MotionPlannerParams.h"
