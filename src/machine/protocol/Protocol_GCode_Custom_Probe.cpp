@@ -111,8 +111,6 @@ public:
                { GV_SPEED, probe.GetPreciseProbeSpeed() } });
     }
 
-    bool machineFrame() const { return m_machineFrame; }
-
 private:
     Protocol_GCode_Custom &m_protocol;
     GCodeBlockManager &m_engine;
