@@ -142,7 +142,7 @@ public:
     void OnConnected() override;
     void SendOnConnectCommand();
     // Records the machine's origin corner from the homing-direction bits.
-    void UpdateOriginPoint(bool xFlag, bool yFlag);
+    void UpdateOriginPoint(bool xFlag, bool yFlag) override;
     bool ShowTightFrame(QList<Point2> &outline, const PROTOCOL_CUTSETTINGS &settings, float speed,
                         float power, bool, bool) override;
     // The frame's text for a head at the given machine position (x, y).

@@ -2,6 +2,7 @@
 // transport and the stream thread: the tool length run, the "@T" point of a
 // streamed job and the origin check after homing.
 #include "machine/protocol/Protocol_GCode_Custom.h"
+#include "machine/protocol/UserDeviceDef.h"
 
 #include "cnc/tools/CNCProbeDefinition.h"
 #include "core/Core_Clock.h"
@@ -75,9 +76,9 @@ protected:
 
     // A grbl device with a tool setter and its cycle as the "tool_probe"
     // block, connected over loopback TCP.
-    void StartRig()
+    void StartRig(FakeGrbl::Options options = FakeGrbl::Options())
     {
-        rig = std::make_unique<GrblRig>(FakeGrbl::Link::Tcp, path());
+        rig = std::make_unique<GrblRig>(FakeGrbl::Link::Tcp, path(), std::move(options));
         rig->device.Probes.insert(QStringLiteral("Setter"), rigToolSetter());
         ASSERT_TRUE(rig->Start());
         Protocol_GCode_Custom &p = *rig->protocol;
@@ -202,21 +203,53 @@ TEST_F(MachineRigTest, OnConnectBlockFollowsTheHandshake)
     EXPECT_EQ(lines.indexOf("G54"), lines.indexOf("G21") + 1);
 }
 
-TEST_F(MachineRigTest, HomingToZeroZeroReadsTheSettingsAgain)
+// The homing directions ("$23") read at connect tell the origin corner;
+// only without them does homing arm the check of the homed position, and a
+// position of (0, 0) then tells nothing: the settings are read again.
+TEST_F(MachineRigTest, HomingChecksTheHomedPositionOnlyWhileTheCornerIsUnknown)
 {
-    StartRig();
-    rig->device.XYOrigin = 3;
-    rig->fake.Arm();
-    ASSERT_TRUE(rig->protocol->HomeXY(0));
-    // The next Idle report runs the check: (0, 0) tells no corner.
-    ASSERT_TRUE(rig->protocol->WaitForIdle({}));
-    ASSERT_TRUE(rig->fake.waitFor([&] {
-        return rig->fake.armedLines().contains(QByteArray("$$"));
-    })) << rig->fake.armedLines().join('|').toStdString();
-    EXPECT_EQ(rig->fake.armedLines().first(), "$H");
-    EXPECT_EQ(rig->device.XYOrigin, 3);
-    bool detected = false;
-    EXPECT_FALSE(rig->device.Get(QLatin1StringView("DeviceOriginDetected"), detected));
+    struct Case {
+        const char *name;
+        bool directionsReported;
+        int originAfterConnect; // -1: still unknown
+        QList<QByteArray> linesAfterHoming;
+    };
+    const Case cases[] = {
+        { "directions reported", true, 0, { "$H", "G4 P0" } },
+        { "no directions", false, -1, { "$H", "$$", "G4 P0" } },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGrbl::Options options;
+        if (!c.directionsReported)
+            options.settings.removeIf([](const QByteArray &s) { return s.startsWith("$23="); });
+        StartRig(options);
+        UserDeviceDef &device = rig->device;
+        bool detected = false;
+        device.Get(QLatin1StringView("DeviceOriginDetected"), detected);
+        EXPECT_EQ(detected, c.originAfterConnect >= 0);
+        if (c.originAfterConnect >= 0)
+            EXPECT_EQ(device.XYOrigin, c.originAfterConnect);
+        device.XYOrigin = 3;
+        rig->fake.Arm();
+        ASSERT_TRUE(rig->protocol->HomeXY(0));
+        // The next Idle report runs the check, when armed.
+        ASSERT_TRUE(rig->protocol->WaitForIdle({}));
+        // The check sends from within the report, before the wait ends:
+        // once the thread is idle, a round trip shows all it sent.
+        ASSERT_TRUE(rig->WaitIdle());
+        ASSERT_TRUE(rig->RoundTrip("G4 P0\n"));
+        EXPECT_EQ(rig->fake.armedLines(), c.linesAfterHoming)
+            << rig->fake.armedLines().join('|').toStdString();
+        EXPECT_EQ(device.XYOrigin, 3) << "(0, 0) tells no corner";
+        detected = false;
+        device.Get(QLatin1StringView("DeviceOriginDetected"), detected);
+        EXPECT_EQ(detected, c.originAfterConnect >= 0);
+        rig.reset();
+        ++ran;
+    }
+    EXPECT_EQ(ran, 2);
 }
 
 } // namespace
