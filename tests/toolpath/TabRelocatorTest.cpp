@@ -505,4 +505,40 @@ TEST(TabRelocatorTest, TabsBesideANeckTheToolCannotEnter)
     EXPECT_EQ(ran, 8);
 }
 
+TEST(TabRelocatorTest, TabsNearerAnotherShapesPathMoveToTheirOwn)
+{
+    // Two squares 1 apart, cut inside by 3: the corner tab of each lies 4
+    // from the other's path but 4.24 from its own path's corner.
+    RelocationRun run;
+    PathShape *left = Rect(0, 0, 20, 20);
+    left->SetTabs({ Point2(20, 0) }, true);
+    PathShape *right = Rect(21, -10, 20, 20);
+    right->SetTabs({ Point2(21, 10) }, true);
+    run.inputs = { left, right };
+    const TabRelocator::Outcome outcome = run.run(-3.0f, Offsetter::CornerRound);
+    EXPECT_EQ(outcome.notFound, 0);
+    EXPECT_EQ(outcome.removed, 0);
+    EXPECT_TRUE(run.warnings.isEmpty());
+    ASSERT_EQ(run.offsets.size(), 2);
+    // Each path holds one pair: the tab moved onto the start corner of one
+    // of its prims, 4.24 from the tab.
+    const Point2 corners[] = { Point2(17, 3), Point2(24, 7) };
+    const Point2 tabs[] = { Point2(20, 0), Point2(21, 10) };
+    int ran = 0;
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const QList<TabHit> pairs = run.assignment.value(k);
+        ASSERT_EQ(pairs.size(), 2);
+        const int which = (pairs[1].point - tabs[0]).Length() < 0.001f ? 0 : 1;
+        EXPECT_LT((pairs[1].point - tabs[which]).Length(), 0.001f);
+        EXPECT_NEAR(pairs[0].point.x, corners[which].x, 0.01);
+        EXPECT_NEAR(pairs[0].point.y, corners[which].y, 0.01);
+        EXPECT_EQ(pairs[0].param, 0.0f);
+        EXPECT_NEAR(pairs[1].param, 4.2426, 0.01);
+        EXPECT_EQ(run.tabsOf(k).size(), 1);
+        ++ran;
+    }
+    EXPECT_EQ(ran, 2);
+}
+
 } // namespace
