@@ -23,6 +23,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth socat zip unzip dbus-daemon zbar-tools liblouis-bin python3-numpy
+  # loads the machine while the timing-sensitive tests run (scripts/test-under-load.sh)
+  stress
   # the zstd program reads the packed undo data as a standard frame
   zstd
   # localedef sources for locale tests (a decimal-comma locale is compiled at run time)

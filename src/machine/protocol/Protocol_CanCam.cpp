@@ -2,6 +2,7 @@
 
 #include "Protocol_GCode_Thread_Grbl.h"
 #include "core/Globs.h"
+#include "core/SettingsObject.h"
 #include "core/UnitConv.h"
 #include "machine/connection/Connection_Serial.h"
 
