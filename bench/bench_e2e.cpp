@@ -6,6 +6,8 @@
 
 #include "BenchMain.h"
 
+#include "../tests/toolpath/ToolpathJobKit.h"
+
 #include "app/Preferences.h"
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
@@ -13,8 +15,6 @@
 #include "core/OperationsManager.h"
 #include "core/UnitConv.h"
 #include "document/Project.h"
-#include "machine/protocol/Protocol_GCode_Custom.h"
-#include "machine/protocol/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "toolpath/CutBuilder.h"
 
@@ -78,17 +78,7 @@ struct E2eWorld {
     QByteArray write()
     {
         ENG.deviceUnits.SetUnits(UNITS_MM_MIN);
-        UserDeviceDef device;
-        device.Set(QLatin1StringView("GCodeFlavor"), QStringLiteral("grbl"));
-        Protocol_GCode_Custom protocol(
-            UserGCodeBlockManager::StringToFlavor(QStringLiteral("grbl")));
-        protocol.SetDevicePointer(&device);
-        protocol.CacheSettings();
-        PROTOCOL_CUTSETTINGS settings;
-        settings.originType = CUT_ORIGIN_ABSOLUTE;
-        QByteArray program;
-        protocol.GenerateCuts(*builder, settings, program, false);
-        return program;
+        return ToolpathTestKit::GenerateJob(*builder, "grbl");
     }
 
     std::vector<std::unique_ptr<Layer>> layers;

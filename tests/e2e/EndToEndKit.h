@@ -4,6 +4,7 @@
 // the path a user's job takes: open the file, generate the toolpaths, write
 // the job for a controller flavour, read it back with LinuxCNC's interpreter.
 
+#include "../toolpath/ToolpathJobKit.h"
 #include "../toolpath/ToolpathTestKit.h"
 
 #include "Rs274Runner.h"
@@ -40,21 +41,7 @@ using OstraneTest::ReadRs274Canon;
 // coordinates and the tool change written as a real change.
 inline QByteArray WriteJob(CutBuilder &builder, const char *flavor, const char *commentChars = "()")
 {
-    UserDeviceDef device;
-    device.Set(QLatin1StringView("GCodeFlavor"), QString::fromLatin1(flavor));
-    device.Set(QLatin1StringView("CommentChars"), QString::fromLatin1(commentChars));
-    device.Set(QLatin1StringView("OutputToolChange"), true);
-    Protocol_GCode_Custom protocol(
-        UserGCodeBlockManager::StringToFlavor(QString::fromLatin1(flavor)));
-    protocol.SetDevicePointer(&device);
-    protocol.CacheSettings();
-    protocol.UpdateGCodeBlocks(QStringLiteral("tool_change"), QStringLiteral("T{tool} M6"));
-    PROTOCOL_CUTSETTINGS settings;
-    settings.originType = CUT_ORIGIN_ABSOLUTE;
-    QByteArray program;
-    if (!protocol.GenerateCuts(builder, settings, program, false))
-        return {};
-    return program;
+    return GenerateJob(builder, flavor, JobToolChange::Written, commentChars);
 }
 
 } // namespace EndToEnd
