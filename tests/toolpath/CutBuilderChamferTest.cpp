@@ -101,9 +101,7 @@ TEST_F(CutBuilderChamferTest, BitsThatCannotCutTheChamferAreRefused)
         ENG.operations.Reset();
         auto *op = chamferOp(add(Rect(0, 0, 20, 20)), c.angle);
         op->chamferWidth = c.width;
-        messages.Answer(QStringLiteral("Troubleshooting"),
-                        QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue")
-                            + QString(8, u' '));
+        ignoreWarnings();
         generate();
         EXPECT_TRUE(op->warnings.contains(QString::fromLatin1(c.warning)));
         EXPECT_TRUE(recordOf(op)->paths.isEmpty());

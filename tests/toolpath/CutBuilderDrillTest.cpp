@@ -116,9 +116,7 @@ TEST_F(CutBuilderDrillTest, CountersinkThatCannotBeComputedWarnsAndCutsNothing)
     auto *op = addOp<Cut_Drill>({ add(Rect(0, 0, 2, 2)) });
     op->drillEntryType = Cut_Drill::Countersink;
     op->tool.type = cncToolDef::EndMill;
-    messages.Answer(QStringLiteral("Troubleshooting"),
-                    QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue")
-                        + QString(8, u' '));
+    ignoreWarnings();
     generate();
     EXPECT_TRUE(op->warnings.contains(
         QStringLiteral("failed because the countersink depth could not be calculated.")));

@@ -75,12 +75,6 @@ protected:
         }
         return area * 0.5;
     }
-    void ignoreWarnings()
-    {
-        messages.Answer(QStringLiteral("Troubleshooting"),
-                        QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue")
-                            + QString(8, u' '));
-    }
 };
 
 TEST_F(CutBuilderProfileTest, ClimbAndConventionalInsideAndOutside)

@@ -132,9 +132,7 @@ TEST_F(CutBuilderTest, EachCheckAddsItsMessageOnce)
         ENG.operations.Reset();
         Cut_Cnc *op = c.make({ add(Rect(0, 0, 2, 2)) });
         messages.Answer(QStringLiteral("Error while generating cuts"), QStringLiteral("OK"));
-        messages.Answer(QStringLiteral("Troubleshooting"),
-                        QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue")
-                            + QString(8, u' '));
+        ignoreWarnings();
         generate();
         const QStringList &list = c.isError ? op->errors : op->warnings;
         int found = 0;
@@ -234,9 +232,8 @@ TEST_F(CutBuilderTest, AnErrorStopsGenerationAndTheDialogListsOnlyErrors)
 
 TEST_F(CutBuilderTest, SummaryChoicesSetAbortedAndTroubleshooter)
 {
-    const QString pad8(8, u' ');
     const QString pad24(24, u' ');
-    const QString ignore = pad8 + QStringLiteral("Ignore Warnings and Continue") + pad8;
+    const QString ignore = IgnoreWarningsButton();
     const QString trouble = pad24 + QStringLiteral("Troubleshoot") + pad24;
     const QString cancel = pad24 + QStringLiteral("Cancel") + pad24;
     struct Case {

@@ -39,12 +39,6 @@ protected:
         }
         return radii;
     }
-    void ignoreWarnings()
-    {
-        messages.Answer(QStringLiteral("Troubleshooting"),
-                        QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue")
-                            + QString(8, u' '));
-    }
 };
 
 TEST_F(CutBuilderThreadTest, SinglePassRunsAtTheFinalRadius)

@@ -16,11 +16,6 @@ double ClearInsetOf(const Rect2 &rect, const VERT &p)
                       double(rect.y + rect.h) - p.vy });
 }
 
-QString ClearIgnoreLabel()
-{
-    return QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue") + QString(8, u' ');
-}
-
 // A 30 × 12 rectangle carved with a 90° bit (depth = distance to the wall),
 // optionally cleared first with a 3 mm end mill.
 class CutBuilderVCarveClearTest : public ToolpathFixture {
@@ -185,7 +180,7 @@ TEST_F(CutBuilderVCarveClearTest, ClearingWithoutACarveOrWithAZeroFlatDepthCutsN
     pocket->tool.RecomputeToolLength();
     pocket->inlayDepth = 0.0f;
     auto *clear = clearFor(pocket, inlay);
-    messages.Answer(QStringLiteral("Troubleshooting"), ClearIgnoreLabel());
+    ignoreWarnings();
     generate();
     EXPECT_TRUE(recordOf(lone)->paths.isEmpty());
     EXPECT_TRUE(lone->warnings.isEmpty());

@@ -29,11 +29,6 @@ private:
     int m_left;
 };
 
-QString InlayIgnoreLabel()
-{
-    return QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue") + QString(8, u' ');
-}
-
 // A plug of a 20 mm square design inside a 60 mm frame (the material round
 // the plug is the area cut), with a 90° bit: the V offset equals the depth.
 // Inlay depth 3, glue gap 0.5, surface gap 0.5: the plug is as wide as the
@@ -153,7 +148,7 @@ TEST_F(CutBuilderVCarveInlayTest, APlugDeeperThanTheStockGetsTheDepthWarning)
 {
     setup.maxDepth = 0.4f;
     auto *plug = plugOp();
-    messages.Answer(QStringLiteral("Troubleshooting"), InlayIgnoreLabel());
+    ignoreWarnings();
     generate();
     const QString prefix
         = QStringLiteral("The operation '%1' (#1) will reach a depth of ").arg(plug->name);

@@ -35,11 +35,6 @@ double DistanceToOutlines(const QList<QList<Point2>> &outlines, const Point2 &p)
     return best;
 }
 
-QString IgnoreLabel()
-{
-    return QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue") + QString(8, u' ');
-}
-
 class CutBuilderVCarveTest : public ToolpathFixture {
 protected:
     // A V-carve of the outlines (the first outer, the others holes) with a
@@ -225,7 +220,7 @@ TEST_F(CutBuilderVCarveTest, ADeepCarveIsMadeInFullWithADepthWarning)
 {
     setup.maxDepth = 2.0f;
     auto *op = carveOp({ RectPoints(0, 0, 20, 4) }, cncToolDef::VBit, 60.0f);
-    messages.Answer(QStringLiteral("Troubleshooting"), IgnoreLabel());
+    ignoreWarnings();
     generate();
     const QString expected = QStringLiteral("The operation '%1' (#1) will reach a depth of %2")
                                  .arg(op->name)
@@ -254,7 +249,7 @@ TEST_F(CutBuilderVCarveTest, OpenShapesAreSkippedWithAWarning)
 {
     auto *op = carveOp({ RectPoints(0, 0, 20, 4) }, cncToolDef::VBit, 60.0f);
     ENG.operations.Link({ add(Line(Point2(0, 10), Point2(10, 10))) }, op);
-    messages.Answer(QStringLiteral("Troubleshooting"), IgnoreLabel());
+    ignoreWarnings();
     generate();
     EXPECT_TRUE(op->warnings.contains(
         QStringLiteral("contains one or more open shapes that will be skipped")));

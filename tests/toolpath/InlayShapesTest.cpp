@@ -92,9 +92,7 @@ TEST_F(InlayShapesTest, PlugTabsFollowTheOutlineOrAreReported)
     male->allowance = 0.5f;
     male->Tabs.enabled = true;
     male->Tabs.tabType = CNCTabs::FullRetract;
-    messages.Answer(QStringLiteral("Troubleshooting"),
-                    QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue")
-                        + QString(8, u' '));
+    ignoreWarnings();
     generate();
     EXPECT_TRUE(male->warnings.contains(
         QStringLiteral("Unable to generate Tabs, please check the dimensions of the shape")))

@@ -61,6 +61,13 @@ inline QList<VERT> Moves(const OP_INFO &record)
     return moves;
 }
 
+// The button of the troubleshooting box that generates in spite of the
+// warnings (the box pads its buttons' texts).
+inline QString IgnoreWarningsButton()
+{
+    return QString(8, u' ') + QStringLiteral("Ignore Warnings and Continue") + QString(8, u' ');
+}
+
 // The project world of the document tests, plus a CNC setup, a builder and
 // a message responder.
 class ToolpathFixture : public ProjectTestKit::ProjectFixture {
@@ -122,6 +129,12 @@ public:
             builder->SetProgressReporter(reporter);
         Point2 start(0.0f, 0.0f);
         builder->Generate(&ENG.operations, start, setup, protocol);
+    }
+
+    // Answers the troubleshooting box of the next run: generate anyway.
+    void ignoreWarnings()
+    {
+        messages.Answer(QStringLiteral("Troubleshooting"), IgnoreWarningsButton());
     }
 
     std::shared_ptr<OP_INFO> recordOf(const Cut_Cnc *op) const
