@@ -357,6 +357,25 @@ void Protocol_GCode::OutputHeader(CUT_ORIGIN origin, QByteArray &out)
     relativeZOnly = false;
     // The height as written, so the job's first Z step undoes it exactly.
     headerZ = EmitZMove(5, out);
+    emitOriginMode(origin, out, [this](QByteArray &words) {
+        words += xLetter;
+        emitCoordinate(userOrigin.x, words);
+        words += ' ';
+        words += yLetter;
+        emitCoordinate(userOrigin.y, words);
+    });
+    if (gcodeClustering) {
+        out += "; G-code clustering enabled (max ";
+        Number(float(clusterLimit), 0, out);
+        out += ")\nG4 P1\n";
+    }
+    if (variablePower == 1)
+        out += GetLaserOnOffCommand(true, true);
+}
+
+void Protocol_GCode::emitOriginMode(CUT_ORIGIN origin, QByteArray &out,
+                                    const std::function<void(QByteArray &)> &userOriginWords)
+{
     switch (origin) {
     case CUT_ORIGIN_CURRENT:
         out += "G91\n";
@@ -368,24 +387,23 @@ void Protocol_GCode::OutputHeader(CUT_ORIGIN origin, QByteArray &out)
         break;
     case CUT_ORIGIN_USER:
         out += "G90\nG0 ";
-        out += xLetter;
-        emitCoordinate(userOrigin.x, out);
-        out += ' ';
-        out += yLetter;
-        emitCoordinate(userOrigin.y, out);
+        userOriginWords(out);
         out += "\nG91\n";
         relativeMode = true;
         break;
     default:
         break;
     }
-    if (gcodeClustering) {
-        out += "; G-code clustering enabled (max ";
-        Number(float(clusterLimit), 0, out);
-        out += ")\nG4 P1\n";
-    }
-    if (variablePower == 1)
-        out += GetLaserOnOffCommand(true, true);
+}
+
+double Protocol_GCode::emitSecondAxisWord(double value, QByteArray &out)
+{
+    const char letter = secondLetter();
+    out += letter;
+    // Degrees are no length: no unit conversion, no sign.
+    if (letter == 'A')
+        return Number(float(value), 3, out);
+    return emitCoordinate(value, out);
 }
 
 void Protocol_GCode::OutputFooter(CUT_ORIGIN origin, QByteArray &out)
@@ -525,13 +543,7 @@ void Protocol_GCode::EmitMoveOrCut(MV_Type type, const Point2 &p, QByteArray &ou
     double rotaryStep = 0; // the step of the second axis in its own units
     if (changed(y, currentY, dy)) {
         fixedWordGap(out, lineStart);
-        out += letter;
-        const double value = (relativeMode ? dy : y) * rotaryScale;
-        if (letter == 'A') {
-            writtenY = double(Number(float(value), 3, out)) / rotaryScale;
-        } else {
-            writtenY = emitCoordinate(value, out) / rotaryScale;
-        }
+        writtenY = emitSecondAxisWord((relativeMode ? dy : y) * rotaryScale, out) / rotaryScale;
         rotaryStep = relativeMode ? writtenY * rotaryScale : (writtenY - currentY) * rotaryScale;
     }
 
@@ -655,14 +667,30 @@ void Protocol_GCode::emitWhiteStepWords(bool fast, qsizetype wordsStart, QByteAr
     }
 }
 
-void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, QByteArray &out, bool useG0)
+bool Protocol_GCode::scanStep(const Point2 &p, double &dx, double &dy) const
 {
     const double x = double(p.x) - outputOrigin[0];
     const double y = double(p.y) - outputOrigin[1];
-    const double dx = x - currentX;
-    const double dy = y - currentY;
-    if ((x == currentX && y == currentY)
-        || (std::fabs(dx) < kFixedCloseMm && std::fabs(dy) < kFixedCloseMm))
+    dx = x - currentX;
+    dy = y - currentY;
+    return !(x == currentX && y == currentY)
+        && (std::fabs(dx) >= kFixedCloseMm || std::fabs(dy) >= kFixedCloseMm);
+}
+
+double Protocol_GCode::emitScanXWord(double dx, qsizetype wordsStart, QByteArray &out)
+{
+    if (std::fabs(dx) < kFixedCloseMm)
+        return 0;
+    fixedWordGap(out, wordsStart);
+    out += xLetter;
+    return emitCoordinate(dx, out);
+}
+
+void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, QByteArray &out, bool useG0)
+{
+    double dx = 0;
+    double dy = 0;
+    if (!scanStep(p, dx, dy))
         return;
     const bool drawn = type != MV_Rapid || !useG0;
     const bool isCut = type != MV_Rapid;
@@ -691,23 +719,13 @@ void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, QByteArray &out, bool 
     }
     const qsizetype wordsStart = out.size();
 
-    double stepX = 0;
-    if (std::fabs(dx) >= kFixedCloseMm) {
-        fixedWordGap(out, wordsStart);
-        out += xLetter;
-        stepX = emitCoordinate(dx, out);
-    }
+    const double stepX = emitScanXWord(dx, wordsStart, out);
     const char letter = secondLetter();
     double stepY = 0;
     double stepA = 0;
     if (std::fabs(dy) >= kFixedCloseMm) {
         fixedWordGap(out, wordsStart);
-        out += letter;
-        const double value = dy * rotaryScale;
-        if (letter == 'A')
-            stepA = Number(float(value), 3, out);
-        else
-            stepA = emitCoordinate(value, out);
+        stepA = emitSecondAxisWord(dy * rotaryScale, out);
         stepY = stepA / rotaryScale;
     }
 
@@ -746,24 +764,16 @@ void Protocol_GCode::EmitScanMove(MV_Type type, Point2 p, int count, const float
 {
     if (count <= 0 || !powers)
         return;
-    const double x = double(p.x) - outputOrigin[0];
-    const double y = double(p.y) - outputOrigin[1];
-    const double dx = x - currentX;
-    const double dy = y - currentY;
-    if ((x == currentX && y == currentY)
-        || (std::fabs(dx) < kFixedCloseMm && std::fabs(dy) < kFixedCloseMm))
+    double dx = 0;
+    double dy = 0;
+    if (!scanStep(p, dx, dy))
         return;
     const bool drawn = type != MV_Rapid || !useG0;
     const bool isCut = type != MV_Rapid;
     if (variablePower == 1)
         emitScanMotionWord(drawn, out);
     const qsizetype wordsStart = out.size();
-    double stepX = 0;
-    if (std::fabs(dx) >= kFixedCloseMm) {
-        fixedWordGap(out, wordsStart);
-        out += xLetter;
-        stepX = emitCoordinate(dx, out);
-    }
+    const double stepX = emitScanXWord(dx, wordsStart, out);
     double stepY = 0;
     if (std::fabs(dy) >= kFixedCloseMm) {
         fixedWordGap(out, wordsStart);

@@ -158,11 +158,33 @@ protected:
     // hands it over; true when it was taken.
     bool sendJogProgram(QByteArray &program, float power);
     void appendJogFeedAndPower(const char *feedWord, float speed, float power, QByteArray &program);
+    // The jog's frame: work offsets (G54) and absolute, machine absolute, or
+    // relative.
+    void appendJogDistanceMode(OriginType origin, QByteArray &program);
+    // One line of a jog program: G0 at speed 0, else G1 with its feed; the
+    // axis words come from axes; an S word only for a power.
+    void appendJogMove(bool g53, float speed, float power,
+                       const std::function<void(QByteArray &)> &axes, QByteArray &program);
+    // The second axis word: yLetter as a coordinate, or the rotary letter
+    // ('A' in its own units to three places). The value is already in the
+    // axis' units (y times rotaryScale); returns it as printed.
+    double emitSecondAxisWord(double value, QByteArray &out);
+    // The job's distance mode: relative from the current position or the
+    // user origin (reached by a G0 whose words userOriginWords writes),
+    // absolute for absolute coordinates.
+    void emitOriginMode(CUT_ORIGIN origin, QByteArray &out,
+                        const std::function<void(QByteArray &)> &userOriginWords);
     // Keeps the connection, sets up a serial port with configure and
     // opens the connection; null only forgets it.
     void connectWith(Connection *link, const std::function<void(Connection_Serial &)> &configure);
     // The motion word of a scan step with variable power.
     void emitScanMotionWord(bool drawn, QByteArray &out);
+    // The step of a raster move from the current position (mm); false when
+    // it is too short to write on both axes.
+    bool scanStep(const Point2 &p, double &dx, double &dy) const;
+    // The X word of a raster step, when it is long enough; returns the step
+    // as written (mm), else 0.
+    double emitScanXWord(double dx, qsizetype wordsStart, QByteArray &out);
     // Feed and power words of a white scan step.
     void emitWhiteStepWords(bool fast, qsizetype wordsStart, QByteArray &out);
     // The laser state before a Z move: off for a laser switched per move.

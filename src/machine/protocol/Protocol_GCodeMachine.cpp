@@ -36,6 +36,36 @@ void Protocol_GCode::appendJogFeedAndPower(const char *feedWord, float speed, fl
     emitPowerValue(power, program);
 }
 
+void Protocol_GCode::appendJogDistanceMode(OriginType origin, QByteArray &program)
+{
+    if (origin == OriginWorkpiece)
+        program += "G54\nG90";
+    else if (origin == OriginMachine)
+        program += "G90";
+    else
+        program += "G91";
+    program += '\n';
+}
+
+void Protocol_GCode::appendJogMove(bool g53, float speed, float power,
+                                   const std::function<void(QByteArray &)> &axes,
+                                   QByteArray &program)
+{
+    if (g53)
+        program += "G53";
+    program += speed == 0 ? "G0 " : "G1 ";
+    axes(program);
+    if (speed != 0) {
+        program += " F";
+        emitFeed(speed, program);
+    }
+    if (power != 0) {
+        program += " S";
+        emitPowerValue(power, program);
+    }
+    program += '\n';
+}
+
 bool Protocol_GCode::sendJogProgram(QByteArray &program, float power)
 {
     if (EndsWithM2())
@@ -140,13 +170,7 @@ bool Protocol_GCode::JogXY(float x, float y, float speed, float power, OriginTyp
     QByteArray program;
     emitUnitWord(program);
     program += '\n';
-    if (origin == OriginWorkpiece)
-        program += "G54\nG90";
-    else if (origin == OriginMachine)
-        program += "G90";
-    else
-        program += "G91";
-    program += '\n';
+    appendJogDistanceMode(origin, program);
     if (origin == OriginMachine && useG53) {
         program += "G53";
         if (GetName() == QLatin1String("Marlin"))
@@ -222,54 +246,36 @@ bool Protocol_GCode::JogXYZ(float x, float y, float z, float xySpeed, float zSpe
         return false;
     QByteArray program;
     emitUnitWord(program);
-    if (origin == OriginWorkpiece)
-        program += "G54\nG90";
-    else if (origin == OriginMachine)
-        program += "G90";
-    else
-        program += "G91";
-    program += '\n';
+    appendJogDistanceMode(origin, program);
     safeZ = CalculateSafeZ(origin);
     const bool g53 = origin == OriginMachine && useG53;
     // Up to the safe height, across, then down to the target height.
-    if (g53)
-        program += "G53";
-    program += xySpeed == 0 ? "G0 " : "G1 ";
-    program += " Z";
-    emitAxisValue(safeZ, program);
-    if (xySpeed != 0) {
-        program += " F";
-        emitFeed(xySpeed, program);
-    }
-    program += '\n';
-    if (g53)
-        program += "G53";
-    program += xySpeed == 0 ? "G0 " : "G1 ";
-    program += ' ';
-    program += xLetter;
-    emitCoordinate(x, program);
-    program += ' ';
-    program += yLetter;
-    emitCoordinate(y, program);
-    if (xySpeed != 0) {
-        program += " F";
-        emitFeed(xySpeed, program);
-    }
-    if (power != 0) {
-        program += " S";
-        emitPowerValue(power, program);
-    }
-    program += '\n';
-    if (g53)
-        program += "G53";
-    program += zSpeed == 0 ? "G0 " : "G1 ";
-    program += " Z";
-    emitAxisValue(z, program);
-    if (zSpeed != 0) {
-        program += " F";
-        emitFeed(zSpeed, program);
-    }
-    program += "\nG90\n";
+    appendJogMove(
+        g53, xySpeed, 0,
+        [&](QByteArray &out) {
+            out += " Z";
+            emitAxisValue(safeZ, out);
+        },
+        program);
+    appendJogMove(
+        g53, xySpeed, power,
+        [&](QByteArray &out) {
+            out += ' ';
+            out += xLetter;
+            emitCoordinate(x, out);
+            out += ' ';
+            out += yLetter;
+            emitCoordinate(y, out);
+        },
+        program);
+    appendJogMove(
+        g53, zSpeed, 0,
+        [&](QByteArray &out) {
+            out += " Z";
+            emitAxisValue(z, out);
+        },
+        program);
+    program += "G90\n";
     return sendJogProgram(program, power);
 }
 

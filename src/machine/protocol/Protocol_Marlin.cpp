@@ -156,48 +156,32 @@ void Protocol_Marlin::OutputHeader(CUT_ORIGIN origin, QByteArray &out)
     const bool inch = units->type >= UNITS_IN_SEC;
     out += inch ? "G20\n" : "G21\n";
     jogPrecision = inch ? 4 : 3;
-    switch (origin) {
-    case CUT_ORIGIN_CURRENT:
-        out += "G91\n";
-        relativeMode = true;
-        break;
-    case CUT_ORIGIN_ABSOLUTE:
-        out += "G90\n";
-        relativeMode = false;
-        break;
-    case CUT_ORIGIN_USER:
-        out += "G90\nG0 X";
-        Number(userOrigin.x * units->distFactor, jogPrecision, out);
-        out += " Y";
-        Number(userOrigin.y * units->distFactor, jogPrecision, out);
-        // A feed of 0 is no speed: the move keeps the controller's own.
-        if (travelSpeed() > 0) {
-            out += " F";
-            emitFeed(travelSpeed(), out);
-            lastFeed = travelSpeed();
-        }
-        out += "\nG91\n";
-        relativeMode = true;
-        break;
-    default:
-        break;
+    emitOriginMode(origin, out, [this](QByteArray &words) {
+        marlinTravelWords(userOrigin.x, userOrigin.y, words);
+    });
+}
+
+void Protocol_Marlin::marlinTravelWords(double x, double y, QByteArray &out)
+{
+    const float factor = Globs::DevUnits()->distFactor;
+    out += 'X';
+    Number(float(x * factor), jogPrecision, out);
+    out += " Y";
+    Number(float(y * factor), jogPrecision, out);
+    // A feed of 0 is no speed: the move keeps the controller's own.
+    if (travelSpeed() > 0) {
+        out += " F";
+        emitFeed(travelSpeed(), out);
+        lastFeed = travelSpeed();
     }
 }
 
 QByteArray Protocol_Marlin::GetPostJobCommands(CUT_ORIGIN origin)
 {
-    const float factor = Globs::DevUnits()->distFactor;
     QByteArray text = GetLaserOnOffCommand(false, true);
     auto travelTo = [&](double x, double y) {
-        text += "G0 X";
-        Number(float(x * factor), jogPrecision, text);
-        text += " Y";
-        Number(float(y * factor), jogPrecision, text);
-        if (travelSpeed() > 0) {
-            text += " F";
-            emitFeed(travelSpeed(), text);
-            lastFeed = travelSpeed();
-        }
+        text += "G0 ";
+        marlinTravelWords(x, y, text);
         text += '\n';
     };
     if (origin == CUT_ORIGIN_USER || origin == CUT_ORIGIN_ABSOLUTE) {
@@ -394,11 +378,7 @@ void Protocol_Marlin::EmitScanMove(MV_Type type, Point2 p, QByteArray &out, bool
         }
         if (writeY) {
             marlinWordGap(out, wordsStart);
-            out += secondLetter();
-            if (rotaryAxisLetter == 'A')
-                stepY = Number(float(rotaryScale * dy), 3, out) / rotaryScale;
-            else
-                stepY = emitCoordinate(dy * rotaryScale, out) / rotaryScale;
+            stepY = emitSecondAxisWord(dy * rotaryScale, out) / rotaryScale;
         }
     }
 

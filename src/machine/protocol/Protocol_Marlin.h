@@ -65,6 +65,8 @@ public:
 
 protected:
     void emitZMoveLaserOff(QByteArray &out) override;
+    // The X and Y words of a travel (mm to device units) and its feed.
+    void marlinTravelWords(double x, double y, QByteArray &out);
     // The tool digit, or nothing for an index outside 1..9.
     bool hasToolDigit() const { return toolIndex >= 1 && toolIndex <= 9; }
     char toolDigit() const { return char('0' + toolIndex); }

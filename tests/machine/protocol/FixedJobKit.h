@@ -1,47 +1,22 @@
 #pragma once
 
-// A small laser job for the fixed-firmware writers: toolpaths whose
-// vertices carry power (percent) in c0x, z in c0y and the speed (mm/s,
-// 0 for a travel) in c1x, as the toolpath generator stores them; and a
-// protocol built by a factory, with a device and millimetre units.
+// A small laser job for the fixed-firmware writers (the power in percent as
+// the tool's output), and a protocol built by a factory, with a device and
+// millimetre units.
+
+#include "GCodeJobFixture.h"
 
 #include "machine/protocol/Protocol_GCode.h"
 #include "machine/protocol/UserDeviceDef.h"
-#include "shapes/PathShape.h"
 
 #include "core/Engine.h"
 #include "core/UnitConv.h"
 
 #include <memory>
-#include <vector>
 
 namespace OstraneTest {
 
-struct FixedPoint {
-    float x, y, z, speed, power;
-};
-
-struct FixedJob {
-    std::vector<std::unique_ptr<PathShape>> paths;
-    QList<GCodeJobOperation> operations;
-    Rect2 bounds;
-
-    const PathShape *AddPath(const QList<FixedPoint> &points)
-    {
-        auto path = std::make_unique<PathShape>();
-        for (const FixedPoint &p : points) {
-            VERT v(p.x, p.y);
-            v.c0x = p.power;
-            v.c0y = p.z;
-            v.c1x = p.speed;
-            path->verts.append(v);
-        }
-        for (int i = 0; i + 1 < int(points.size()); ++i)
-            path->prims.append(PRIM(PRIM_LINE, i, i + 1));
-        paths.push_back(std::move(path));
-        return paths.back().get();
-    }
-
+struct FixedJob : JobPaths {
     // A 10 mm square at 40 % and a diagonal at 80 %, with a Z step.
     FixedJob()
     {
@@ -80,6 +55,21 @@ template<typename T> struct FixedProtocol {
     }
     T *operator->() const { return protocol.get(); }
 };
+
+enum class Distances { Absolute, Relative };
+
+// Starts writing moves at the origin with no modal state, at a speed
+// (mm/s) and power (percent).
+inline void StartMoves(Protocol_GCode &writer, Distances distances, float speed, float power)
+{
+    writer.relativeMode = distances == Distances::Relative;
+    writer.currentX = writer.currentY = writer.currentZ = 0;
+    writer.lastMotion = -1;
+    writer.lastFeed = -1;
+    writer.lastPower = -1;
+    writer.cutSpeed = speed;
+    writer.cutPower = power;
+}
 
 // Sets the device units for one test.
 struct DeviceUnits {

@@ -1,10 +1,8 @@
 #pragma once
 
-// A small cut list for job output tests: a 10 mm square profile cut at
-// Z -1 with tool 1 (spindle 12000) and a single line with tool 2 and no
-// spindle, each toolpath starting with a rapid at Z 5. Vertices carry the
-// spindle speed in c0x, z in c0y and the feed (mm/s, 0 rapid) in c1x, as the
-// toolpath generator stores them.
+// Toolpaths for job output tests, and a small cut list of a router: a 10 mm
+// square profile cut at Z -1 with tool 1 (spindle 12000) and a single line
+// with tool 2 and no spindle, each toolpath starting with a rapid at Z 5.
 
 #include "machine/protocol/Protocol_GCode_Custom.h"
 #include "operations/Cut_Profile.h"
@@ -15,13 +13,17 @@
 
 namespace OstraneTest {
 
+// One vertex of a toolpath: the tool's output is the spindle speed (rpm) of
+// a router or the power (percent) of a laser.
 struct JobPoint {
     float x, y, z, feed, spindle;
 };
 
-struct GCodeJobFixture {
+// Toolpaths of a job, grouped into operations, as the toolpath generator
+// stores them: the tool's output in c0x, z in c0y and the feed (mm/s, 0 a
+// travel) in c1x.
+struct JobPaths {
     std::vector<std::unique_ptr<PathShape>> paths;
-    std::vector<std::unique_ptr<Cut_Profile>> cuts;
     QList<GCodeJobOperation> operations;
     Rect2 bounds;
 
@@ -40,6 +42,21 @@ struct GCodeJobFixture {
         paths.push_back(std::move(path));
         return paths.back().get();
     }
+
+    // Every vertex the job should reach, in order, in job coordinates.
+    QList<JobPoint> Expected() const
+    {
+        QList<JobPoint> all;
+        for (const GCodeJobOperation &op : operations)
+            for (const PathShape *path : op.toolpaths)
+                for (const VERT &v : path->verts)
+                    all.append({ v.vx, v.vy, v.c0y, v.c1x, v.c0x });
+        return all;
+    }
+};
+
+struct GCodeJobFixture : JobPaths {
+    std::vector<std::unique_ptr<Cut_Profile>> cuts;
 
     Cut_Profile *AddCut(const QString &name, int tool, float spindle, float feed)
     {
@@ -72,17 +89,6 @@ struct GCodeJobFixture {
         operations.append({ AddCut(QStringLiteral("Outline"), 1, s, 10), { square } });
         operations.append({ AddCut(QStringLiteral("Groove"), 2, 0, 8), { line } });
         bounds = Rect2(Point2(5, 2), Point2(30, 15));
-    }
-
-    // Every vertex the job should reach, in order, in job coordinates.
-    QList<JobPoint> Expected() const
-    {
-        QList<JobPoint> all;
-        for (const GCodeJobOperation &op : operations)
-            for (const PathShape *path : op.toolpaths)
-                for (const VERT &v : path->verts)
-                    all.append({ v.vx, v.vy, v.c0y, v.c1x, v.c0x });
-        return all;
     }
 };
 

@@ -10,13 +10,7 @@ using OstraneTest::DeviceUnits;
 
 void canCamStart(Protocol_GCode &p)
 {
-    p.relativeMode = false;
-    p.currentX = p.currentY = 0;
-    p.lastMotion = -1;
-    p.lastFeed = -1;
-    p.lastPower = -1;
-    p.cutSpeed = 10;
-    p.cutPower = 50;
+    OstraneTest::StartMoves(p, OstraneTest::Distances::Absolute, 10, 50);
 }
 
 TEST(CanCamTest, SwitchesTheLaserAndWritesNoPower)

@@ -79,11 +79,7 @@ TEST_P(FixedRs274Test, InterpreterMovesMatchTheCutList)
     static const QRegularExpression motion(
         QStringLiteral(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
     static const QRegularExpression feedRate(QStringLiteral(R"(SET_FEED_RATE\(([-\d.]+)\))"));
-    QList<OstraneTest::FixedPoint> want;
-    for (const GCodeJobOperation &op : job.operations)
-        for (const PathShape *path : op.toolpaths)
-            for (const VERT &v : path->verts)
-                want.append({ v.vx, v.vy, v.c0y, v.c1x, v.c0x });
+    const QList<OstraneTest::JobPoint> want = job.Expected();
     double feedPerMinute = 0;
     double lastX = 0;
     double lastY = 0;
@@ -100,15 +96,15 @@ TEST_P(FixedRs274Test, InterpreterMovesMatchTheCutList)
         lastX = x;
         lastY = y;
         while (index < want.size()) {
-            const OstraneTest::FixedPoint &p = want[index];
+            const OstraneTest::JobPoint &p = want[index];
             const bool hit = std::fabs(x - (p.x - settings.origin.x)) < tolerance
                 && std::fabs(y - (p.y - settings.origin.y)) < tolerance
                 && (!c.checksZ || std::fabs(z - p.z) < tolerance);
             if (hit) {
                 SCOPED_TRACE(line.toStdString());
-                EXPECT_EQ(m.captured(1) == "STRAIGHT_FEED", p.speed != 0);
-                if (p.speed != 0) {
-                    EXPECT_NEAR(feedPerMinute * unit, p.speed * 60, 0.05 * unit);
+                EXPECT_EQ(m.captured(1) == "STRAIGHT_FEED", p.feed != 0);
+                if (p.feed != 0) {
+                    EXPECT_NEAR(feedPerMinute * unit, p.feed * 60, 0.05 * unit);
                 }
                 ++index;
                 break;

@@ -38,13 +38,7 @@ struct WriterCase {
 // Starts an absolute job at the origin with no modal state.
 void absoluteStart(PlainWriter &w)
 {
-    w.relativeMode = false;
-    w.currentX = w.currentY = w.currentZ = 0;
-    w.lastMotion = -1;
-    w.lastFeed = -1;
-    w.lastPower = -1;
-    w.cutSpeed = 10;
-    w.cutPower = 50;
+    OstraneTest::StartMoves(w, OstraneTest::Distances::Absolute, 10, 50);
 }
 
 const WriterCase kWriterCases[] = {
@@ -163,6 +157,15 @@ const WriterCase kWriterCases[] = {
           w.EmitScanMove(Protocol_GCode::MV_Cut, Point2(3, 0), 3, powers, out, false);
       },
       "G1 X3 F600 S0.1:0.2:0.3\n" },
+    { "UserOriginHeaderGoesThereThenRelative",
+      [](PlainWriter &w, QByteArray &out) {
+          absoluteStart(w);
+          w.variablePower = 0;
+          w.userOrigin = Point2(12.5f, 7);
+          w.OutputHeader(CUT_ORIGIN_USER, out);
+          out += w.relativeMode ? "relative" : "absolute";
+      },
+      "G00 G17 G40 G21 G54\nG90\nG0 Z5\nG90\nG0 X12.5 Y7\nG91\nrelative" },
 };
 
 class GCodeWriterTest : public testing::TestWithParam<WriterCase> {

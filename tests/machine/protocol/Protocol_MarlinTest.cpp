@@ -26,13 +26,7 @@ struct MarlinCase {
 // A relative job from the current position at 20 mm/s and 50 %.
 void relativeStart(Protocol_Marlin &m)
 {
-    m.relativeMode = true;
-    m.currentX = m.currentY = 0;
-    m.lastMotion = -1;
-    m.lastFeed = -1;
-    m.lastPower = -1;
-    m.cutSpeed = 20;
-    m.cutPower = 50;
+    OstraneTest::StartMoves(m, OstraneTest::Distances::Relative, 20, 50);
 }
 
 const MarlinCase kMarlinCases[] = {
