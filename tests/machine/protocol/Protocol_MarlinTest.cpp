@@ -238,7 +238,8 @@ TEST_F(MarlinSettingsTest, TheSettingsReportReachesTheDialogAndTheUnits)
     EXPECT_TRUE(marlin.SetMachineSettingsValues(change));
     EXPECT_EQ(fake.armedLines(), (QList<QByteArray> { "M92 Y81.5", "M204 P500", "M500" }));
 
-    // The thread does not answer for Marlin's own simulation limits.
+    // Marlin offers no simulation limits from the controller: the record
+    // stays as it was.
     MotionPlannerParams params;
     params.maxSpeedX = 7;
     EXPECT_FALSE(marlin.ReadSimulationValues(params));
