@@ -52,8 +52,7 @@ TEST(TabRelocatorTest, ProjectPointNearPrim)
         SCOPED_TRACE(c.name);
         Point2 p = c.point;
         EXPECT_NEAR(TabRelocator::ProjectPointNearPrim(c.prim, *c.path, p), c.position, 1e-5);
-        EXPECT_NEAR(p.x, c.moved.x, 1e-5);
-        EXPECT_NEAR(p.y, c.moved.y, 1e-5);
+        EXPECT_LT((p - c.moved).Length(), 1e-5f);
         ++ran;
     }
     EXPECT_EQ(ran, 6);
@@ -381,8 +380,7 @@ TEST(TabRelocatorTest, TabsSurviveOffsets)
             EXPECT_GT(tabs[0].x, 40.0f);
             EXPECT_LT(tabs[0].y, 0.0f);
         } else {
-            EXPECT_NEAR(tabs[0].x, c.expected.x, 0.01);
-            EXPECT_NEAR(tabs[0].y, c.expected.y, 0.01);
+            EXPECT_LT((tabs[0] - c.expected).Length(), 0.01f);
         }
         ASSERT_EQ(run.assignment.value(0).size(), 2);
         EXPECT_NEAR(run.assignment.value(0).at(1).param, c.hitDistance, 0.01);
@@ -497,8 +495,7 @@ TEST(TabRelocatorTest, TabsBesideANeckTheToolCannotEnter)
         }
         EXPECT_EQ(found >= 0, c.kept);
         if (found >= 0 && c.kept) {
-            EXPECT_NEAR(placed.at(found + 1).point.x, c.expected.x, 0.01);
-            EXPECT_NEAR(placed.at(found + 1).point.y, c.expected.y, 0.01);
+            EXPECT_LT((placed.at(found + 1).point - c.expected).Length(), 0.01f);
         }
         ++ran;
     }
@@ -531,8 +528,7 @@ TEST(TabRelocatorTest, TabsNearerAnotherShapesPathMoveToTheirOwn)
         ASSERT_EQ(pairs.size(), 2);
         const int which = (pairs[1].point - tabs[0]).Length() < 0.001f ? 0 : 1;
         EXPECT_LT((pairs[1].point - tabs[which]).Length(), 0.001f);
-        EXPECT_NEAR(pairs[0].point.x, corners[which].x, 0.01);
-        EXPECT_NEAR(pairs[0].point.y, corners[which].y, 0.01);
+        EXPECT_LT((pairs[0].point - corners[which]).Length(), 0.01f);
         EXPECT_EQ(pairs[0].param, 0.0f);
         EXPECT_NEAR(pairs[1].param, 4.2426, 0.01);
         EXPECT_EQ(run.tabsOf(k).size(), 1);
