@@ -79,15 +79,15 @@ TEST_F(InlayShapesTest, PlugTabsFollowTheOutlineOrAreReported)
 {
     // The plug's outline is the block shrunk by the allowance with corners
     // rounded by the tool: a corner tab moves onto the rounded corner, then
-    // out to the cut around it. A speck too small to inlay, far from the
+    // out to the cut around it. A crumb too small to inlay, far from the
     // rest, loses its tab with a warning instead of letting the plug free.
     PathShape *block = add(Rect(0, 0, 30, 20));
     block->SetTabs({ Point2(0, 0), Point2(15, 0) }, true);
     block->SetTabsClean();
-    PathShape *speck = add(Rect(200, 0, 4, 4));
-    speck->SetTabs({ Point2(202, 0) }, true);
-    speck->SetTabsClean();
-    auto *male = addOp<Cut_MaleInlay>({ block, speck });
+    PathShape *crumb = add(Rect(200, 0, 4, 4));
+    crumb->SetTabs({ Point2(202, 0) }, true);
+    crumb->SetTabsClean();
+    auto *male = addOp<Cut_MaleInlay>({ block, crumb });
     male->tool.diameterMm = 6.0f;
     male->allowance = 0.5f;
     male->Tabs.enabled = true;
