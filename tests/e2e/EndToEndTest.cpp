@@ -5,7 +5,12 @@
 #include "EndToEndKit.h"
 
 #include "GrblRig.h"
+#include "ToolSetterKit.h"
 #include "WireLines.h"
+
+#include "core/Globs.h"
+#include "core/ToolModel.h"
+#include "core/ToolState.h"
 
 #include "operations/Cut_Drill.h"
 #include "operations/Cut_Pocket.h"
@@ -32,6 +37,7 @@ public:
     void TearDown() override
     {
         ENG.deviceUnits.SetUnits(UNITS_MM_SEC);
+        Globs::Tool()->state()->Reset();
         ToolpathFixture::TearDown();
     }
 
@@ -377,6 +383,95 @@ TEST_F(EndToEndTest, GrblJobStreamsWholeToTheController)
     EXPECT_EQ(rig.fake.overflows(), 0);
     EXPECT_LE(rig.fake.maxLevel(), 127);
     EXPECT_TRUE(rig.protocol->commandOk.load());
+}
+
+// The tool changes of a job carry tool length probe points ("@T"). At each
+// the stream stops, waits until the machine rests, measures the new tool on
+// the setter and sets its offset, waits for rest again and goes on: the job
+// still reaches the controller whole, the probe cycles and offsets between
+// its pieces.
+TEST_F(EndToEndTest, ToolProbePointsPauseMeasureAndResumeAStreamedJob)
+{
+    QString message;
+    ASSERT_TRUE(open(SamplePath("two-tools"), &message)) << message.toStdString();
+    generateProject();
+    ASSERT_TRUE(problems().isEmpty()) << problems().toStdString();
+    ENG.deviceUnits.SetUnits(UNITS_MM_MIN);
+    QByteArray program = GenerateJob(*builder, "grbl", JobToolChange::Probed, ";");
+    // What must reach the wire of each piece between the probe points.
+    QList<QList<QByteArray>> pieces(1);
+    for (const QByteArray &line : program.split('\n')) {
+        if (line.trimmed() == "@T")
+            pieces.append(QList<QByteArray>());
+        else
+            pieces.last() += OstraneTest::WireLines(line);
+    }
+    ASSERT_EQ(pieces.size(), 3) << "a probe point after each of the two tool changes";
+
+    OstraneTest::GrblRig rig(OstraneTest::FakeGrbl::Link::Pty, path());
+    ASSERT_TRUE(rig.Start());
+    OstraneTest::InstallToolSetter(rig);
+    ToolState *state = Globs::Tool()->state();
+    state->resetProbe(nullptr);
+    // The slot's tool goes first and becomes the reference (touching at
+    // -31.5); the outline's tool is 2.5 shorter. Each cycle reports a fast
+    // then a precise touch.
+    rig.fake.setScript(OstraneTest::ToolSetterReports({ -31.2f, -31.5f, -28.8f, -29.0f }));
+    constexpr int kMovingReports = 3;
+    rig.fake.MoveAfterEachLine(kMovingReports);
+    rig.fake.Arm();
+    ASSERT_EQ(rig.protocol->SendCutData(program, false, Protocol::JobData), 0);
+    const qsizetype total = pieces[0].size() + pieces[1].size() + pieces[2].size();
+    ASSERT_TRUE(rig.fake.waitFor([&] { return rig.fake.armedLines().size() >= total; }, 120000));
+    ASSERT_TRUE(rig.WaitIdle());
+    EXPECT_TRUE(rig.protocol->commandOk.load());
+    EXPECT_TRUE(rig.messages.texts(2).isEmpty()) << rig.messages.texts(2).join('|').toStdString();
+
+    const QList<QByteArray> cycle = OstraneTest::WireLines(rig.protocol->TLOMoveData());
+    ASSERT_FALSE(cycle.isEmpty());
+    const QList<QByteArray> lines = rig.fake.armedLines();
+    const QList<QByteArray> firstOffset = OstraneTest::WireLines(rig.protocol->GetTLOCommand(0));
+    const QList<QByteArray> secondOffset
+        = OstraneTest::WireLines(rig.protocol->GetTLOCommand(2.5f));
+    EXPECT_EQ(firstOffset.constLast(), "G43.1 Z0");
+    EXPECT_EQ(secondOffset.constLast(), "G43.1 Z2.5");
+    const QList<QByteArray> expected
+        = pieces[0] + cycle + firstOffset + pieces[1] + cycle + secondOffset + pieces[2];
+    EXPECT_EQ(lines, expected) << lines.join('|').toStdString();
+    EXPECT_EQ(rig.fake.overflows(), 0);
+    EXPECT_LE(rig.fake.maxLevel(), 127);
+    EXPECT_NEAR(state->getTLO(), 2.5f, 1e-4f);
+
+    // The stream held at each step: the machine, still moving after its
+    // last line, answered Run to the status queries until it came to rest,
+    // and only then did the next line go out.
+    const QList<qint64> taken = rig.fake.armedArrivals();
+    ASSERT_EQ(taken.size(), lines.size());
+    const QByteArray realtime = rig.fake.realtimeBytes();
+    const QList<qint64> realtimeAt = rig.fake.realtimeArrivals();
+    auto queriesBefore = [&](qsizetype line) {
+        int n = 0;
+        for (qsizetype i = 0; i < realtime.size() && i < realtimeAt.size(); ++i)
+            n += realtime[i] == '?' && realtimeAt[i] > taken[line - 1]
+                && realtimeAt[i] < taken[line];
+        return n;
+    };
+    // Before each probe cycle, before each offset and before the next piece.
+    const QList<QByteArray> *offsets[] = { &firstOffset, &secondOffset };
+    QList<qsizetype> holds;
+    qsizetype at = pieces[0].size();
+    for (int point = 0; point < 2; ++point) {
+        const qsizetype offset = at + cycle.size();
+        const qsizetype next = offset + offsets[point]->size();
+        holds << at << offset << next;
+        at = next + pieces[point + 1].size();
+    }
+    for (qsizetype line : std::as_const(holds)) {
+        SCOPED_TRACE(lines.value(line).toStdString());
+        EXPECT_GE(queriesBefore(line), kMovingReports + 1);
+    }
+    // Within a piece the stream does not wait for the machine.
+    EXPECT_EQ(queriesBefore(1), 0);
 }
 
 // A damaged file opens with a clear message or not at all, and never

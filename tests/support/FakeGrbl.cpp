@@ -132,6 +132,7 @@ void FakeGrbl::Arm()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_armed = true;
     m_armedLines.clear();
+    m_armedArrivals.clear();
     m_minFillLevel = INT_MAX;
 }
 
@@ -203,6 +204,12 @@ QList<QByteArray> FakeGrbl::armedLines() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_armedLines;
+}
+
+QList<qint64> FakeGrbl::armedArrivals() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_armedArrivals;
 }
 
 QByteArray FakeGrbl::sessionBytes() const
@@ -282,6 +289,10 @@ void FakeGrbl::handleRealtime(unsigned char byte)
             state = "Hold:0";
         else if (m_rx.contains('\n'))
             state = "Run";
+        else if (m_movingFor > 0) {
+            --m_movingFor;
+            state = "Run";
+        }
         writeOut(QByteArray("<") + state
                  + "|MPos:0.000,0.000,0.000|FS:0,0|WCO:0.000,0.000,0.000>\r\n");
         break;
@@ -397,8 +408,11 @@ void FakeGrbl::processLines()
             line.chop(1);
         if (!m_sessionLines.isEmpty())
             m_sessionLines.last().append(line);
-        if (m_armed)
+        if (m_armed) {
             m_armedLines.append(line);
+            m_armedArrivals.append(fakeNowNs());
+        }
+        m_movingFor = m_moveReports.load();
         answer(line);
         m_changed.notify_all();
     }

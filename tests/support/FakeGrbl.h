@@ -78,6 +78,10 @@ public:
     void StallAfter(int lines) { m_stallAfter = lines; }
     // Takes no line at all while set; the buffer fills up.
     void Stall(bool stall) { m_stalled = stall; }
+    // The machine goes on moving after it took a line, as a real one does
+    // after its ok: that many status reports say Run even with an empty
+    // buffer (0, the default: Idle as soon as the buffer is empty).
+    void MoveAfterEachLine(int reports) { m_moveReports = reports; }
     // Writes bytes to the streamer unasked (alarms, noise).
     void Inject(const QByteArray &bytes);
     // Holds each line until the buffer holds at least this many bytes,
@@ -93,6 +97,8 @@ public:
     // --- What the controller saw ---
     // Lines taken since Arm(), in order, without their line ends.
     QList<QByteArray> armedLines() const;
+    // Monotonic nanoseconds at which each of armedLines() was taken.
+    QList<qint64> armedArrivals() const;
     // Every byte of the current session that went into the line buffer.
     QByteArray sessionBytes() const;
     // Sessions started so far (banners sent on a new link).
@@ -144,6 +150,7 @@ private:
     QByteArray m_sessionBytes;
     QList<QList<QByteArray>> m_sessionLines;
     QList<QByteArray> m_armedLines;
+    QList<qint64> m_armedArrivals;
     QByteArray m_realtime;
     QList<qint64> m_realtimeArrivals;
     bool m_armed = false;
@@ -151,6 +158,8 @@ private:
     std::atomic<int> m_replyDelayMs { 0 };
     std::atomic<int> m_stallAfter { 0 };
     std::atomic<bool> m_stalled { false };
+    std::atomic<int> m_moveReports { 0 };
+    int m_movingFor = 0; // status reports still saying Run
     int m_fillBytes = 0;
     int m_fillTotal = 0;
     qint64 m_fillWaitSince = -1;

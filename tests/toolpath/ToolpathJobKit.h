@@ -16,6 +16,7 @@ namespace ToolpathTestKit {
 enum class JobToolChange {
     Comment, // the flavour's default: a comment naming the tool
     Written, // a real change, "T{tool} M6"
+    Probed, // a real change, then a tool length probe point ("@T")
 };
 
 // The job of the builder's toolpaths for a flavour, in the device units
@@ -29,13 +30,15 @@ inline QByteArray GenerateJob(CutBuilder &builder, const char *flavor,
     device.Set(QLatin1StringView("GCodeFlavor"), QString::fromLatin1(flavor));
     if (commentChars)
         device.Set(QLatin1StringView("CommentChars"), QString::fromLatin1(commentChars));
-    if (toolChange == JobToolChange::Written)
+    if (toolChange != JobToolChange::Comment)
         device.Set(QLatin1StringView("OutputToolChange"), true);
+    if (toolChange == JobToolChange::Probed)
+        device.Set(QLatin1StringView("HasToolLengthProbe"), true);
     Protocol_GCode_Custom protocol(
         UserGCodeBlockManager::StringToFlavor(QString::fromLatin1(flavor)));
     protocol.SetDevicePointer(&device);
     protocol.CacheSettings();
-    if (toolChange == JobToolChange::Written)
+    if (toolChange != JobToolChange::Comment)
         protocol.UpdateGCodeBlocks(QStringLiteral("tool_change"), QStringLiteral("T{tool} M6"));
     PROTOCOL_CUTSETTINGS settings;
     settings.originType = CUT_ORIGIN_ABSOLUTE;

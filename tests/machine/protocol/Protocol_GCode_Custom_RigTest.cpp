@@ -12,6 +12,7 @@
 
 #include "GrblRig.h"
 #include "ManualClock.h"
+#include "ToolSetterKit.h"
 #include "TestSupport.h"
 
 #include <QJsonObject>
@@ -28,29 +29,7 @@ namespace {
 
 using OstraneTest::FakeGrbl;
 using OstraneTest::GrblRig;
-
-CNCProbeDefinition rigToolSetter()
-{
-    return CNCProbeDefinition(PROBE_TOOL, ToolPosition(-10, -20, -30), ToolPosition(), std::nullopt,
-                              std::nullopt, 25.0f, std::nullopt, std::nullopt, std::nullopt, 40,
-                              2.5f, 0.5f, std::nullopt, std::nullopt, 5.0f, ToolPosition(),
-                              QStringLiteral("Setter"));
-}
-
-// Answers each probing move with a report: touched ("…:1") at the given
-// heights, in turn, or missed (":0") once they run out.
-FakeGrbl::Script probeReports(QList<float> heights)
-{
-    auto remaining = std::make_shared<QList<float>>(std::move(heights));
-    return [remaining](const QByteArray &line, int) -> QByteArray {
-        if (!line.startsWith("G38.2"))
-            return {};
-        if (remaining->isEmpty())
-            return "[PRB:-10.000,-20.000,0.000:0]\r\nok";
-        const float z = remaining->takeFirst();
-        return "[PRB:-10.000,-20.000," + QByteArray::number(z, 'f', 3) + ":1]\r\nok";
-    };
-}
+using OstraneTest::ToolSetterReports;
 
 int linesStartingWith(const QList<QByteArray> &lines, const char *start)
 {
@@ -79,11 +58,8 @@ protected:
     void StartRig(FakeGrbl::Options options = FakeGrbl::Options())
     {
         rig = std::make_unique<GrblRig>(FakeGrbl::Link::Tcp, path(), std::move(options));
-        rig->device.Probes.insert(QStringLiteral("Setter"), rigToolSetter());
         ASSERT_TRUE(rig->Start());
-        Protocol_GCode_Custom &p = *rig->protocol;
-        p.UpdateGCodeBlocks(QStringLiteral("tool_probe"),
-                            QString::fromLatin1(p.GetToolLengthProbeCommands(rigToolSetter())));
+        OstraneTest::InstallToolSetter(*rig);
     }
 
     // From here the 100 ms waits of the probe code move an injected clock
@@ -119,7 +95,7 @@ TEST_F(MachineRigTest, ToolLengthRunAppliesTheOffsetFromTwoReports)
     ToolState *state = Globs::Tool()->state();
     state->resetProbe(nullptr);
     state->updateProbe(ToolPosition(-10, -20, -30), nullptr); // the reference tool
-    rig->fake.setScript(probeReports({ -31.2f, -31.5f }));
+    rig->fake.setScript(ToolSetterReports({ -31.2f, -31.5f }));
     rig->fake.Arm();
     ASSERT_EQ(rig->protocol->TLOMove({}), MachineOp_Done);
     const QList<QByteArray> lines = rig->fake.armedLines();
@@ -137,7 +113,7 @@ TEST_F(MachineRigTest, ToolLengthRunWithOneReportTimesOut)
 {
     StartRig();
     // The precise probe misses: its ":0" report queues nothing.
-    rig->fake.setScript(probeReports({ -31.2f }));
+    rig->fake.setScript(ToolSetterReports({ -31.2f }));
     rig->fake.Arm();
     ShortenWaits();
     const qint64 begin = clock->NowMs();
@@ -154,7 +130,7 @@ TEST_F(MachineRigTest, ToolProbePointOfAJobMeasuresAndGoesOn)
 {
     StartRig();
     Globs::Tool()->state()->resetProbe(nullptr);
-    rig->fake.setScript(probeReports({ -31.2f, -31.5f }));
+    rig->fake.setScript(ToolSetterReports({ -31.2f, -31.5f }));
     rig->fake.Arm();
     QByteArray job("G1 X1 F100\n@T\nG1 X3\n");
     ASSERT_EQ(rig->protocol->SendCutData(job, false, Protocol::JobData), 0);
@@ -172,7 +148,7 @@ TEST_F(MachineRigTest, ToolProbePointOfAJobMeasuresAndGoesOn)
 TEST_F(MachineRigTest, FailedProbeAtAToolProbePointEndsTheJob)
 {
     StartRig();
-    rig->fake.setScript(probeReports({ -31.2f }));
+    rig->fake.setScript(ToolSetterReports({ -31.2f }));
     rig->fake.Arm();
     ShortenWaits();
     QByteArray job("G1 X1 F100\n@T\nG1 X3\n");
