@@ -148,6 +148,19 @@ void Protocol_GCode::connectWith(Connection *link,
     link->Connect();
 }
 
+void Protocol_GCode::connectWithDeviceSerial(Connection *link)
+{
+    if (link && settings) {
+        settings->Get(fixedKey("BaudRate"), baudRate);
+        settings->Get(fixedKey("EnableDTR"), enableDTR);
+    }
+    connectWith(link, [this](Connection_Serial &serial) {
+        serial.baudRate = baudRate;
+        serial.enableDTR = enableDTR;
+        serial.SetIsTextBased(true);
+    });
+}
+
 QStringList Protocol_GCode::GetDataFileExtensions() const
 {
     return { QStringLiteral("gc"),  QStringLiteral("g"),  QStringLiteral("gcode"),

@@ -177,6 +177,9 @@ protected:
     // Keeps the connection, sets up a serial port with configure and
     // opens the connection; null only forgets it.
     void connectWith(Connection *link, const std::function<void(Connection_Serial &)> &configure);
+    // connectWith for a text link whose baud rate and DTR the device sets
+    // ("BaudRate", "EnableDTR"; the protocol's values when absent).
+    void connectWithDeviceSerial(Connection *link);
     // The motion word of a scan step with variable power.
     void emitScanMotionWord(bool drawn, QByteArray &out);
     // The step of a raster move from the current position (mm); false when

@@ -32,16 +32,10 @@ Protocol_GCode_Thread *Protocol_GRBL::CreateThreadObject()
 void Protocol_GRBL::SetConnection(Connection *link)
 {
     if (link && settings) {
-        settings->Get(grblKey("BaudRate"), baudRate);
-        settings->Get(grblKey("EnableDTR"), enableDTR);
         settings->Get(grblKey("AllowSettingsFetch"), allowSettingsFetch);
         settings->Get(grblKey("ShowG54Warning"), showG54Warning);
     }
-    connectWith(link, [this](Connection_Serial &serial) {
-        serial.baudRate = baudRate;
-        serial.enableDTR = enableDTR;
-        serial.SetIsTextBased(true);
-    });
+    connectWithDeviceSerial(link);
 }
 
 bool Protocol_GRBL::IsReportUnitInches()

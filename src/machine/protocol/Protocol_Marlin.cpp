@@ -4,7 +4,6 @@
 #include "core/Globs.h"
 #include "core/SettingsObject.h"
 #include "core/UnitConv.h"
-#include "machine/connection/Connection_Serial.h"
 #include "machine/control/Core_MachineSettings.h"
 
 #include <cmath>
@@ -44,18 +43,7 @@ Protocol_GCode_Thread *Protocol_Marlin::CreateThreadObject()
     return new Protocol_GCode_Thread_Marlin(this);
 }
 
-void Protocol_Marlin::SetConnection(Connection *link)
-{
-    if (link && settings) {
-        settings->Get(marlinKey("BaudRate"), baudRate);
-        settings->Get(marlinKey("EnableDTR"), enableDTR);
-    }
-    connectWith(link, [this](Connection_Serial &serial) {
-        serial.baudRate = baudRate;
-        serial.enableDTR = enableDTR;
-        serial.SetIsTextBased(true);
-    });
-}
+void Protocol_Marlin::SetConnection(Connection *link) { connectWithDeviceSerial(link); }
 
 void Protocol_Marlin::CacheSettings()
 {

@@ -4,6 +4,8 @@
 #include "machine/protocol/Protocol_Marlin.h"
 #include "machine/protocol/Protocol_Smoothie.h"
 
+#include "machine/connection/Connection_Serial.h"
+
 #include "FakeStreamThread.h"
 #include "FixedJobKit.h"
 
@@ -157,6 +159,63 @@ TEST(FixedFamilyTest, ConstructorDefaults)
         EXPECT_EQ(p->suppressLeadingZero, c.noLeadingZero);
         EXPECT_EQ(p->variablePower, c.variablePower);
     }
+}
+
+// A serial link that only records what the protocol set before connecting.
+class RecordingSerial : public Connection_Serial {
+public:
+    bool IsConnected() override { return connects > 0; }
+    void Connect() override { ++connects; }
+    bool Connect(int) override { return false; }
+    void Disconnect() override { }
+    qint64 Send(const char *, int length) override { return length; }
+    bool Receive(QByteArray &) override { return false; }
+    bool ReadLine(QByteArray &) override { return false; }
+    bool ReadLine(QByteArray &, int) override { return false; }
+
+    int connects = 0;
+};
+
+TEST(FixedFamilyTest, SerialSetUpFollowsTheDeviceOrTheFirmware)
+{
+    struct Case {
+        Factory factory;
+        int baud;
+        bool dtr;
+        bool hardwareFlow;
+        const char *target; // the port filter the protocol sets
+    };
+    // The device asks for 57600 baud with DTR.
+    const Case cases[] = {
+        { &Protocol_GRBL::CreateGRBL, 57600, true, false, "" },
+        { &Protocol_GRBL_M3::CreateGRBL_M3, 57600, true, false, "" },
+        { &Protocol_Gerbil_STM::CreateGerbil_STM, 230400, true, false, "22336:1155" },
+        { &Protocol_Marlin::CreateMarlin, 57600, true, false, "" },
+        { &Protocol_Smoothie::CreateSmoothie, 115200, true, true, "24597:7504" },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        UserDeviceDef device;
+        device.Set(QLatin1StringView("BaudRate"), 57600);
+        device.Set(QLatin1StringView("EnableDTR"), true);
+        std::unique_ptr<Protocol_GCode> p(static_cast<Protocol_GCode *>(c.factory()));
+        SCOPED_TRACE(p->GetName().toStdString());
+        p->SetDevicePointer(&device);
+        RecordingSerial serial;
+        p->SetConnection(&serial);
+        EXPECT_EQ(serial.connects, 1);
+        EXPECT_EQ(serial.baudRate, c.baud);
+        EXPECT_EQ(serial.enableDTR, c.dtr);
+        EXPECT_EQ(serial.hardwareFlow, c.hardwareFlow);
+        EXPECT_TRUE(serial.textBased());
+        RecordingSerial expected;
+        if (*c.target)
+            expected.SetTargetPort(QString::fromLatin1(c.target));
+        EXPECT_EQ(serial.allowedIds, expected.allowedIds);
+        p->SetConnection(nullptr);
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
 }
 
 // --- GRBL commands -------------------------------------------------------------
