@@ -51,6 +51,13 @@ bool settingsIsMask(int number)
 
 constexpr int kBitKeyBase = 65536;
 
+// A settings query waits a little for the command in hand, then goes on.
+void settingsWaitWhileBusy(Protocol_GCode_Base *protocol)
+{
+    for (int waits = 0; waits < 10 && protocol->IsBusy(); ++waits)
+        QThread::msleep(50);
+}
+
 // One Marlin settings command: its letters and the value keys they fill, in
 // the order the command is written.
 struct MarlinLetterKey {
@@ -178,8 +185,7 @@ bool GetMachineSettingsValues_Grbl(QMap<int, QVariant> &values, Protocol_GCode_B
 {
     if (!protocol || !thread)
         return false;
-    for (int waits = 0; waits < 10 && protocol->IsBusy(); ++waits)
-        QThread::msleep(50);
+    settingsWaitWhileBusy(protocol);
     if (!protocol->SendCommand("$$\n", true))
         return false;
     const QMap<int, float> raw = thread->ControllerSettings();
@@ -381,8 +387,7 @@ bool GetMachineSettingsValues_Marlin(QMap<int, QVariant> &values, Protocol_GCode
 {
     if (!protocol || !thread)
         return false;
-    for (int waits = 0; waits < 10 && protocol->IsBusy(); ++waits)
-        QThread::msleep(50);
+    settingsWaitWhileBusy(protocol);
     // The thread collects every reply line until the command's "ok".
     thread->captureOutput.exchange(true);
     if (!protocol->SendCommand("M503 S0\n", true)) {

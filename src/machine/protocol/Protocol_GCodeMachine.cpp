@@ -249,14 +249,14 @@ bool Protocol_GCode::JogXYZ(float x, float y, float z, float xySpeed, float zSpe
     appendJogDistanceMode(origin, program);
     safeZ = CalculateSafeZ(origin);
     const bool g53 = origin == OriginMachine && useG53;
-    // Up to the safe height, across, then down to the target height.
-    appendJogMove(
-        g53, xySpeed, 0,
-        [&](QByteArray &out) {
+    auto zWords = [this](float height) {
+        return [this, height](QByteArray &out) {
             out += " Z";
-            emitAxisValue(safeZ, out);
-        },
-        program);
+            emitAxisValue(height, out);
+        };
+    };
+    // Up to the safe height, across, then down to the target height.
+    appendJogMove(g53, xySpeed, 0, zWords(safeZ), program);
     appendJogMove(
         g53, xySpeed, power,
         [&](QByteArray &out) {
@@ -268,13 +268,7 @@ bool Protocol_GCode::JogXYZ(float x, float y, float z, float xySpeed, float zSpe
             emitCoordinate(y, out);
         },
         program);
-    appendJogMove(
-        g53, zSpeed, 0,
-        [&](QByteArray &out) {
-            out += " Z";
-            emitAxisValue(z, out);
-        },
-        program);
+    appendJogMove(g53, zSpeed, 0, zWords(z), program);
     program += "G90\n";
     return sendJogProgram(program, power);
 }
