@@ -11,6 +11,9 @@
 #include <QSerialPortInfo>
 #include <QTextStream>
 
+#include <algorithm>
+#include <atomic>
+
 bool Connection_Serial::ShowAllPorts = false;
 
 namespace {
@@ -18,6 +21,7 @@ namespace {
 QMutex s_serialPortsMutex;
 bool s_serialExcludesRead = false;
 QStringList s_serialTestPorts;
+std::atomic<int> s_openSettleMs { 1000 };
 
 bool serialParseId(const QString &piece, quint16 &value)
 {
@@ -162,6 +166,10 @@ void Connection_Serial::ClearTestPorts()
     QMutexLocker locker(&s_serialPortsMutex);
     s_serialTestPorts.clear();
 }
+
+int Connection_Serial::OpenSettleMs() { return s_openSettleMs.load(); }
+
+void Connection_Serial::SetOpenSettleMsForTest(int ms) { s_openSettleMs.store(std::max(0, ms)); }
 
 void Connection_Serial::ResetExcludeImport()
 {

@@ -65,6 +65,10 @@ public:
     static void ClearTestPorts();
     // Test seam: forget that the exclusion file was imported.
     static void ResetExcludeImport();
+    // How long a port opened without DTR settles before it counts as
+    // connected (1000 ms); tests of a fake device shorten it.
+    static int OpenSettleMs();
+    static void SetOpenSettleMsForTest(int ms);
 
     // Finds and opens the port to use: the last one first, then each id
     // filter over the candidates, taking a port that the target name or a

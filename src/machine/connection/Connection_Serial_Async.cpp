@@ -115,9 +115,15 @@ bool Connection_Serial_Async::ReadLine(QByteArray &out, int timeoutMs)
     out.clear();
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < timeoutMs) {
+    // The ring is looked at after every pause, the last one included: a
+    // thread that oversleeps the limit on a busy machine still takes the line
+    // that came meanwhile.
+    for (;;) {
+        const bool late = timer.elapsed() >= timeoutMs;
         if (m_receiveRing.Count() > 0 && TakeRingLine(m_receiveRing, out))
             return true;
+        if (late)
+            break;
         QThread::msleep(1);
     }
     out.clear();

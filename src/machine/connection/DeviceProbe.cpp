@@ -10,15 +10,31 @@
 
 namespace {
 
-std::atomic<double> &probeTimeScale()
+// Test seams: pauses are the fixed sleeps (the device's time to answer),
+// limits how long a phase lasts and a read waits; no read waits less than
+// the floor.
+struct ProbeTiming {
+    std::atomic<double> pauseScale { 1.0 };
+    std::atomic<double> limitScale { 1.0 };
+    std::atomic<int> readFloorMs { 0 };
+};
+
+ProbeTiming &probeTiming()
 {
-    static std::atomic<double> s_scale { 1.0 };
-    return s_scale;
+    static ProbeTiming s_timing;
+    return s_timing;
 }
 
-int probeMs(int ms) { return std::max(1, int(ms * probeTimeScale().load())); }
+int probeMs(int ms)
+{
+    const ProbeTiming &timing = probeTiming();
+    return std::max({ 1, int(ms * timing.limitScale.load()), timing.readFloorMs.load() });
+}
 
-void probeSleep(int ms) { QThread::msleep(ulong(probeMs(ms))); }
+void probeSleep(int ms)
+{
+    QThread::msleep(ulong(std::max(1, int(ms * probeTiming().pauseScale.load()))));
+}
 
 // A clock that reads in unscaled milliseconds, so limits compare as written.
 class ProbeClock {
@@ -27,8 +43,7 @@ public:
     void restart() { m_timer.restart(); }
     qint64 elapsed() const
     {
-        const double scale = probeTimeScale().load();
-        return scale > 0 ? qint64(double(m_timer.elapsed()) / scale) : m_timer.elapsed();
+        return qint64(double(m_timer.elapsed()) / probeTiming().limitScale.load());
     }
 
 private:
@@ -121,9 +136,12 @@ struct GrblFacts {
 
 const char *DeviceProbe::VarnosetProMachineType() { return "VARNOSET_PRO"; }
 
-void DeviceProbe::SetTimeScaleForTest(double scale)
+void DeviceProbe::SetTimeScaleForTest(double pauseScale, double limitScale, int readFloorMs)
 {
-    probeTimeScale().store(scale > 0 ? scale : 1.0);
+    ProbeTiming &timing = probeTiming();
+    timing.pauseScale.store(pauseScale > 0 ? pauseScale : 1.0);
+    timing.limitScale.store(limitScale > 0 ? limitScale : 1.0);
+    timing.readFloorMs.store(std::max(0, readFloorMs));
 }
 
 bool DeviceProbe::ProbeLibUSBDevices(quint16 vendorId, quint16 productId)

@@ -73,8 +73,12 @@ public:
     // "MTYP:" part of its status reply.
     static const char *VarnosetProMachineType();
 
-    // Test seam: every wait and time limit is multiplied by this (1 normally).
-    static void SetTimeScaleForTest(double scale);
+    // Test seam: the fixed pauses and the phase and read limits are
+    // multiplied by these (1 normally), and no read waits less than the
+    // floor. A fake device answers at once, so pauses and phases can shrink;
+    // a loaded machine holds an answer back by a time of its own, whatever
+    // the limit, so the floor keeps short reads from missing it.
+    static void SetTimeScaleForTest(double pauseScale, double limitScale, int readFloorMs = 0);
 
 private:
     void AppendGrblRecord(int state, bool dtr, bool &found);

@@ -58,8 +58,9 @@ void SerialThread::preparePort()
         if (!m_port->setDataTerminalReady(true))
             m_port->clearError();
     } else {
-        for (int i = 0; i < 20 && !stopRequested; ++i)
-            QThread::msleep(50);
+        const int settleMs = Connection_Serial::OpenSettleMs();
+        for (int waited = 0; waited < settleMs && !stopRequested; waited += 50)
+            QThread::msleep(ulong(std::min(50, settleMs - waited)));
     }
     if (!m_connection->hardwareFlow && !m_port->setRequestToSend(true))
         m_port->clearError();

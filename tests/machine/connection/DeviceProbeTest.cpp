@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <functional>
+
+#include <poll.h>
 #include <thread>
 
 namespace {
@@ -72,7 +74,9 @@ private:
                 m_pty.write(banner);
             }
             ++idle;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // Wakes as soon as a command comes, so answers are not held back.
+            pollfd ready { m_pty.peerFd(), POLLIN, 0 };
+            ::poll(&ready, 1, 2);
         }
     }
 
@@ -103,7 +107,13 @@ class DeviceProbeTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        DeviceProbe::SetTimeScaleForTest(0.5);
+        // The fake answers at once, so pauses and phases shrink; a loaded
+        // machine can hold an answer back well past 100 ms, so every read
+        // waits at least 400 ms.
+        DeviceProbe::SetTimeScaleForTest(0.25, 0.5, 400);
+        // A pty needs no settling; a short one keeps the probe's 1500 ms
+        // open limit well clear of it on a loaded machine.
+        Connection_Serial::SetOpenSettleMsForTest(100);
         ASSERT_TRUE(m_dir.isValid());
         m_pty = std::make_unique<SocatPty>(m_dir.path());
         ASSERT_TRUE(m_pty->start());
@@ -112,7 +122,8 @@ protected:
     void TearDown() override
     {
         Connection_Serial::ClearTestPorts();
-        DeviceProbe::SetTimeScaleForTest(1.0);
+        DeviceProbe::SetTimeScaleForTest(1.0, 1.0);
+        Connection_Serial::SetOpenSettleMsForTest(1000);
     }
 
     Connection_Serial::PortInfo port(quint16 vendor, quint16 product) const
@@ -132,6 +143,7 @@ protected:
     {
         Connection_Serial_Async serial;
         serial.SetTargetPort(m_pty->devicePath());
+        serial.enableDTR = true; // no settling second after the open
         const bool open = serial.Connect(3000);
         serial.Release();
         return open;
