@@ -94,47 +94,18 @@ bool Protocol_GCode::Init()
 bool Protocol_GCode::GetRotarySettings(bool &enabled, int &axis, float &unitsPerRevolution,
                                        float &diameter)
 {
-    if (!settings)
-        return false;
-    enabled = false;
-    axis = 1;
-    unitsPerRevolution = 360;
-    diameter = 50;
-    settings->Get(fixedKey("rotaryMode"), enabled);
-    settings->Get(fixedKey("rotaryAxis"), axis);
-    settings->Get(fixedKey("rotarySteps"), unitsPerRevolution);
-    settings->Get(fixedKey("rotaryDiameter"), diameter);
-    return true;
+    return readRotarySettings(enabled, axis, unitsPerRevolution, diameter);
 }
 
 bool Protocol_GCode::EnableRotaryMode(bool enabled, int axis, float unitsPerRevolution,
                                       float diameter)
 {
-    if (!settings)
-        return false;
-    settings->Set(fixedKey("rotaryMode"), enabled);
-    settings->Set(fixedKey("rotaryAxis"), axis);
-    settings->Set(fixedKey("rotarySteps"), unitsPerRevolution);
-    settings->Set(fixedKey("rotaryDiameter"), diameter);
-    return true;
+    return storeRotarySettings(enabled, axis, unitsPerRevolution, diameter);
 }
 
-bool Protocol_GCode::GetRotaryEnabled(bool &enabled)
-{
-    if (!settings)
-        return false;
-    enabled = false;
-    settings->Get(fixedKey("rotaryMode"), enabled);
-    return true;
-}
+bool Protocol_GCode::GetRotaryEnabled(bool &enabled) { return readRotaryEnabled(enabled); }
 
-bool Protocol_GCode::SetRotaryEnabled(bool enabled)
-{
-    if (!settings)
-        return false;
-    settings->Set(fixedKey("rotaryMode"), enabled);
-    return true;
-}
+bool Protocol_GCode::SetRotaryEnabled(bool enabled) { return storeRotaryEnabled(enabled); }
 
 void Protocol_GCode::connectWith(Connection *link,
                                  const std::function<void(Connection_Serial &)> &configure)

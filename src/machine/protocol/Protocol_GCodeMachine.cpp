@@ -8,7 +8,6 @@
 #include "core/ToolModel.h"
 #include "core/ToolState.h"
 #include "core/UnitConv.h"
-#include "ui/kit/Core_Message.h"
 
 #include <QDebug>
 #include <QThread>
@@ -142,16 +141,8 @@ bool Protocol_GCode::SetFinishToCurrentPosition()
     float y = 0;
     if (!Protocol::GetPositions(x, y))
         return false;
-    const float width = deviceDef ? deviceDef->Width : 0.0f;
-    const float height = deviceDef ? deviceDef->Height : 0.0f;
-    if (x < 0 || x > width || y < 0 || y > height) {
-        const QString text
-            = tr("The current position (%1 x, %2 y) is outside the workspace.  Are you sure?")
-                  .arg(x, 0, 'g')
-                  .arg(y, 0, 'g');
-        if (!Core_Message::ShowWarn(tr("Coordinate out of bounds"), text, true))
-            return false;
-    }
+    if (!confirmFinishPosition(x, y))
+        return false;
     userFinish = Point2(x, y);
     userFinishEnabled = true;
     if (settings)

@@ -12,6 +12,7 @@
 #include "document/Project.h"
 #include "preview/MotionPlannerParams.h"
 #include "services/BuildEnvUtil.h"
+#include "ui/kit/Core_Message.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -147,6 +148,62 @@ void Protocol_GCode_Base::setDeviceBaudRate(int rate)
     baudRate = rate;
     if (settings)
         settings->Set(gcodeBaseKey("BaudRate"), rate);
+}
+
+bool Protocol_GCode_Base::readRotarySettings(bool &enabled, int &axis, float &steps,
+                                             float &diameter) const
+{
+    if (!settings)
+        return false;
+    enabled = false;
+    axis = 1;
+    steps = 360;
+    diameter = 50;
+    settings->Get(gcodeBaseKey("rotaryMode"), enabled);
+    settings->Get(gcodeBaseKey("rotaryAxis"), axis);
+    settings->Get(gcodeBaseKey("rotarySteps"), steps);
+    settings->Get(gcodeBaseKey("rotaryDiameter"), diameter);
+    return true;
+}
+
+bool Protocol_GCode_Base::storeRotarySettings(bool enabled, int axis, float steps, float diameter)
+{
+    if (!settings)
+        return false;
+    settings->Set(gcodeBaseKey("rotaryMode"), enabled);
+    settings->Set(gcodeBaseKey("rotaryAxis"), axis);
+    settings->Set(gcodeBaseKey("rotarySteps"), steps);
+    settings->Set(gcodeBaseKey("rotaryDiameter"), diameter);
+    return true;
+}
+
+bool Protocol_GCode_Base::readRotaryEnabled(bool &enabled) const
+{
+    if (!settings)
+        return false;
+    enabled = false;
+    settings->Get(gcodeBaseKey("rotaryMode"), enabled);
+    return true;
+}
+
+bool Protocol_GCode_Base::storeRotaryEnabled(bool enabled)
+{
+    if (!settings)
+        return false;
+    settings->Set(gcodeBaseKey("rotaryMode"), enabled);
+    return true;
+}
+
+bool Protocol_GCode_Base::confirmFinishPosition(float x, float y)
+{
+    const float width = deviceDef ? deviceDef->Width : 0.0f;
+    const float height = deviceDef ? deviceDef->Height : 0.0f;
+    if (x >= 0 && x <= width && y >= 0 && y <= height)
+        return true;
+    const QString text
+        = tr("The current position (%1 x, %2 y) is outside the workspace.  Are you sure?")
+              .arg(QString::number(x, 'g', 6), QString::number(y, 'g', 6));
+    return Core_Message::ShowWarn(tr("Coordinate out of bounds"), text, true, false);
 }
 
 float Protocol_GCode_Base::deviceSScale()
@@ -646,7 +703,8 @@ bool Protocol_GCode_Base::SimulationValuesFromGrbl(const QMap<int, QVariant> &va
         return false;
     params.maxAccelX = params.scanAccelX = float(values.value(120).toDouble());
     params.maxAccelY = params.scanAccelY = float(values.value(121).toDouble());
-    params.maxAccelZ = values.contains(122) ? float(values.value(122).toDouble()) : params.maxAccelY;
+    params.maxAccelZ
+        = values.contains(122) ? float(values.value(122).toDouble()) : params.maxAccelY;
     params.fastWhiteScan = skipWhite;
     params.fastWhiteScanSpeed = std::min(skipWhiteSpeed, params.maxSpeedX);
     return true;

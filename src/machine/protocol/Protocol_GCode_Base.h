@@ -260,6 +260,15 @@ protected:
     float deviceSScale();
     void setDeviceSScale(float scale);
     static void pollSleep(int ms);
+    // The rotary settings kept with the device (defaults: off, axis 1, 360
+    // steps, 50 mm); false without a device.
+    bool readRotarySettings(bool &enabled, int &axis, float &steps, float &diameter) const;
+    bool storeRotarySettings(bool enabled, int axis, float steps, float diameter);
+    bool readRotaryEnabled(bool &enabled) const;
+    bool storeRotaryEnabled(bool enabled);
+    // A finish position outside the work area stands only when the user
+    // confirms it.
+    bool confirmFinishPosition(float x, float y);
     // Waits (ten 100 ms steps) for the previous hand-over to finish; a
     // dropped connection lets the hand-over go on.
     bool waitForPreviousHandOver();

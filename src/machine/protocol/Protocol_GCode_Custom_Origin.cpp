@@ -12,7 +12,6 @@
 #include "core/ToolModel.h"
 #include "core/ToolState.h"
 #include "core/UnitConv.h"
-#include "ui/kit/Core_Message.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -133,15 +132,8 @@ bool Protocol_GCode_Custom::SetFinishToCurrentPosition()
     float y = 0;
     if (IsBusy() || !IsConnected() || !GetPositions(x, y))
         return false;
-    const float width = deviceDef ? deviceDef->Width : 0.0f;
-    const float height = deviceDef ? deviceDef->Height : 0.0f;
-    if (x < 0 || x > width || y < 0 || y > height) {
-        const QString text
-            = tr("The current position (%1 x, %2 y) is outside the workspace.  Are you sure?")
-                  .arg(QString::number(x, 'g', 6), QString::number(y, 'g', 6));
-        if (!Core_Message::ShowWarn(tr("Coordinate out of bounds"), text, true, false))
-            return false;
-    }
+    if (!confirmFinishPosition(x, y))
+        return false;
     userFinish = Point2(x, y);
     userFinishEnabled = true;
     if (settings) {
@@ -157,46 +149,17 @@ bool Protocol_GCode_Custom::SetFinishToCurrentPosition()
 bool Protocol_GCode_Custom::GetRotarySettings(bool &enabled, int &axis, float &steps,
                                               float &diameter)
 {
-    if (!deviceDef)
-        return false;
-    enabled = false;
-    axis = 1;
-    steps = 360;
-    diameter = 50;
-    deviceDef->Get(originKey("rotaryMode"), enabled);
-    deviceDef->Get(originKey("rotaryAxis"), axis);
-    deviceDef->Get(originKey("rotarySteps"), steps);
-    deviceDef->Get(originKey("rotaryDiameter"), diameter);
-    return true;
+    return readRotarySettings(enabled, axis, steps, diameter);
 }
 
 bool Protocol_GCode_Custom::EnableRotaryMode(bool enabled, int axis, float steps, float diameter)
 {
-    if (!deviceDef)
-        return false;
-    deviceDef->Set(originKey("rotaryMode"), enabled);
-    deviceDef->Set(originKey("rotaryAxis"), axis);
-    deviceDef->Set(originKey("rotarySteps"), steps);
-    deviceDef->Set(originKey("rotaryDiameter"), diameter);
-    return true;
+    return storeRotarySettings(enabled, axis, steps, diameter);
 }
 
-bool Protocol_GCode_Custom::GetRotaryEnabled(bool &enabled)
-{
-    if (!deviceDef)
-        return false;
-    enabled = false;
-    deviceDef->Get(originKey("rotaryMode"), enabled);
-    return true;
-}
+bool Protocol_GCode_Custom::GetRotaryEnabled(bool &enabled) { return readRotaryEnabled(enabled); }
 
-bool Protocol_GCode_Custom::SetRotaryEnabled(bool enabled)
-{
-    if (!deviceDef)
-        return false;
-    deviceDef->Set(originKey("rotaryMode"), enabled);
-    return true;
-}
+bool Protocol_GCode_Custom::SetRotaryEnabled(bool enabled) { return storeRotaryEnabled(enabled); }
 
 // --- After connecting, origin corner ------------------------------------------------
 
