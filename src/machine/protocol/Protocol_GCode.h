@@ -158,6 +158,8 @@ protected:
     // hands it over; true when it was taken.
     bool sendJogProgram(QByteArray &program, float power);
     void appendJogFeedAndPower(const char *feedWord, float speed, float power, QByteArray &program);
+    // " X.. Y.." of a jog target.
+    void appendJogXYWords(float x, float y, QByteArray &program);
     // The jog's frame: work offsets (G54) and absolute, machine absolute, or
     // relative.
     void appendJogDistanceMode(OriginType origin, QByteArray &program);

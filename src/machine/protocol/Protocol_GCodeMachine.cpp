@@ -35,6 +35,16 @@ void Protocol_GCode::appendJogFeedAndPower(const char *feedWord, float speed, fl
     emitPowerValue(power, program);
 }
 
+void Protocol_GCode::appendJogXYWords(float x, float y, QByteArray &program)
+{
+    program += ' ';
+    program += xLetter;
+    emitCoordinate(x, program);
+    program += ' ';
+    program += yLetter;
+    emitCoordinate(y, program);
+}
+
 void Protocol_GCode::appendJogDistanceMode(OriginType origin, QByteArray &program)
 {
     if (origin == OriginWorkpiece)
@@ -168,12 +178,7 @@ bool Protocol_GCode::JogXY(float x, float y, float speed, float power, OriginTyp
             program += ' ';
     }
     program += speed == 0 ? "G0 " : "G1 ";
-    program += ' ';
-    program += xLetter;
-    emitCoordinate(x, program);
-    program += ' ';
-    program += yLetter;
-    emitCoordinate(y, program);
+    appendJogXYWords(x, y, program);
     if (speed != 0)
         appendJogFeedAndPower(" F", speed, power, program);
     program += '\n';
@@ -249,16 +254,7 @@ bool Protocol_GCode::JogXYZ(float x, float y, float z, float xySpeed, float zSpe
     // Up to the safe height, across, then down to the target height.
     appendJogMove(g53, xySpeed, 0, zWords(safeZ), program);
     appendJogMove(
-        g53, xySpeed, power,
-        [&](QByteArray &out) {
-            out += ' ';
-            out += xLetter;
-            emitCoordinate(x, out);
-            out += ' ';
-            out += yLetter;
-            emitCoordinate(y, out);
-        },
-        program);
+        g53, xySpeed, power, [&](QByteArray &out) { appendJogXYWords(x, y, out); }, program);
     appendJogMove(g53, zSpeed, 0, zWords(z), program);
     program += "G90\n";
     return sendJogProgram(program, power);
