@@ -7,6 +7,7 @@
 
 #include "BenchMain.h"
 #include "BenchShapes.h"
+#include "BenchToolpath.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
@@ -55,23 +56,10 @@ struct BenchToolpathJob {
     }
 };
 
-void benchToolpathRun(benchmark::State &state, BenchToolpathJob &job, Cut_Cnc *op, bool cached)
+// Argument 1: the runs after the first are served from the cache.
+BenchCache benchToolpathCache(const benchmark::State &state)
 {
-    size_t vertices = 0;
-    for (auto _ : state) {
-        if (!cached)
-            op->Uncache();
-        CutBuilder builder;
-        Point2 start;
-        builder.Generate(&ENG.operations, start, job.setup, nullptr);
-        vertices = 0;
-        for (const auto &record : builder.opInfos) {
-            for (Shape *path : record->paths)
-                vertices += size_t(static_cast<PathShape *>(path)->verts.size());
-        }
-        benchmark::DoNotOptimize(vertices);
-    }
-    state.counters["vertices"] = double(vertices);
+    return state.range(0) != 0 ? BenchCache::Reuse : BenchCache::Recompute;
 }
 
 void BM_ToolpathDrill500(benchmark::State &state)
@@ -79,7 +67,7 @@ void BM_ToolpathDrill500(benchmark::State &state)
     BenchToolpathJob job;
     auto *op = job.build<Cut_Drill>(500, 2.0f, 2.0f, 10.0f, 10.0f);
     op->drillEntryType = Cut_Drill::Peck;
-    benchToolpathRun(state, job, op, state.range(0) != 0);
+    BenchGenerate(state, job.setup, op, benchToolpathCache(state));
 }
 BENCHMARK(BM_ToolpathDrill500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -88,7 +76,7 @@ void BM_ToolpathDogbone200(benchmark::State &state)
     BenchToolpathJob job;
     auto *op = job.build<Cut_DogBoneSlot>(200, 40.0f, 12.0f, 50.0f, 20.0f);
     op->stepOver = 1.0f;
-    benchToolpathRun(state, job, op, state.range(0) != 0);
+    BenchGenerate(state, job.setup, op, benchToolpathCache(state));
 }
 BENCHMARK(BM_ToolpathDogbone200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -118,7 +106,7 @@ void BM_ToolpathProfileSheet200(benchmark::State &state)
     BenchToolpathJob job;
     auto *op = benchToolpathTabbedSheet(
         job, CutSide_Outside, { Point2(30, 0), Point2(60, 20), Point2(30, 40), Point2(0, 20) });
-    benchToolpathRun(state, job, op, state.range(0) != 0);
+    BenchGenerate(state, job.setup, op, benchToolpathCache(state));
 }
 BENCHMARK(BM_ToolpathProfileSheet200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -129,7 +117,7 @@ void BM_ToolpathProfileSheet200CornerTabs(benchmark::State &state)
     BenchToolpathJob job;
     auto *op = benchToolpathTabbedSheet(
         job, CutSide_Inside, { Point2(0, 0), Point2(60, 0), Point2(60, 40), Point2(0, 40) });
-    benchToolpathRun(state, job, op, false);
+    BenchGenerate(state, job.setup, op, BenchCache::Recompute);
 }
 BENCHMARK(BM_ToolpathProfileSheet200CornerTabs)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 //   build/bench/bench_vcarve
 
 #include "BenchMain.h"
+#include "BenchToolpath.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
@@ -51,20 +52,7 @@ void BM_VCarveSerifText40(benchmark::State &state)
     ENG.operations.Link({ &text }, op);
     CNCProjectSetup setup;
 
-    size_t vertices = 0;
-    for (auto _ : state) {
-        op->Uncache();
-        CutBuilder builder;
-        Point2 start;
-        builder.Generate(&ENG.operations, start, setup, nullptr);
-        vertices = 0;
-        for (const auto &record : builder.opInfos) {
-            for (Shape *path : record->paths)
-                vertices += size_t(static_cast<PathShape *>(path)->verts.size());
-        }
-        benchmark::DoNotOptimize(vertices);
-    }
-    state.counters["vertices"] = double(vertices);
+    BenchGenerate(state, setup, op, BenchCache::Recompute);
     state.counters["prims"] = double(text.GetPath()->prims.size());
     ENG.operations.Reset();
 }
