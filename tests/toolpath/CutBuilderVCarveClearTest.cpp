@@ -23,10 +23,7 @@ protected:
     Cut_VCarve *carveOp(Shape *shape)
     {
         auto *op = addOp<Cut_VCarve>({ shape });
-        op->tool.type = cncToolDef::VBit;
-        op->tool.includedAngleDegrees = 90.0f;
-        op->tool.diameterMm = 20.0f;
-        op->tool.RecomputeToolLength();
+        MakeVBit(op->tool, 90.0f, 20.0f);
         op->passDepth = 1.0f;
         op->finalDepth = 0.0f;
         op->stepOver = 1.0f;
@@ -110,10 +107,7 @@ TEST_F(CutBuilderVCarveClearTest, ALinkedClearingClearsTheFlatBottomAndTheCarveF
         Cut_VCarve *carve = nullptr;
         if (c.inlay) {
             auto *pocket = addOp<Cut_VCarveInlayPocket>({ design });
-            pocket->tool.type = cncToolDef::VBit;
-            pocket->tool.includedAngleDegrees = 90.0f;
-            pocket->tool.diameterMm = 20.0f;
-            pocket->tool.RecomputeToolLength();
+            MakeVBit(pocket->tool, 90.0f, 20.0f);
             pocket->passDepth = 1.0f;
             pocket->finalDepth = 0.0f;
             pocket->finishStepOver = 0.5f;
@@ -174,10 +168,7 @@ TEST_F(CutBuilderVCarveClearTest, ClearingWithoutACarveOrWithAZeroFlatDepthCutsN
 
     Shape *inlay = add(Rect(50, 0, 30, 12));
     auto *pocket = addOp<Cut_VCarveInlayPocket>({ inlay });
-    pocket->tool.type = cncToolDef::VBit;
-    pocket->tool.includedAngleDegrees = 90.0f;
-    pocket->tool.diameterMm = 20.0f;
-    pocket->tool.RecomputeToolLength();
+    MakeVBit(pocket->tool, 90.0f, 20.0f);
     pocket->inlayDepth = 0.0f;
     auto *clear = clearFor(pocket, inlay);
     ignoreWarnings();

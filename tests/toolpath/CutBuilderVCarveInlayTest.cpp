@@ -40,10 +40,7 @@ protected:
         m_shapes = { add(Rect(-20, -20, 60, 60)),
                      add(Polygon({ Point2(0, 0), Point2(0, 20), Point2(20, 20), Point2(20, 0) })) };
         auto *op = addOp<Cut_VCarveInlayPlug>(m_shapes);
-        op->tool.type = cncToolDef::VBit;
-        op->tool.includedAngleDegrees = 90.0f;
-        op->tool.diameterMm = 20.0f;
-        op->tool.RecomputeToolLength();
+        MakeVBit(op->tool, 90.0f, 20.0f);
         op->inlayDepth = 3.0f;
         op->glueGap = 0.5f;
         op->surfaceGap = 0.5f;

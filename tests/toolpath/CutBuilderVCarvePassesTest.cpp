@@ -18,10 +18,7 @@ class CutBuilderVCarvePassesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_carve.tool.type = cncToolDef::VBit;
-        m_carve.tool.includedAngleDegrees = 90.0f;
-        m_carve.tool.diameterMm = 12.0f;
-        m_carve.tool.RecomputeToolLength();
+        MakeVBit(m_carve.tool, 90.0f, 12.0f);
         m_carve.stepOver = 1.0f;
         m_carve.finishStepOver = 0.25f;
         m_carve.startDepth = 1.0f;

@@ -13,6 +13,7 @@
 #include "core/OperationsManager.h"
 #include "document/Project.h"
 #include "operations/Cut_Kinds.h"
+#include "operations/cncToolDef.h"
 #include "shapes/EllipseShape.h"
 #include "shapes/PathShape.h"
 #include "toolpath/CutBuilder.h"
@@ -59,6 +60,16 @@ inline QList<VERT> Moves(const OP_INFO &record)
         moves.append(path->verts);
     }
     return moves;
+}
+
+// Makes tool a V-bit of the included angle and diameter; its cutting length
+// follows from them.
+inline void MakeVBit(cncToolDef &tool, float includedAngleDegrees, float diameterMm)
+{
+    tool.type = cncToolDef::VBit;
+    tool.includedAngleDegrees = includedAngleDegrees;
+    tool.diameterMm = diameterMm;
+    tool.RecomputeToolLength();
 }
 
 // The button of the troubleshooting box that generates in spite of the
