@@ -9,8 +9,6 @@
 #include "Rs274Runner.h"
 #include "TestSupport.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 using OstraneTest::FixedJob;
@@ -74,25 +72,17 @@ TEST_P(FixedRs274Test, InterpreterMovesMatchTheCutList)
     const QString output = OstraneTest::RunRs274(path(), file, tools);
     ASSERT_FALSE(output.isEmpty()) << accepted.toStdString();
 
-    const double unit = c.inch ? 25.4 : 1.0;
     const double tolerance = c.inch ? 0.00005 * 25.4 + 1e-6 : 0.001;
-    static const QRegularExpression motion(
-        QStringLiteral(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
-    static const QRegularExpression feedRate(QStringLiteral(R"(SET_FEED_RATE\(([-\d.]+)\))"));
     const QList<OstraneTest::JobPoint> want = job.Expected();
-    double feedPerMinute = 0;
     double lastX = 0;
     double lastY = 0;
     int index = 0;
-    for (const QString &line : output.split('\n')) {
-        if (const auto f = feedRate.match(line); f.hasMatch())
-            feedPerMinute = f.captured(1).toDouble();
-        const auto m = motion.match(line);
-        if (!m.hasMatch())
+    for (const OstraneTest::Rs274Canon::Move &move : OstraneTest::ReadRs274Canon(output).moves) {
+        if (move.arc)
             continue;
-        const double x = m.captured(2).toDouble() * unit;
-        const double y = m.captured(3).toDouble() * unit;
-        const double z = m.captured(4).toDouble() * unit;
+        const double x = move.x;
+        const double y = move.y;
+        const double z = move.z;
         lastX = x;
         lastY = y;
         while (index < want.size()) {
@@ -101,10 +91,10 @@ TEST_P(FixedRs274Test, InterpreterMovesMatchTheCutList)
                 && std::fabs(y - (p.y - settings.origin.y)) < tolerance
                 && (!c.checksZ || std::fabs(z - p.z) < tolerance);
             if (hit) {
-                SCOPED_TRACE(line.toStdString());
-                EXPECT_EQ(m.captured(1) == "STRAIGHT_FEED", p.feed != 0);
+                SCOPED_TRACE(move.line.toStdString());
+                EXPECT_EQ(move.feed, p.feed != 0);
                 if (p.feed != 0) {
-                    EXPECT_NEAR(feedPerMinute * unit, p.feed * 60, 0.05 * unit);
+                    EXPECT_NEAR(move.feedMmPerMin, p.feed * 60, c.inch ? 0.05 * 25.4 : 0.05);
                 }
                 ++index;
                 break;
