@@ -87,6 +87,19 @@ struct E2eWorld {
     std::unique_ptr<CutBuilder> builder;
 };
 
+FakeGrbl::Options e2eInstantReplies()
+{
+    FakeGrbl::Options options;
+    options.replyDelayMs = 0;
+    return options;
+}
+
+// The scripted controller on a pty, answering at once, in a folder of its own.
+struct E2eController {
+    QTemporaryDir folder;
+    GrblRig rig { FakeGrbl::Link::Pty, folder.path(), e2eInstantReplies() };
+};
+
 bool e2eStream(GrblRig &rig, const QByteArray &program)
 {
     int lines = 0;
@@ -151,17 +164,14 @@ void BM_E2eStream(benchmark::State &state)
         return;
     }
     const QByteArray program = world.write();
-    QTemporaryDir folder;
-    FakeGrbl::Options options;
-    options.replyDelayMs = 0;
-    GrblRig rig(FakeGrbl::Link::Pty, folder.path(), options);
-    if (!rig.Start()) {
+    E2eController controller;
+    if (!controller.rig.Start()) {
         state.SkipWithError("the rig did not start");
         return;
     }
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (!e2eStream(rig, program)) {
+        if (!e2eStream(controller.rig, program)) {
             state.SkipWithError("the job did not arrive");
             return;
         }
@@ -174,11 +184,8 @@ void BM_E2eStream(benchmark::State &state)
 void BM_E2eWhole(benchmark::State &state)
 {
     E2eWorld world;
-    QTemporaryDir folder;
-    FakeGrbl::Options options;
-    options.replyDelayMs = 0;
-    GrblRig rig(FakeGrbl::Link::Pty, folder.path(), options);
-    if (!rig.Start()) {
+    E2eController controller;
+    if (!controller.rig.Start()) {
         state.SkipWithError("the rig did not start");
         return;
     }
@@ -192,7 +199,7 @@ void BM_E2eWhole(benchmark::State &state)
         const auto t2 = Clock::now();
         const QByteArray program = generated ? world.write() : QByteArray();
         const auto t3 = Clock::now();
-        const bool streamed = !program.isEmpty() && e2eStream(rig, program);
+        const bool streamed = !program.isEmpty() && e2eStream(controller.rig, program);
         const auto t4 = Clock::now();
         if (!streamed) {
             state.SkipWithError("the job did not reach the controller");
