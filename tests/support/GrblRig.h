@@ -25,11 +25,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
 
 namespace OstraneTest {
+
+// A session's lines with a leading run of wake-up lines ("G0") folded into
+// one: the thread repeats the wake-up until the controller answers, which on
+// a loaded machine can take more than one try.
+inline QList<QByteArray> FoldWakeUps(QList<QByteArray> session)
+{
+    while (session.size() > 1 && session.at(0) == "G0" && session.at(1) == "G0")
+        session.removeFirst();
+    return session;
+}
 
 class GrblRig {
 public:

@@ -23,7 +23,10 @@ class ThreadLinkTest : public OstraneTest::TempFolderTest,
                        public testing::WithParamInterface<FakeGrbl::Link> { };
 
 // The lines of a session up to (not including) the first position poll.
-QList<QByteArray> handshakeLines(const QList<QByteArray> &session) { return session.mid(0, 3); }
+QList<QByteArray> handshakeLines(const QList<QByteArray> &session)
+{
+    return OstraneTest::FoldWakeUps(session).mid(0, 3);
+}
 
 } // namespace
 

@@ -125,7 +125,7 @@ TEST_P(StreamLinkTest, DisconnectMidStreamKeepsWholeLinesAndSendsNothingAfter)
     ASSERT_TRUE(rig.WaitReady());
     // A round trip: nothing of the old job came before it.
     EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
-    const QList<QByteArray> second = rig.fake.sessionLines().value(1);
+    const QList<QByteArray> second = OstraneTest::FoldWakeUps(rig.fake.sessionLines().value(1));
     EXPECT_EQ(second, (QList<QByteArray> { "G0", "$I", "$$", "G4 P0" }));
     EXPECT_EQ(rig.messages.count(2, QStringLiteral("Connection lost")), 1);
 }
