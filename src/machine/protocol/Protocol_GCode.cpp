@@ -187,23 +187,6 @@ float Protocol_GCode::rotaryFeed(float stepX, float stepA) const
     return stepX != 0 ? std::fabs(stepX) / t : std::fabs(stepA) / t;
 }
 
-void Protocol_GCode::setUpRotary(const PROTOCOL_CUTSETTINGS &settings)
-{
-    if (settings.rotaryEnabled) {
-        rotaryEnabled = true;
-        rotaryAxisLetter = settings.rotaryAxis >= 0 && settings.rotaryAxis < axisLetters.size()
-            ? axisLetters.at(settings.rotaryAxis)
-            : 'Y';
-        rotaryCircumference = settings.rotaryDiameter * 3.1415927f;
-        rotaryScale
-            = rotaryCircumference > 0 ? settings.rotaryUnitsPerRev / rotaryCircumference : 1.0f;
-    } else {
-        rotaryEnabled = false;
-        rotaryAxisLetter = 'Y';
-        rotaryScale = 1;
-    }
-}
-
 // --- Job output ---------------------------------------------------------------
 
 bool Protocol_GCode::GenerateCuts(CutBuilder &builder, const PROTOCOL_CUTSETTINGS &job,

@@ -148,7 +148,6 @@ protected:
     char secondLetter() const { return rotaryAxisLetter == 'Y' ? yLetter : rotaryAxisLetter; }
     // The feed of a rotary 'A' move that keeps the surface speed.
     float rotaryFeed(float stepX, float stepA) const;
-    void setUpRotary(const PROTOCOL_CUTSETTINGS &settings);
     // "G21 " (precision 3) or "G20 " (precision 4) by the device units.
     void emitUnitWord(QByteArray &out);
     // The machine operations refuse while busy, disconnected or writing.

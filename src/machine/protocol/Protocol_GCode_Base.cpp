@@ -1,6 +1,7 @@
 #include "Protocol_GCode_Base.h"
 
 #include "GCodeBlockManager.h"
+#include "ProtocolCutSettings.h"
 #include "ProtocolMsgCallback.h"
 #include "Protocol_GCode_Thread.h"
 #include "UserDeviceDef.h"
@@ -192,6 +193,23 @@ bool Protocol_GCode_Base::storeRotaryEnabled(bool enabled)
         return false;
     settings->Set(gcodeBaseKey("rotaryMode"), enabled);
     return true;
+}
+
+void Protocol_GCode_Base::setUpRotary(const PROTOCOL_CUTSETTINGS &settings)
+{
+    if (settings.rotaryEnabled) {
+        rotaryEnabled = true;
+        rotaryAxisLetter = settings.rotaryAxis >= 0 && settings.rotaryAxis < axisLetters.size()
+            ? axisLetters.at(settings.rotaryAxis)
+            : 'Y';
+        rotaryCircumference = settings.rotaryDiameter * 3.1415927f;
+        rotaryScale
+            = rotaryCircumference > 0 ? settings.rotaryUnitsPerRev / rotaryCircumference : 1.0f;
+    } else {
+        rotaryEnabled = false;
+        rotaryAxisLetter = 'Y';
+        rotaryScale = 1;
+    }
 }
 
 bool Protocol_GCode_Base::confirmFinishPosition(float x, float y)

@@ -266,6 +266,9 @@ protected:
     bool storeRotarySettings(bool enabled, int axis, float steps, float diameter);
     bool readRotaryEnabled(bool &enabled) const;
     bool storeRotaryEnabled(bool enabled);
+    // The rotary state of one output from its settings; an axis outside the
+    // letters falls back to Y.
+    void setUpRotary(const PROTOCOL_CUTSETTINGS &settings);
     // A finish position outside the work area stands only when the user
     // confirms it.
     bool confirmFinishPosition(float x, float y);

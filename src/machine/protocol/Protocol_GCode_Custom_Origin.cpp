@@ -226,18 +226,7 @@ QByteArray Protocol_GCode_Custom::BuildFrameText(const QList<Point2> &outline,
     if (closed)
         --count;
 
-    if (settings.rotaryEnabled) {
-        rotaryEnabled = true;
-        rotaryAxisLetter = settings.rotaryAxis >= 0 && settings.rotaryAxis < axisLetters.size()
-            ? axisLetters.at(settings.rotaryAxis)
-            : 'Y';
-        rotaryCircumference = settings.rotaryDiameter * 3.1415927f;
-        rotaryScale
-            = rotaryCircumference > 0 ? settings.rotaryUnitsPerRev / rotaryCircumference : 1.0f;
-    } else {
-        rotaryEnabled = false;
-        rotaryScale = 1;
-    }
+    setUpRotary(settings);
     blockEngine->swapXY = swapXY && !rotaryEnabled;
 
     const GCodeFlavor flavor = GetGcodeFlavor();
