@@ -1,5 +1,7 @@
 #include "ToolpathTestKit.h"
 
+#include "core/ProgressReporter.h"
+
 #include <gtest/gtest.h>
 
 #include <QMap>

@@ -1,5 +1,6 @@
 #include "undo/UndoConvertToPath.h"
 #include "undo/UndoEraseShapes.h"
+#include "undo/UndoShapeLinks.h"
 
 #include "UndoTestWorld.h"
 

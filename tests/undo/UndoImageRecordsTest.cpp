@@ -1,5 +1,6 @@
 #include "undo/UndoImageRecords.h"
 #include "undo/UndoPatchBitmap.h"
+#include "undo/UndoShapeLinks.h"
 
 #include "UndoTestWorld.h"
 

@@ -4,6 +4,8 @@
 
 #include "FixedJobKit.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 using OstraneTest::DeviceUnits;

@@ -4,6 +4,8 @@
 
 #include "FakeStreamThread.h"
 #include "FixedJobKit.h"
+
+#include <gtest/gtest.h>
 #include "MessageResponder.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,7 @@
 // The fixed-firmware GRBL protocol through the real stream thread and a
 // loopback TCP link to the scripted GRBL controller: jobs of its writer and
 // the controller's settings.
+#include "machine/protocol/Protocol_GCode_Thread.h"
 #include "machine/protocol/Protocol_GRBL.h"
 
 #include "machine/connection/Connection_TCP.h"

@@ -9,6 +9,8 @@
 #include "FakeStreamThread.h"
 #include "FixedJobKit.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 

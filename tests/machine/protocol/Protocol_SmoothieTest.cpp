@@ -2,6 +2,8 @@
 
 #include "FixedJobKit.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 TEST(SmoothieTest, PierceWigglesZAndKeepsTheCoordinateMode)

@@ -1,6 +1,7 @@
 #include "nesting/optimizer/quantify/Quantify.h"
 
 #include "../../collision/CollisionTestSupport.h"
+#include "../../collision/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
