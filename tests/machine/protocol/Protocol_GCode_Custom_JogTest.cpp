@@ -3,6 +3,7 @@
 #include "core/ToolState.h"
 #include "machine/protocol/GCodeBlockManager.h"
 
+#include "FakeStreamThread.h"
 #include "MachineCommandFixture.h"
 #include "TestSupport.h"
 
