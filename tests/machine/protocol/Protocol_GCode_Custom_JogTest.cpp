@@ -12,6 +12,7 @@
 
 namespace {
 
+using OstraneTest::FakeStreamThread;
 using OstraneTest::MachineCommandTest;
 using Custom = Protocol_GCode_Custom;
 
