@@ -42,8 +42,19 @@ void *operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The nothrow forms too (std::stable_sort's buffer uses them): otherwise the
+// runtime's own new pairs with the free above.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 namespace {
 
