@@ -69,6 +69,8 @@ Project::~Project()
         deletePageShapes(page.shapes);
         page.shapes = nullptr;
     }
+    for (const QString &key : std::as_const(m_imageListKeys))
+        bitmapCache.RemoveImage(key);
     BitmapCache::SetCurrent(previous == &bitmapCache ? nullptr : previous);
     pages.clear();
     associations.clear();

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -430,6 +431,9 @@ private:
     QList<Shape *> collectMatchingShapes(const Test &matches, QList<Shape *> *inGroups);
 
     BitmapCache bitmapCache;
+    // One count per image an image list put in the cache: no shape holds
+    // it, so the project lets it go when it ends.
+    QStringList m_imageListKeys;
     bool m_vertPrimCacheEnabled = false;
     ProjectShareCache<PRIM> m_primCache;
     ProjectShareCache<VERT> m_vertCache;

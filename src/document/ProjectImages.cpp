@@ -278,6 +278,8 @@ bool Project::ReadImageCacheFrom(QXmlStreamReader &r)
             continue; // an image that does not load is skipped, not the rest of the list
         auto *copy = new QImage(image);
         QImage *held = bitmapCache.AddImage(copy, key, false);
+        if (!bitmapCache.ReverseLookup(held).isEmpty())
+            m_imageListKeys.append(key);
         // The cache keeps the copy only when it took it in.
         if (held != copy || bitmapCache.ReverseLookup(copy).isEmpty())
             delete copy;
