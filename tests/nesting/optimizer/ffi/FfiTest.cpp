@@ -261,6 +261,21 @@ int main(void) { return pellwick_optimize == 0; }
     EXPECT_EQ(status, 0);
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// The path of the address sanitizer's runtime this process runs with.
+static std::string loadedSanitizerRuntime()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash != std::string::npos && line.find("libasan.so", slash) != std::string::npos)
+            return line.substr(slash);
+    }
+    return {};
+}
+#endif
+
 TEST(FfiTest, PythonCtypesDrivesTheSharedLibrary)
 {
     const char *build = std::getenv("OSTRANE_BUILD_DIR");
@@ -270,7 +285,15 @@ TEST(FfiTest, PythonCtypesDrivesTheSharedLibrary)
     if (std::system("python3 -c 'import ctypes' >/dev/null 2>&1") != 0)
         FAIL() << "python3 is missing: install the Debian package python3";
     const auto script = std::filesystem::path(OSTRANE_TEST_SOURCE_DIR) / "pellwick_ctypes.py";
-    const std::string command = "python3 '" + script.string() + "' '" + library.string() + "'";
+    std::string command = "python3 '" + script.string() + "' '" + library.string() + "'";
+#ifdef __SANITIZE_ADDRESS__
+    // An instrumented library loads into python only behind the sanitizer's
+    // runtime, which must come first; python's own allocations are not ours
+    // to judge.
+    const std::string runtime = loadedSanitizerRuntime();
+    ASSERT_FALSE(runtime.empty()) << "the sanitizer runtime is not mapped into this test";
+    command = "LD_PRELOAD='" + runtime + "' ASAN_OPTIONS=detect_leaks=0 " + command;
+#endif
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
