@@ -14,7 +14,7 @@
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
 #include "core/MinList.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/ProgressReporter.h"
 #include "core/SafeFileWriter.h"
 #include "machine/protocol/Protocol.h"
@@ -260,7 +260,7 @@ bool Project::WriteToXML(QIODevice *device)
     loadedShapeIds.clear();
     loadedShapeLinks.clear();
     ClearAssociationLists();
-    const QList<CutSetting *> &ops = ENG.operations.GetOperations();
+    const QList<CutSetting *> &ops = ENG.operations->GetOperations();
     for (const CutSetting *op : ops) {
         w.writeStartElement(QStringLiteral("Operation"));
         op->WriteTo(w);
@@ -460,17 +460,17 @@ void Project::endRead()
 void Project::linkReadOperations(const QStringList &chains)
 {
     ProjectFileState &st = fileState();
-    for (CutSetting *op : ENG.operations.GetOperations()) {
+    for (CutSetting *op : ENG.operations->GetOperations()) {
         QList<Shape *> shapes;
         for (int number : std::as_const(op->shapeIds)) {
             if (Shape *s = st.readOpIndex.value(number, nullptr))
                 shapes.append(s);
         }
         if (!shapes.isEmpty())
-            ENG.operations.Link(shapes, op);
+            ENG.operations->Link(shapes, op);
         op->shapeIds.clear();
     }
-    const QList<CutSetting *> &ops = ENG.operations.GetOperations();
+    const QList<CutSetting *> &ops = ENG.operations->GetOperations();
     // No operation joins two chains, so every link stays paired with its
     // partner's and no chain can close on itself, whatever the file says.
     QSet<int> linked;
@@ -519,7 +519,7 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     QElapsedTimer timer;
     timer.start();
     ProjectFileState &st = fileState();
-    ENG.operations.Reset();
+    ENG.operations->Reset();
     cncToolLibrary::Current().ClearProjectTools();
 
     const QXmlStreamAttributes a = r.attributes();

@@ -5,6 +5,7 @@
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
 #include "core/MinList.h"
+#include "document/OperationsManager.h"
 #include "machine/protocol/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "shapes/ArrayShape.h"
@@ -140,7 +141,7 @@ void Project::ApplyActivePageSettings()
     cncSetup.maxDepth = s.thickness;
     cncSetup.useRetractZ = s.useRetract;
     cncSetup.UpdateComputedValues();
-    for (CutSetting *op : ENG.operations.GetOperations()) {
+    for (CutSetting *op : ENG.operations->GetOperations()) {
         if (op)
             op->UpdateStartAndFinalDepthsForStock(s.thickness);
     }

@@ -6,7 +6,7 @@
 
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "document/ShapeIterator.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"

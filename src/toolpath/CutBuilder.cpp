@@ -2,7 +2,7 @@
 
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Layer.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/ProgressReporter.h"
 #include "core/SettingsObject.h"
 #include "machine/protocol/Protocol.h"

@@ -5,7 +5,7 @@
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/Layer.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "document/Project.h"
 #include "document/ShapeIterator.h"
 #include "operations/Cut_Cnc.h"

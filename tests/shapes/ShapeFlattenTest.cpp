@@ -9,7 +9,7 @@
 
 #include "core/BezierGeometry.h"
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/Layer.h"
 
 #include <gtest/gtest.h>

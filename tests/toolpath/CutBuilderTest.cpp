@@ -129,7 +129,7 @@ TEST_F(CutBuilderTest, EachCheckAddsItsMessageOnce)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         Cut_Cnc *op = c.make({ add(Rect(0, 0, 2, 2)) });
         messages.Answer(QStringLiteral("Error while generating cuts"), QStringLiteral("OK"));
         ignoreWarnings();
@@ -198,7 +198,7 @@ TEST_F(CutBuilderTest, CacheIsNotReusedForOtherShapesOfTheSameCount)
         builder->currentPageOnly = true;
         builder->pageShapes = { page };
         Point2 start;
-        builder->Generate(&ENG.operations, start, setup, nullptr);
+        builder->Generate(ENG.operations.get(), start, setup, nullptr);
     };
     generatePage(onPageOne);
     ASSERT_EQ(recordOf(op)->shapes, QList<Shape *>({ onPageOne }));
@@ -312,7 +312,7 @@ TEST_F(CutBuilderTest, ASecondGenerateWhileGeneratingIsRefused)
         messages.Answer(QStringLiteral("Generating Toolpaths"), QStringLiteral("OK"));
         CutBuilder nested;
         Point2 start;
-        nested.Generate(&ENG.operations, start, setup, nullptr);
+        nested.Generate(ENG.operations.get(), start, setup, nullptr);
         nestedAborted = nested.aborted;
         hook.onText = nullptr;
     };

@@ -10,7 +10,7 @@
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
 #include "core/Layer.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "document/Project.h"
 #include "operations/Cut_Kinds.h"
 #include "operations/cncToolDef.h"
@@ -120,15 +120,15 @@ public:
     template<class K> K *addOp(const QList<Shape *> &shapes)
     {
         auto *op = new K;
-        op->name = QStringLiteral("Op %1").arg(ENG.operations.GetOperations().size() + 1);
+        op->name = QStringLiteral("Op %1").arg(ENG.operations->GetOperations().size() + 1);
         op->tool.diameterMm = 3.0f;
         op->tool.lengthMm = 20.0f;
         op->startDepth = 0.0f;
         op->finalDepth = 6.0f;
         op->passDepth = 2.0f;
         op->spindleSpeed = 10000.0f;
-        ENG.operations.AddOperation(op);
-        ENG.operations.Link(shapes, op);
+        ENG.operations->AddOperation(op);
+        ENG.operations->Link(shapes, op);
         return op;
     }
 
@@ -139,7 +139,7 @@ public:
         if (reporter)
             builder->SetProgressReporter(reporter);
         Point2 start(0.0f, 0.0f);
-        builder->Generate(&ENG.operations, start, setup, protocol);
+        builder->Generate(ENG.operations.get(), start, setup, protocol);
     }
 
     // Answers the troubleshooting box of the next run: generate anyway.

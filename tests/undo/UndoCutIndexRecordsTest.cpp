@@ -75,7 +75,7 @@ TEST_F(UndoCutIndexRecordsTest, MovingAnOperationShiftsTheOnesBetweenAndUndoesEx
     int ran = 0;
     for (const PriorityCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         QList<CutSetting *> ops;
         for (const int priority : start) {
             ops << addOperation({});

@@ -1,7 +1,7 @@
 #include "Core_CutPalette.h"
 
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 
 namespace Core_CutPalette {
 

@@ -3,7 +3,7 @@
 #include "app/DebugLog.h"
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
-#include "core/Core_MainSelection.h"
+#include "document/Core_MainSelection.h"
 #include "core/LaserEvent.h"
 
 #include <QCoreApplication>

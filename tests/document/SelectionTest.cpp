@@ -1,8 +1,8 @@
 #include "ShapeTestKit.h"
 
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
-#include "core/Selection.h"
+#include "document/OperationsManager.h"
+#include "document/Selection.h"
 #include "shapes/GroupShape.h"
 
 #include <gtest/gtest.h>

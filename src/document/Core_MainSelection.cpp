@@ -1,7 +1,8 @@
 #include "Core_MainSelection.h"
 
-#include "LaserEvent.h"
 #include "Selection.h"
+
+#include "core/LaserEvent.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ShapeTestKit.h"
 
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "core/Layer.h"

@@ -1,8 +1,9 @@
-#include "Globs.h"
+#include "core/Globs.h"
 
-#include "CoreGUI.h"
-#include "Engine.h"
-#include "SettingsFolder.h"
+#include "core/CoreGUI.h"
+#include "core/Engine.h"
+#include "core/SettingsFolder.h"
+#include "document/OperationsManager.h"
 #include "machine/protocol/UserDeviceDef.h"
 
 #include <QDir>
@@ -12,6 +13,14 @@
 // it, whatever order the linker gives the other files.
 CoreGUI GUI;
 Engine ENG;
+
+// Here rather than in core/, which does not see the manager's type.
+Engine::Engine()
+    : operations(std::make_unique<OperationsManager>())
+{
+}
+
+Engine::~Engine() = default;
 
 namespace Globs {
 
@@ -27,7 +36,7 @@ QWidget *MainWidget() { return GUI.mainWidget; }
 
 Core_MachineControl *MachineControl() { return GUI.machineControl; }
 
-OperationsManager *Operations() { return &ENG.operations; }
+OperationsManager *Operations() { return ENG.operations.get(); }
 
 ToolModel *Tool() { return &ENG.toolModel; }
 
