@@ -8,7 +8,6 @@
 #include "Connection_TCP_Packet.h"
 #include "Connection_TCP_Relay.h"
 #include "Connection_UDP.h"
-#include "Connection_WebApi.h"
 #include "app/PlatformHelpers.h"
 
 #include <QCoreApplication>
@@ -42,6 +41,18 @@ QList<ConnectionDescriptor> &connectionTable()
     return s_table;
 }
 
+ConnectionDescriptor::Factory &webApiFactory()
+{
+    static ConnectionDescriptor::Factory s_factory;
+    return s_factory;
+}
+
+Connection *CreateWebApiConn(bool async)
+{
+    const ConnectionDescriptor::Factory &factory = webApiFactory();
+    return factory ? factory(async) : nullptr;
+}
+
 } // namespace
 
 Connection *CreateLibUSB_Conn(bool) { return new Connection_LibUSB; }
@@ -56,8 +67,12 @@ Connection *CreateSerialConn(bool async)
 Connection *CreateHTTPConn(bool) { return new Connection_HTTP_Sync; }
 Connection *CreateTCPRelayConn(bool) { return new Connection_TCP_Relay; }
 Connection *CreateTCPPacketConn(bool) { return new Connection_TCP_Packet; }
-Connection *CreateWebApiConn(bool) { return new Connection_WebApi; }
 Connection *CreateNoneConn(bool) { return new Connection_None; }
+
+void Connection::InstallWebApiFactory(ConnectionDescriptor::Factory factory)
+{
+    webApiFactory() = std::move(factory);
+}
 
 void Connection::RegisterConnections()
 {

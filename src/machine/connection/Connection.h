@@ -105,6 +105,10 @@ public:
     static const QList<ConnectionDescriptor> &GetList();
     // A new transport of the type, owned by the caller; null without a row.
     static Connection *Create(ConnectionType type, bool async);
+    // The web API link belongs to the network flavours above the transports;
+    // they install its factory when the library loads. Until then the
+    // "WebApi" row makes nothing.
+    static void InstallWebApiFactory(ConnectionDescriptor::Factory factory);
 
     // Number of live ScopedConnection guards holding this connection open.
     int useCount = 0;

@@ -1,6 +1,6 @@
 #include "Connection_WebApi.h"
 
-#include "machine/webapi/ApiClient.h"
+#include "ApiClient.h"
 
 Connection_WebApi::Connection_WebApi(WebAPI::ApiClient *client)
     : m_client(client ? client : new WebAPI::ApiClient)
@@ -60,3 +60,14 @@ void Connection_WebApi::TryConnect()
     m_client->connectToServer(parameters);
     m_connectRequested = false;
 }
+
+namespace {
+
+// The transports' table lists the web API link; its code lives here with the
+// client it drives.
+const bool s_webApiFactoryInstalled = [] {
+    Connection::InstallWebApiFactory([](bool) -> Connection * { return new Connection_WebApi; });
+    return true;
+}();
+
+} // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Connection.h"
+#include "machine/connection/Connection.h"
 
 #include <QJsonDocument>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "machine/connection/Connection_WebApi.h"
+#include "machine/webapi/Connection_WebApi.h"
 
 #include "machine/webapi/ApiClient.h"
 
