@@ -2,7 +2,7 @@
 // bare QJsonDocument parse and write of the same text (the floor):
 //   build/bench/bench_devices
 
-#include "app/MemorySecretStore.h"
+#include "settings/MemorySecretStore.h"
 #include "machine/connection/Connection.h"
 #include "machine/protocol/UserDeviceDef.h"
 

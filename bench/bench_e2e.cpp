@@ -8,7 +8,7 @@
 
 #include "../tests/toolpath/ToolpathJobKit.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
 #include "core/Layer.h"

@@ -1,7 +1,7 @@
 #include "Core_Preferences.h"
 
 #include "PlatformHelpers.h"
-#include "Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/Globs.h"

@@ -1,7 +1,7 @@
 // The device list of the preferences: owning, pruning, its JSON form, and
 // device profiles moving in and out of it.
 
-#include "Preferences.h"
+#include "settings/Preferences.h"
 
 #include "core/Engine.h"
 #include "core/Globs.h"

@@ -1,7 +1,7 @@
 #include "StartUp.h"
 
 #include "CZApplication.h"
-#include "DebugLog.h"
+#include "settings/DebugLog.h"
 #include "PlatformColorScheme.h"
 #include "PlatformHelpers.h"
 #include "PreReleaseTools.h"

@@ -3,7 +3,7 @@
 #include "ProjectFileState.h"
 #include "ShapeIterator.h"
 
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/MinList.h"

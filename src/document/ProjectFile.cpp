@@ -7,9 +7,9 @@
 #include "LoadingErrors.h"
 #include "ProjectFileState.h"
 
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 #include "cnc/tools/cncToolLibrary.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"

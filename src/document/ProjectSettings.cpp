@@ -1,6 +1,6 @@
 #include "Project.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"

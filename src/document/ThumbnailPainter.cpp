@@ -1,6 +1,6 @@
 #include "ThumbnailPainter.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/BezierGeometry.h"
 #include "core/Globs.h"
 #include "shapes/ShapeWorldTransform.h"

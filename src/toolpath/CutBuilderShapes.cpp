@@ -1,7 +1,7 @@
 // Which shapes an operation cuts, and the flat paths the generators read.
 #include "toolpath/CutBuilder.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/Layer.h"

@@ -6,8 +6,8 @@
 
 #include "PlatformFolderTest.h"
 
-#include "app/MemorySecretStore.h"
-#include "app/Preferences.h"
+#include "settings/MemorySecretStore.h"
+#include "settings/Preferences.h"
 #include "FileDialogResponder.h"
 #include "MessageResponder.h"
 #include "core/Engine.h"

@@ -5,7 +5,7 @@
 
 #include "../support/TestSupport.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/MinList.h"
 #include "document/LoadingErrors.h"

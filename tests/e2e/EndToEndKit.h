@@ -13,7 +13,7 @@
 #include "machine/protocol/Protocol_GCode_Custom.h"
 #include "machine/protocol/UserDeviceDef.h"
 #include "shapes/TextShape.h"
-#include "text/CZFont.h"
+#include "core/CZFont.h"
 
 #include <QDir>
 

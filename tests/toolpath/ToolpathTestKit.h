@@ -6,7 +6,7 @@
 #include "../document/ProjectTestKit.h"
 #include "../support/MessageResponder.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
 #include "core/Layer.h"

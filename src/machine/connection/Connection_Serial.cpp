@@ -1,7 +1,7 @@
 #include "Connection_Serial.h"
 
 #include "core/Logging.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Globs.h"
 
 #include <QDebug>

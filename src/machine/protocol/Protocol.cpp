@@ -2,7 +2,7 @@
 
 #include "ProtocolDescriptor.h"
 #include "UserDeviceDef.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "camera/CameraCap.h"
 #include "camera/VisionDevice.h"
 #include "core/CoreGUI.h"

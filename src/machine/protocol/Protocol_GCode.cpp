@@ -2,7 +2,7 @@
 
 #include "Protocol_GCode_Thread.h"
 #include "UserDeviceDef.h"
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 #include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/Globs.h"

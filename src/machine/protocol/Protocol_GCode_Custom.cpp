@@ -9,7 +9,7 @@
 #include "Protocol_GCode_Thread_Smoothie.h"
 #include "UserDeviceDef.h"
 #include "VarStates.h"
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 #include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/Globs.h"

@@ -2,7 +2,7 @@
 
 #include "Protocol.h"
 #include "ProtocolDescriptor.h"
-#include "app/SecretStore.h"
+#include "settings/SecretStore.h"
 #include "operations/CutSetting.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
 #include "core/Core_MainSelection.h"

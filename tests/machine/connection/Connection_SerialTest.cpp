@@ -1,6 +1,6 @@
 #include "machine/connection/Connection_Serial.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "machine/connection/Connection_Serial_Async.h"

@@ -1,6 +1,6 @@
 #include "machine/protocol/UserDeviceDef.h"
 
-#include "app/MemorySecretStore.h"
+#include "settings/MemorySecretStore.h"
 #include "machine/protocol/ProtocolDescriptor.h"
 #include "operations/CutSetting.h"
 

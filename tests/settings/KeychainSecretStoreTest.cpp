@@ -2,7 +2,7 @@
 
 #include "PlatformFolderTest.h"
 
-#include "app/KeychainSecretStore.h"
+#include "settings/KeychainSecretStore.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

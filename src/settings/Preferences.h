@@ -5,7 +5,7 @@
 #include "core/UnitConv.h"
 #include "machine/protocol/CutOrigin.h"
 #include "rest/RestServer.h"
-#include "text/CZFont.h"
+#include "core/CZFont.h"
 
 #include <QByteArray>
 #include <QJsonArray>

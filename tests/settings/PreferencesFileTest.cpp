@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 
 #include "CapturedLog.h"
-#include "app/MemorySecretStore.h"
+#include "settings/MemorySecretStore.h"
 #include "app/PlatformHelpers.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/SafeFileWriter.h"
 #include "machine/protocol/UserDeviceDef.h"

@@ -1,4 +1,4 @@
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 
 #include "TestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 
 #include <QGuiApplication>

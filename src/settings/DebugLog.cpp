@@ -1,6 +1,6 @@
 #include "DebugLog.h"
 
-#include "PlatformHelpers.h"
+#include "app/PlatformHelpers.h"
 
 #include <QDate>
 #include <QDebug>
