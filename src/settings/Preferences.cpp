@@ -1,11 +1,11 @@
 #include "Preferences.h"
 
+#include "PreferencesHooks.h"
 #include "PreferencesKeys.h"
 #include "app/PlatformHelpers.h"
+#include "core/Check.h"
 #include "core/Engine.h"
 #include "core/Point2.h"
-#include "machine/protocol/UserDeviceDef.h"
-#include "operations/CutSetting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +17,11 @@
 namespace {
 
 // The free-form settings of the current machine definition, if any.
-SettingsObject *prefsCurrentDeviceSettings() { return ENG.userDevice; }
+SettingsObject *prefsCurrentDeviceSettings()
+{
+    const auto current = PreferencesHooks::Instance().currentDeviceSettings;
+    return current ? current() : nullptr;
+}
 
 void prefsAddRecent(QStringList &list, const QString &path)
 {
@@ -59,7 +63,7 @@ Preferences::Preferences()
 {
 }
 
-Preferences::~Preferences() { ReleaseDeviceList(); }
+Preferences::~Preferences() { releaseDevices(); }
 
 Preferences &Preferences::operator=(const Preferences &other)
 {
@@ -106,10 +110,11 @@ Preferences &Preferences::operator=(const Preferences &other)
     m_clearSecretsRead = other.m_clearSecretsRead;
 
     // The two objects never share a device.
-    ReleaseDeviceList();
-    for (const UserDeviceDef *device : other.DeviceList) {
-        if (device)
-            DeviceList.append(new UserDeviceDef(*device));
+    releaseDevices();
+    if (const auto copy = PreferencesHooks::Instance().copyDevices) {
+        copy(*this, other);
+    } else {
+        CORE_CHECK(other.DeviceList.isEmpty(), /* the copy has no devices */);
     }
 
     // Loading reads into a scratch object and assigns it here, so this is
@@ -124,12 +129,18 @@ bool Preferences::isLive() const { return ENG.prefs == this; }
 void Preferences::applyToApplication() const
 {
     ENG.designUnits.SetUnits(UNITS(units));
-    for (const QList<CutSetting *> &list : ENG.cutSettingLists) {
-        for (CutSetting *cut : list) {
-            if (cut)
-                cut->priority = -1;
-        }
+    if (const auto changed = PreferencesHooks::Instance().liveChanged)
+        changed();
+}
+
+void Preferences::releaseDevices()
+{
+    if (const auto release = PreferencesHooks::Instance().releaseDevices) {
+        release(*this);
+        return;
     }
+    // Without the hook nothing here can delete a definition: they leak.
+    CORE_CHECK(DeviceList.isEmpty(), DeviceList.clear());
 }
 
 // Free-form device settings -------------------------------------------------------

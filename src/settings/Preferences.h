@@ -21,7 +21,6 @@
 #include <vector>
 
 class Point2;
-class QWidget;
 class UserDeviceDef;
 struct PreferencesKey;
 
@@ -141,26 +140,9 @@ public:
     // Library lists.
     static QString LibraryPath(const QString &path);
     static bool AddLibrary(QStringList &list, const QString &path);
-
-    // Device list and device profiles (PreferencesDevices.cpp) -----------------
-    void ReleaseDeviceList();
-    // Acts on the live preferences' list, whichever object it is called on.
-    void PruneDeviceList();
-    // New definitions, owned by the caller; an empty list unless an array.
-    // At most MaxDevices are read (the rest is dropped with a warning).
-    // ownPreferences: the list comes from the user's own preferences file, the
-    // only source whose pairing secrets and REST switches are taken.
-    QList<UserDeviceDef *> ReadDevices(const QJsonValue &value, bool ownPreferences = false);
-    static QJsonArray WriteDevices(const QList<UserDeviceDef *> &list);
-    static constexpr int MaxDevices = 1000;
-    QString GetNewDeviceGUID() const;
-    // An identifier that is not in taken (a set, so repairs stay linear).
-    static QString GetNewDeviceGUID(const QSet<QString> &taken);
-    UserDeviceDef *ImportDeviceProfile(const QString &path);
-    UserDeviceDef *ImportDeviceProfile(const QJsonObject &doc);
-    void ExportDeviceProfile(UserDeviceDef *device, const QString &path);
-    void ImportBundleFile(const QString &path, QWidget *parent, bool devicesOnly,
-                          bool chooseDevices);
+    // The path, or empty (with a warning naming key) when it holds a control
+    // character: no file a user chose has one.
+    static QString CleanLibraryPath(const QString &path, const char *key);
 
     // The "prefs.ini" document (PreferencesFile.cpp) ----------------------------
     // Builds the document; stamps "Version" into the live preferences after.
@@ -204,7 +186,9 @@ public:
     QStringList ToolLibraries;
     QStringList ArtLibraries;
     QStringList SerialPortExcludes;
-    QList<UserDeviceDef *> DeviceList; // owned
+    // Owned. The definitions are copied and deleted through PreferencesHooks,
+    // as only the folders above settings/ see their type.
+    QList<UserDeviceDef *> DeviceList;
     QByteArray WindowState;
     QList<CZFont> FontFavorites;
     QList<CZFont> FontRecents;
@@ -488,7 +472,7 @@ private:
     void readRestAppAuths(const QJsonObject &doc);
     QJsonArray writeRestAppAuths() const;
     void storeRestSecrets() const;
-    void repairDeviceIds();
+    void releaseDevices();
     void repairLibraryPaths();
     void applyToApplication() const;
     bool isLive() const;

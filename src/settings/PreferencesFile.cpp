@@ -3,13 +3,13 @@
 
 #include "Preferences.h"
 
+#include "PreferencesHooks.h"
 #include "PreferencesKeys.h"
 #include "SecretStore.h"
 #include "app/PlatformHelpers.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/SafeFileWriter.h"
-#include "machine/protocol/UserDeviceDef.h"
 #include "rest/RestCaps.h"
 #include "services/BuildEnvUtil.h"
 
@@ -22,9 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -146,14 +144,6 @@ void prefsReadFonts(const QJsonValue &value, QLatin1StringView key, QList<CZFont
     std::stable_sort(fonts.begin(), fonts.end());
 }
 
-// Device identifiers become folder names; one that could leave its folder
-// is replaced like a missing one.
-bool prefsDeviceIdIsSafe(const QString &id)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    return pattern.match(id).hasMatch();
-}
-
 // A path holding a NUL or another control character names no file a user
 // chose, and normalising it changes it on every load: it is refused.
 bool prefsPathHasControlCharacter(const QString &path)
@@ -162,21 +152,11 @@ bool prefsPathHasControlCharacter(const QString &path)
                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
-QString prefsCleanLibraryPath(const QString &path, const char *key)
-{
-    if (!prefsPathHasControlCharacter(path))
-        return path;
-    qWarning().noquote() << QStringLiteral(
-                                "Preferences: a path in \"%1\" holds a control character; ignored.")
-                                .arg(QLatin1StringView(key));
-    return QString();
-}
-
 QStringList prefsCleanLibraryPaths(const QStringList &paths, const char *key)
 {
     QStringList clean;
     for (const QString &path : paths) {
-        if (!prefsCleanLibraryPath(path, key).isEmpty())
+        if (!Preferences::CleanLibraryPath(path, key).isEmpty())
             clean.append(path);
     }
     return clean;
@@ -312,6 +292,16 @@ bool Preferences::StripClearSecrets(QJsonObject &root)
     if (devicesChanged)
         root.insert(devicesKey, devices);
     return changed || devicesChanged;
+}
+
+QString Preferences::CleanLibraryPath(const QString &path, const char *key)
+{
+    if (!prefsPathHasControlCharacter(path))
+        return path;
+    qWarning().noquote() << QStringLiteral(
+                                "Preferences: a path in \"%1\" holds a control character; ignored.")
+                                .arg(QLatin1StringView(key));
+    return QString();
 }
 
 QString Preferences::RestSecretKey(const RestServer::AuthRecord &record)
@@ -506,49 +496,16 @@ void Preferences::storeRestSecrets() const
 
 // Repairs after the device list -----------------------------------------------------
 
-void Preferences::repairDeviceIds()
-{
-    // Every identifier in use, so a new one is checked in constant time.
-    QSet<QString> taken;
-    for (const UserDeviceDef *device : std::as_const(DeviceList)) {
-        if (device)
-            taken.insert(device->GUID);
-    }
-    QSet<QString> seen;
-    for (UserDeviceDef *device : std::as_const(DeviceList)) {
-        if (!device)
-            continue;
-        if (device->GUID.isEmpty() || seen.contains(device->GUID)
-            || !prefsDeviceIdIsSafe(device->GUID)) {
-            device->GUID = GetNewDeviceGUID(taken);
-            taken.insert(device->GUID);
-        }
-        seen.insert(device->GUID);
-    }
-}
-
 void Preferences::repairLibraryPaths()
 {
-    LastLibraryPath = prefsCleanLibraryPath(LastLibraryPath, "LastLibraryPath");
-    LastArtLibraryPath = prefsCleanLibraryPath(LastArtLibraryPath, "LastArtLibraryPath");
-    for (UserDeviceDef *device : std::as_const(DeviceList)) {
-        if (device)
-            device->LastDevLibraryPath
-                = prefsCleanLibraryPath(device->LastDevLibraryPath, "LastDevLibraryPath");
-    }
+    LastLibraryPath = CleanLibraryPath(LastLibraryPath, "LastLibraryPath");
+    LastArtLibraryPath = CleanLibraryPath(LastArtLibraryPath, "LastArtLibraryPath");
     LastLibraryPath = LibraryPath(LastLibraryPath);
     if (!LastLibraryPath.isEmpty())
         AddLibrary(ToolLibraries, LastLibraryPath);
-    for (UserDeviceDef *device : std::as_const(DeviceList)) {
-        if (!device)
-            continue;
-        if (!device->LastDevLibraryPath.isEmpty()) {
-            device->LastDevLibraryPath = LibraryPath(device->LastDevLibraryPath);
-            AddLibrary(ToolLibraries, device->LastDevLibraryPath);
-        } else {
-            device->LastDevLibraryPath = LastLibraryPath;
-        }
-    }
+    // The devices' libraries follow the user's own in the list.
+    if (const auto repair = PreferencesHooks::Instance().repairDeviceLibraryPaths)
+        repair(*this);
 }
 
 // The document ------------------------------------------------------------------------
@@ -568,7 +525,8 @@ QJsonObject Preferences::GetJson()
     if (!SerialPortExcludes.isEmpty())
         doc.insert(QStringLiteral("SerialPortExcludes"),
                    QJsonArray::fromStringList(SerialPortExcludes));
-    doc.insert(QStringLiteral("DeviceList"), WriteDevices(DeviceList));
+    const auto writeDevices = PreferencesHooks::Instance().writeDevices;
+    doc.insert(QStringLiteral("DeviceList"), writeDevices ? writeDevices(*this) : QJsonArray());
     doc.insert(QStringLiteral("WindowState"), QString::fromLatin1(WindowState.toHex()));
     doc.insert(QStringLiteral("FontFavorites"), prefsFontsToJson(FontFavorites));
     doc.insert(QStringLiteral("FontRecents"), prefsFontsToJson(FontRecents));
@@ -687,9 +645,10 @@ bool Preferences::ReadFrom(const QJsonObject &doc)
         QJsonObject devicesOnly { { QStringLiteral("DeviceList"), devices } };
         if (Preferences::StripClearSecrets(devicesOnly))
             m_clearSecretsRead = true;
-        ReleaseDeviceList();
-        DeviceList = ReadDevices(devices, true);
-        repairDeviceIds();
+        if (const auto read = PreferencesHooks::Instance().readDevices)
+            read(*this, devices);
+        else
+            releaseDevices();
     }
     repairLibraryPaths();
 

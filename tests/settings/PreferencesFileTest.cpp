@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "CapturedLog.h"
+#include "app/PreferencesDevices.h"
 #include "settings/MemorySecretStore.h"
 #include "app/PlatformHelpers.h"
 #include "settings/Preferences.h"
@@ -162,7 +163,7 @@ TEST_F(PreferencesFileTest, HugeFilesAndDeviceListsAreBounded)
     writeFile(QStringLiteral("prefs.ini"), many);
     Preferences prefs;
     EXPECT_EQ(prefs.ReadFrom(prefsPath()), Preferences::ReadOk);
-    EXPECT_LE(prefs.DeviceList.size(), Preferences::MaxDevices);
+    EXPECT_LE(prefs.DeviceList.size(), PreferencesDevices::MaxDevices);
     QSet<QString> ids;
     for (const UserDeviceDef *device : std::as_const(prefs.DeviceList))
         ids.insert(device->GUID);
@@ -170,15 +171,15 @@ TEST_F(PreferencesFileTest, HugeFilesAndDeviceListsAreBounded)
 
     // Repeated ids among the devices kept are repaired, each once.
     QJsonArray same;
-    for (int i = 0; i < Preferences::MaxDevices + 10; ++i)
+    for (int i = 0; i < PreferencesDevices::MaxDevices + 10; ++i)
         same.append(deviceObject(QStringLiteral("d%1").arg(i), QStringLiteral("SameSameXy")));
     Preferences repeated;
     repeated.ReadFrom(QJsonObject { { QStringLiteral("DeviceList"), same } });
-    ASSERT_EQ(repeated.DeviceList.size(), Preferences::MaxDevices);
+    ASSERT_EQ(repeated.DeviceList.size(), PreferencesDevices::MaxDevices);
     ids.clear();
     for (const UserDeviceDef *device : std::as_const(repeated.DeviceList))
         ids.insert(device->GUID);
-    EXPECT_EQ(ids.size(), Preferences::MaxDevices);
+    EXPECT_EQ(ids.size(), PreferencesDevices::MaxDevices);
 
     QByteArray tooLarge(Preferences::MaxFileBytes + 1, ' ');
     tooLarge[0] = '{';
