@@ -1,18 +1,17 @@
 #include "Connection_TCP.h"
 
+#include "core/Core_Clock.h"
 #include "core/Logging.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QTcpSocket>
 
 bool ConnectSocketSliced(QTcpSocket &socket, const QHostAddress &address, quint16 port,
                          const std::atomic<bool> &stopRequested)
 {
     socket.connectToHost(address, port, QIODevice::ReadWrite);
-    QElapsedTimer timer;
-    timer.start();
-    while (!stopRequested && timer.elapsed() < 1500
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (!stopRequested && Core_Clock::MonotonicMs() - start < 1500
            && socket.state() != QAbstractSocket::ConnectedState
            && socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForConnected(50);
@@ -239,9 +238,8 @@ void Connection_TCP::Connect()
 bool Connection_TCP::Connect(int timeoutMs)
 {
     Connect();
-    QElapsedTimer timer;
-    timer.start();
-    while (!IsConnected() && timer.elapsed() < timeoutMs)
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (!IsConnected() && Core_Clock::MonotonicMs() - start < timeoutMs)
         QThread::msleep(15);
     return IsConnected();
 }
@@ -263,10 +261,9 @@ void Connection_TCP::Disconnect()
 
 void Connection_TCP::Flush(int bytes)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Core_Clock::MonotonicMs();
     while (m_transmitRing.Free() < bytes) {
-        if (timer.elapsed() > 1999 || !IsConnected())
+        if (Core_Clock::MonotonicMs() - start > 1999 || !IsConnected())
             return;
         QThread::msleep(3);
     }

@@ -1,9 +1,9 @@
 #include "Connection_TCP_Relay.h"
 
+#include "core/Core_Clock.h"
 #include "core/Logging.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QTcpSocket>
 
 QByteArray RelayEncodeFrame(quint8 type, const QByteArray &payload)
@@ -111,8 +111,7 @@ int NetworkThread_R::serviceReads()
 
 void NetworkThread_R::run()
 {
-    QElapsedTimer idle;
-    idle.start();
+    qint64 idleSinceNs = Core_Clock::MonotonicNs();
     while (!stopRequested) {
         if (!m_socket) {
             if (!attemptConnect()) {
@@ -149,21 +148,21 @@ void NetworkThread_R::run()
                 }
                 if (DoLogging)
                     qDebug().noquote() << "O:" << frame.toHex();
-                idle.restart();
+                idleSinceNs = Core_Clock::MonotonicNs();
                 idlePass = frame.isEmpty();
             }
         }
         if (m_socket && !allSent && m_socket->bytesToWrite() == 0)
             allSent = true;
         if (serviceReads() > 0) {
-            idle.restart();
+            idleSinceNs = Core_Clock::MonotonicNs();
             continue;
         }
         if (idlePass) {
-            if (idle.nsecsElapsed() < 500001)
+            if (Core_Clock::MonotonicNs() - idleSinceNs < 500001)
                 continue;
             QThread::msleep(1);
-            idle.restart();
+            idleSinceNs = Core_Clock::MonotonicNs();
         }
     }
     dropSocket();
@@ -204,9 +203,8 @@ void Connection_TCP_Relay::Connect()
 bool Connection_TCP_Relay::Connect(int timeoutMs)
 {
     Connect();
-    QElapsedTimer timer;
-    timer.start();
-    while (!IsConnected() && timer.elapsed() < timeoutMs) {
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (!IsConnected() && Core_Clock::MonotonicMs() - start < timeoutMs) {
         if (!m_thread || m_thread->refused)
             break;
         QThread::msleep(15);
@@ -276,9 +274,8 @@ void Connection_TCP_Relay::WaitForSend(int timeoutMs)
 {
     if (!IsConnected())
         return;
-    QElapsedTimer timer;
-    timer.start();
-    while (m_sendCount > 0 && !m_thread->allSent && timer.elapsed() < timeoutMs) {
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (m_sendCount > 0 && !m_thread->allSent && Core_Clock::MonotonicMs() - start < timeoutMs) {
         QThread::msleep(10);
         if (!IsConnected())
             return;
@@ -288,9 +285,9 @@ void Connection_TCP_Relay::WaitForSend(int timeoutMs)
 void Connection_TCP_Relay::DisconnectWait()
 {
     // Bounded: with the link down and packets queued the wait would never end.
-    QElapsedTimer timer;
-    timer.start();
-    while (m_sendCount > 0 && m_thread && !m_thread->allSent && timer.elapsed() < 2000)
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (m_sendCount > 0 && m_thread && !m_thread->allSent
+           && Core_Clock::MonotonicMs() - start < 2000)
         QThread::msleep(10);
     Disconnect();
 }

@@ -2,9 +2,9 @@
 
 #include "Connection_Serial_Async.h"
 #include "RingBuffer.h"
+#include "core/Core_Clock.h"
 #include "core/Logging.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QSerialPort>
@@ -70,7 +70,7 @@ void SerialThread::preparePort()
     if (DoLogging && !stale.isEmpty())
         qDebug().noquote() << " II:" << dump(stale.constData(), int(stale.size()));
     m_port->clearError();
-    m_lastPresenceCheckMs = QDateTime::currentMSecsSinceEpoch();
+    m_lastPresenceCheckMs = Core_Clock::MonotonicMs();
     connected = true;
 }
 
@@ -111,7 +111,7 @@ bool SerialThread::portVanished()
 {
     // A removed device node is the Linux sign of an unplugged adapter, also
     // for pseudo-terminals whose other side went away. Checked 4 times a second.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = Core_Clock::MonotonicMs();
     if (now - m_lastPresenceCheckMs < 250)
         return false;
     m_lastPresenceCheckMs = now;

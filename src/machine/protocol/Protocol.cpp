@@ -6,6 +6,7 @@
 #include "camera/CameraCap.h"
 #include "camera/VisionDevice.h"
 #include "core/CoreGUI.h"
+#include "core/Core_Clock.h"
 #include "core/Globs.h"
 #include "core/MinList.h"
 #include "core/SettingsObject.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
 
@@ -234,14 +234,13 @@ bool Protocol::JogXYZ(float x, float y, float z, float xySpeed, float zSpeed, fl
 
 bool Protocol::WaitForPosition(float x, float y, float tolerance, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Core_Clock::MonotonicMs();
     if (!IsConnected())
         return false;
     bool first = true;
     for (;;) {
         // The first check always happens, also with a time-out of 0.
-        if (!first && timer.elapsed() > timeoutMs)
+        if (!first && Core_Clock::MonotonicMs() - start > timeoutMs)
             return false;
         first = false;
         QThread::msleep(50);
