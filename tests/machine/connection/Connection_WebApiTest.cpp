@@ -2,9 +2,9 @@
 
 #include "machine/webapi/ApiClient.h"
 
+#include "ManualClock.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 
 namespace {
@@ -72,10 +72,14 @@ TEST(ConnectionWebApiTest, MovesNoBytesAndRefusesATimedConnectAtOnce)
     auto *client = new RecordingClient;
     Connection_WebApi connection(client);
     EXPECT_TRUE(connection.Configure(ApiDescription));
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(connection.Connect(5000));
-    EXPECT_LT(timer.elapsed(), 1000);
+    {
+        OstraneTest::ManualClock clock;
+        bool connected = true;
+        EXPECT_TRUE(OstraneTest::ReturnsWhileTheClockStandsStill(clock, [&] {
+            connected = connection.Connect(5000);
+        })) << "refused at once, not after the time-out";
+        EXPECT_FALSE(connected);
+    }
     EXPECT_TRUE(client->connects.isEmpty());
     EXPECT_EQ(connection.Send("G0\n", 3), 0);
     QByteArray bytes("kept");
