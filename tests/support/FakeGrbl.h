@@ -85,8 +85,8 @@ public:
     // Writes bytes to the streamer unasked (alarms, noise).
     void Inject(const QByteArray &bytes);
     // Holds each line until the buffer holds at least this many bytes,
-    // unless all of total lines since Arm() have arrived; a hold that the
-    // streamer never fills counts as a starved line (bounded wait).
+    // unless all of total lines since Arm() have arrived: a streamer that
+    // does not refill after every ok stalls the job.
     void RequireFill(int bytes, int totalLines);
 
     // Drops the link as a pulled cable would: the pty vanishes, or the TCP
@@ -97,7 +97,8 @@ public:
     // --- What the controller saw ---
     // Lines taken since Arm(), in order, without their line ends.
     QList<QByteArray> armedLines() const;
-    // Monotonic nanoseconds at which each of armedLines() was taken.
+    // Where each of armedLines() was taken in the controller's one sequence
+    // of events (lines taken, real-time bytes), for their order.
     QList<qint64> armedArrivals() const;
     // Every byte of the current session that went into the line buffer.
     QByteArray sessionBytes() const;
@@ -109,11 +110,7 @@ public:
     int overflows() const { return m_overflows.load(); }
     int maxLevel() const { return m_maxLevel.load(); }
     int level() const { return m_level.load(); }
-    int starvedLines() const { return m_starved.load(); }
-    // Lowest buffer level seen while a line waited for its turn, while
-    // armed lines remained; INT_MAX before any.
-    int minLevelWhileFull() const { return m_minFillLevel.load(); }
-    // Monotonic nanoseconds at which each real-time byte arrived.
+    // Where each real-time byte arrived in the same sequence of events.
     QList<qint64> realtimeArrivals() const;
 
     // Bounded event wait (5 s by default, generous for a loaded machine):
@@ -153,6 +150,7 @@ private:
     QList<qint64> m_armedArrivals;
     QByteArray m_realtime;
     QList<qint64> m_realtimeArrivals;
+    qint64 m_events = 0; // lines taken and real-time bytes so far
     bool m_armed = false;
     Script m_script;
     std::atomic<int> m_replyDelayMs { 0 };
@@ -162,14 +160,11 @@ private:
     int m_movingFor = 0; // status reports still saying Run
     int m_fillBytes = 0;
     int m_fillTotal = 0;
-    qint64 m_fillWaitSince = -1;
     qint64 m_lineReadyAt = -1;
     std::atomic<int> m_sessions { 0 };
     std::atomic<int> m_overflows { 0 };
     std::atomic<int> m_maxLevel { 0 };
     std::atomic<int> m_level { 0 };
-    std::atomic<int> m_starved { 0 };
-    std::atomic<int> m_minFillLevel;
 };
 
 } // namespace OstraneTest
