@@ -4,7 +4,7 @@
 
 #include "app/MemorySecretStore.h"
 #include "machine/connection/Connection.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <benchmark/benchmark.h>
 

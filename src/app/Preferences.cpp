@@ -4,7 +4,7 @@
 #include "app/PlatformHelpers.h"
 #include "core/Engine.h"
 #include "core/Point2.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 
 #include <QCoreApplication>

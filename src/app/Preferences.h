@@ -3,7 +3,7 @@
 #include "core/Rect2.h"
 #include "core/SettingsObject.h"
 #include "core/UnitConv.h"
-#include "machine/protocol/CutOrigin.h"
+#include "machine/device/CutOrigin.h"
 #include "rest/RestServer.h"
 #include "text/CZFont.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/Engine.h"
 #include "core/Globs.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol.h"
-#include "machine/protocol/UserDeviceDef.h"
 #include "ui/kit/Core_Message.h"
 
 #include <QCoreApplication>

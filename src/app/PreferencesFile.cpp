@@ -9,7 +9,7 @@
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/SafeFileWriter.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "rest/RestCaps.h"
 #include "services/BuildEnvUtil.h"
 

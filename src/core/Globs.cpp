@@ -3,7 +3,7 @@
 #include "CoreGUI.h"
 #include "Engine.h"
 #include "SettingsFolder.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QDir>
 #include <QFileInfo>

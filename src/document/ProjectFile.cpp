@@ -18,7 +18,7 @@
 #include "core/ProgressReporter.h"
 #include "core/SafeFileWriter.h"
 #include "machine/protocol/Protocol.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "text/VariableTextManager.h"

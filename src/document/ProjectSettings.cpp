@@ -5,7 +5,7 @@
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
 #include "core/MinList.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/Shape.h"

@@ -12,7 +12,7 @@
 #include "MessageResponder.h"
 #include "core/Engine.h"
 #include "ui/kit/Core_Message.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QJsonDocument>
 

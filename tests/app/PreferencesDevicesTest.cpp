@@ -4,8 +4,8 @@
 #include "LivePreferencesTest.h"
 #include "PureProtocol.h"
 
+#include "machine/device/ProtocolDescriptor.h"
 #include "machine/protocol/Protocol.h"
-#include "machine/protocol/ProtocolDescriptor.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

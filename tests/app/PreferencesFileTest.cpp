@@ -9,7 +9,7 @@
 #include "app/Preferences.h"
 #include "core/Engine.h"
 #include "core/SafeFileWriter.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "services/BuildEnvUtil.h"
 

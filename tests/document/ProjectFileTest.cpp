@@ -7,7 +7,7 @@
 #include "../shapes/ModelTestMeshes.h"
 
 #include "cnc/tools/cncToolLibrary.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/Cut_Kinds.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BarCodeShape.h"

@@ -3,7 +3,7 @@
 #include "UndoProjectFixture.h"
 
 #include "core/Globs.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/Cut_Kinds.h"
 #include "operations/LinkInfo.h"
 #include "undo/UndoSystem.h"

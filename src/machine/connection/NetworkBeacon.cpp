@@ -1,8 +1,8 @@
 #include "NetworkBeacon.h"
 
 #include "NetworkBeaconEngine.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "core/Globs.h"
 #include "core/SettingsObject.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Base.h"
 #include "machine/protocol/Protocol_GCode_Thread.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,14 +1,13 @@
 #include "Protocol.h"
 
-#include "ProtocolDescriptor.h"
-#include "UserDeviceDef.h"
 #include "app/Preferences.h"
 #include "camera/CameraCap.h"
 #include "camera/VisionDevice.h"
 #include "core/CoreGUI.h"
 #include "core/Globs.h"
-#include "core/MinList.h"
 #include "core/SettingsObject.h"
+#include "machine/device/ProtocolDescriptor.h"
+#include "machine/device/UserDeviceDef.h"
 #include "ui/kit/Core_Message.h"
 
 #include <QCoreApplication>
@@ -55,12 +54,7 @@ Protocol::~Protocol() = default;
 
 ProtocolDescriptor *Protocol::GetDesc(const QString &name)
 {
-    for (MinNode *node = ProtocolDescriptor::GetList().head; node; node = node->next) {
-        auto *descriptor = static_cast<ProtocolDescriptor *>(node);
-        if (descriptor->name == name)
-            return descriptor;
-    }
-    return nullptr;
+    return ProtocolDescriptor::Find(name);
 }
 
 Protocol *Protocol::Create(const QString &name, const std::optional<QString> &flavour)

@@ -1,7 +1,6 @@
 #include "Protocol_GCode.h"
 
 #include "Protocol_GCode_Thread.h"
-#include "UserDeviceDef.h"
 #include "app/DebugLog.h"
 #include "core/Core_Clock.h"
 #include "core/Engine.h"
@@ -9,6 +8,7 @@
 #include "core/UnitConv.h"
 #include "document/ThumbnailPainter.h"
 #include "machine/connection/Connection_Serial.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/Cut_Cnc.h"
 #include "shapes/PathShape.h"
 #include "toolpath/CutBuilder.h"

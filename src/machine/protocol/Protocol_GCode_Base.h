@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CutOrigin.h"
 #include "Protocol.h"
 #include "core/Rect2.h"
+#include "machine/device/CutOrigin.h"
 
 #include <QByteArray>
 #include <QList>

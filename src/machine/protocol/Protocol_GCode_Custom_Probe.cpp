@@ -10,7 +10,6 @@
 
 #include "GCodeBlockManager.h"
 #include "Protocol_GCode_Thread.h"
-#include "UserDeviceDef.h"
 #include "VarStates.h"
 #include "cnc/tools/CNCProbeDefinition.h"
 #include "cnc/tools/CNCProjectSetup.h"
@@ -21,6 +20,7 @@
 #include "core/ToolState.h"
 #include "core/UnitConv.h"
 #include "document/Project.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QDebug>
 #include <QMutexLocker>

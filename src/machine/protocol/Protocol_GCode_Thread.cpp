@@ -3,7 +3,6 @@
 #include "ProtocolMsgCallback.h"
 #include "Protocol_GCode_Base.h"
 #include "Protocol_GCode_Custom.h"
-#include "UserDeviceDef.h"
 #include "core/Core_Clock.h"
 #include "core/Globs.h"
 #include "core/Logging.h"
@@ -12,6 +11,7 @@
 #include "core/ToolState.h"
 #include "machine/connection/Connection.h"
 #include "machine/connection/Connection_Serial.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "machine/protocol/Protocol.h"
 
-#include "machine/protocol/ProtocolDescriptor.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/ProtocolDescriptor.h"
+#include "machine/device/UserDeviceDef.h"
 #include "core/MinList.h"
 
 #include "MessageResponder.h"

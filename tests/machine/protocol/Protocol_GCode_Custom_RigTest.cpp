@@ -1,8 +1,8 @@
 // Machine commands against the scripted GRBL controller, through a real
 // transport and the stream thread: the tool length run, the "@T" point of a
 // streamed job and the origin check after homing.
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include "cnc/tools/CNCProbeDefinition.h"
 #include "core/Core_Clock.h"

@@ -4,7 +4,7 @@
 #include "core/Globs.h"
 #include "core/ToolModel.h"
 #include "core/ToolState.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include "FakeGrbl.h"
 #include "GrblRig.h"

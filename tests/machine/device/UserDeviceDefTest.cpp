@@ -1,7 +1,7 @@
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include "app/MemorySecretStore.h"
-#include "machine/protocol/ProtocolDescriptor.h"
+#include "machine/device/ProtocolDescriptor.h"
 #include "operations/CutSetting.h"
 
 #include "CapturedLog.h"

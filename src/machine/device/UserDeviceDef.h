@@ -2,8 +2,8 @@
 
 #include "core/DeviceJogSettings.h"
 #include "core/SettingsObject.h"
-#include "machine/connection/Connection.h"
 #include "cnc/tools/CNCProbeDefinition.h"
+#include "ConnectionType.h"
 
 #include <QDateTime>
 #include <QIcon>

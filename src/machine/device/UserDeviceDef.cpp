@@ -1,6 +1,5 @@
 #include "UserDeviceDef.h"
 
-#include "Protocol.h"
 #include "ProtocolDescriptor.h"
 #include "app/SecretStore.h"
 #include "operations/CutSetting.h"
@@ -416,12 +415,12 @@ bool UserDeviceDef::ReadFrom(const QJsonObject &device, Source source)
         SetJsonObject(settingsObject);
     }
 
-    const ConnectionDescriptor *row = Connection::GetDesc(typeText);
-    if (!row && typeText == QLatin1StringView("CDM"))
-        row = Connection::GetDesc(QStringLiteral("Serial"));
-    if (!row)
+    std::optional<ConnectionType> type = ConnectionTypes::FromConfigName(typeText);
+    if (!type && typeText == QLatin1StringView("CDM"))
+        type = ConnectionTypes::FromConfigName(QStringLiteral("Serial"));
+    if (!type)
         return false;
-    Type = row->type;
+    Type = *type;
     return true;
 }
 
@@ -454,15 +453,15 @@ void UserDeviceDef::storeSecrets() const
 
 bool UserDeviceDef::WriteTo(QJsonObject &device, Form form) const
 {
-    const ConnectionDescriptor *row = Connection::GetDesc(Type);
-    if (row) {
+    const std::optional<QString> typeName = ConnectionTypes::ConfigName(Type);
+    if (typeName) {
         device.insert(devKey("Name"), Name);
         device.insert(devKey("ProfilePath"), ProfilePath.isEmpty() ? Name : ProfilePath);
-        device.insert(devKey("Type"), row->configName);
+        device.insert(devKey("Type"), *typeName);
         device.insert(devKey("DisplayName"), DisplayName);
         device.insert(devKey("Width"), double(Width));
         device.insert(devKey("Height"), double(Height));
-        const ProtocolDescriptor *descriptor = Protocol::GetDesc(Name);
+        const ProtocolDescriptor *descriptor = ProtocolDescriptor::Find(Name);
         if (descriptor && descriptor->galvo)
             device.insert(devKey("Depth"), double(Depth));
         device.insert(devKey("MirrorX"), MirrorX);
@@ -572,7 +571,7 @@ void UserDeviceDef::SplitProfilePath()
 
 bool UserDeviceDef::UsesNetworkConnection(ConnectionType type)
 {
-    return Connection::IsNetworkType(type);
+    return ConnectionTypes::IsNetwork(type);
 }
 
 int UserDeviceDef::AssignNextRestPort(int start, int count, const QList<UserDeviceDef *> &devices)
@@ -624,7 +623,7 @@ QIcon UserDeviceDef::GetIcon() const
     if (icon.isNull())
         icon = GetVendorIcon();
     if (icon.isNull()) {
-        if (const ProtocolDescriptor *descriptor = Protocol::GetDesc(Name))
+        if (const ProtocolDescriptor *descriptor = ProtocolDescriptor::Find(Name))
             icon = descriptor->GetIcon();
     }
     return icon;

@@ -142,3 +142,13 @@ ProtocolDescriptor *ProtocolDescriptor::First()
 {
     return static_cast<ProtocolDescriptor *>(GetList().head);
 }
+
+ProtocolDescriptor *ProtocolDescriptor::Find(const QString &name)
+{
+    for (MinNode *node = GetList().head; node; node = node->next) {
+        auto *descriptor = static_cast<ProtocolDescriptor *>(node);
+        if (descriptor->name == name)
+            return descriptor;
+    }
+    return nullptr;
+}

@@ -2,7 +2,7 @@
 
 #include "core/MinNode.h"
 #include "core/Point2.h"
-#include "machine/connection/Connection.h"
+#include "ConnectionType.h"
 
 #include <QIcon>
 #include <QList>
@@ -18,7 +18,8 @@ class Protocol;
 // that device definitions store), its icon and the factory that makes the
 // protocol object. A descriptor is a static object that registers itself
 // while it is constructed, before main runs; it leaves the registry again
-// when it is destroyed.
+// when it is destroyed. It lives with the device records, so what devices of
+// a family store and offer is known without the protocols themselves.
 class ProtocolDescriptor : public MinNode {
 public:
     // Takes the flavour name the device asks for, if any; the caller owns
@@ -71,6 +72,8 @@ public:
     static MinList &GetList();
     // The first registered descriptor, null when none is.
     static ProtocolDescriptor *First();
+    // The first descriptor registered under the protocol name, null when none is.
+    static ProtocolDescriptor *Find(const QString &name);
 
     QString name;
     QString iconPath;
