@@ -71,7 +71,7 @@ struct E2eWorld {
     {
         builder = std::make_unique<CutBuilder>();
         Point2 start(0.0f, 0.0f);
-        builder->Generate(&ENG.operations, start, project->cncSetup, nullptr);
+        builder->Generate(&ENG.operations, start, project->cncSetup, {});
         return !builder->aborted;
     }
 

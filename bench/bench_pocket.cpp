@@ -79,7 +79,7 @@ void benchPocketRun(benchmark::State &state, int method)
         job.op->Uncache();
         CutBuilder builder;
         Point2 start;
-        builder.Generate(&ENG.operations, start, job.setup, nullptr);
+        builder.Generate(&ENG.operations, start, job.setup, {});
         length = 0.0;
         vertices = 0;
         for (const auto &record : builder.opInfos) {

@@ -4,8 +4,6 @@
 #include "core/Layer.h"
 #include "core/OperationsManager.h"
 #include "core/ProgressReporter.h"
-#include "core/SettingsObject.h"
-#include "machine/protocol/Protocol.h"
 #include "operations/Cut_Kinds.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/EllipseShape.h"
@@ -132,15 +130,6 @@ void CutBuilder::SetProgressValue(int value)
         progress->SetValue(value);
 }
 
-bool CutBuilder::HasATC(const Protocol *protocol)
-{
-    if (!protocol || !protocol->settings)
-        return false;
-    bool hasAtc = false;
-    protocol->settings->Get(QLatin1StringView("HasATC"), hasAtc);
-    return hasAtc;
-}
-
 QList<Shape *> CutBuilder::GatherShapes(OperationsManager *operations, Cut_Cnc *op) const
 {
     QList<Shape *> shapes = operations->GetShapesForOperation(op);
@@ -152,7 +141,7 @@ QList<Shape *> CutBuilder::GatherShapes(OperationsManager *operations, Cut_Cnc *
 }
 
 void CutBuilder::Generate(OperationsManager *operations, Point2 &start, CNCProjectSetup &setup,
-                          const Protocol *protocol)
+                          const DeviceCapabilities &device)
 {
     if (RefuseWhileGenerating()) {
         aborted = true;
@@ -206,7 +195,7 @@ void CutBuilder::Generate(OperationsManager *operations, Point2 &start, CNCProje
         BakeArrayShapes(array, operations);
 
     // 5. Tool numbers on a machine with an automatic tool changer.
-    if (HasATC(protocol)) {
+    if (device.hasAtc) {
         QMap<int, QByteArray> hashes;
         for (Cut_Cnc *op : std::as_const(ops)) {
             if (!op->doOutput)

@@ -117,7 +117,7 @@ public:
     {
         builder = std::make_unique<CutBuilder>();
         Point2 start(0.0f, 0.0f);
-        builder->Generate(&ENG.operations, start, project->cncSetup, nullptr);
+        builder->Generate(&ENG.operations, start, project->cncSetup, {});
     }
 
     // The job for a flavour, or empty when generation left a problem: a

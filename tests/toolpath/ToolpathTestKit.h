@@ -133,13 +133,13 @@ public:
     }
 
     // A new builder runs Generate; the records stay readable until the next run.
-    void generate(const Protocol *protocol = nullptr)
+    void generate(const DeviceCapabilities &device = {})
     {
         builder = std::make_unique<CutBuilder>();
         if (reporter)
             builder->SetProgressReporter(reporter);
         Point2 start(0.0f, 0.0f);
-        builder->Generate(&ENG.operations, start, setup, protocol);
+        builder->Generate(&ENG.operations, start, setup, device);
     }
 
     // Answers the troubleshooting box of the next run: generate anyway.

@@ -68,6 +68,14 @@ Protocol *Protocol::Create(const QString &name, const std::optional<QString> &fl
 
 Protocol *Protocol::Create(const QString &name) { return Create(name, std::nullopt); }
 
+DeviceCapabilities Protocol::CapabilitiesOf(const Protocol *protocol)
+{
+    DeviceCapabilities capabilities;
+    if (protocol && protocol->settings)
+        protocol->settings->Get(QLatin1StringView("HasATC"), capabilities.hasAtc);
+    return capabilities;
+}
+
 Protocol *Protocol::Create(UserDeviceDef *device)
 {
     if (!device)

@@ -341,6 +341,21 @@ TEST(ProtocolServicesTest, SettingsBackedStateNeedsADevice)
     EXPECT_EQ(p.GetAxisLetter(5), QStringLiteral("Invalid"));
 }
 
+TEST(ProtocolServicesTest, CapabilitiesComeFromTheDeviceSettings)
+{
+    EXPECT_FALSE(Protocol::CapabilitiesOf(nullptr).hasAtc);
+    OstraneTest::PureProtocol p;
+    EXPECT_FALSE(Protocol::CapabilitiesOf(&p).hasAtc) << "no device yet";
+
+    UserDeviceDef device;
+    p.SetDevicePointer(&device);
+    EXPECT_FALSE(Protocol::CapabilitiesOf(&p).hasAtc) << "the key is absent";
+    device.Set(QLatin1StringView("HasATC"), true);
+    EXPECT_TRUE(Protocol::CapabilitiesOf(&p).hasAtc);
+    device.Set(QLatin1StringView("HasATC"), false);
+    EXPECT_FALSE(Protocol::CapabilitiesOf(&p).hasAtc);
+}
+
 TEST(ProtocolServicesTest, SplitAxisValidationNamesTheBadRow)
 {
     auto tiling = [](int axis, int wire) {
