@@ -295,7 +295,7 @@ void cncToolDef::RecomputeToolLength()
     if (type != VBit || !(includedAngleDegrees > 0.0f && includedAngleDegrees < 180.0f))
         return;
     const float cone
-        = (diameterMm / 2.0f) / std::tan(includedAngleDegrees * kDegreesToRadians / 2.0f);
+        = GetToolRadiusMm() / std::tan(includedAngleDegrees * kDegreesToRadians / 2.0f);
     if (std::isfinite(cone) && std::fabs(lengthMm - cone) > 0.01f)
         lengthMm = cone;
 }
@@ -474,7 +474,7 @@ cncToolDef &cncToolDef::ReadFrom(const QJsonObject &object)
 
 float cncToolDef::GetRadiusAtHeight(float h) const
 {
-    const float R = diameterMm / 2.0f;
+    const float R = GetToolRadiusMm();
     const float theta = includedAngleDegrees * kDegreesToRadians / 2.0f;
     const float rc = radiusMm;
     switch (type) {
@@ -548,7 +548,7 @@ float cncToolDef::GetVOffsetAtHeight(float h) const
     case TaperedEndMill:
         return h * std::tan(theta) + tipDiameterMm / 2.0f;
     default:
-        return diameterMm / 2.0f;
+        return GetToolRadiusMm();
     }
 }
 
@@ -607,7 +607,7 @@ ToolMap *cncToolDef::toolMap()
 {
     if (m_toolMap && !profileChanged)
         return m_toolMap.get();
-    const float R = diameterMm / 2.0f;
+    const float R = GetToolRadiusMm();
     const float L = lengthMm;
     m_toolMap = std::make_unique<ToolMap>(R, L);
     const float a = includedAngleDegrees * kDegreesToRadians;

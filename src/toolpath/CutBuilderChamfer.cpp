@@ -36,7 +36,7 @@ void CutBuilder::GenerateChamferOp(const std::shared_ptr<OP_INFO> &record)
     const double R = tool.radiusMm;
     const double g = R > 0.0 ? R * std::cos(half) : 0.0;
     const double f = R > 0.0 ? R / std::sin(half) - R : 0.0;
-    if (chamfer->chamferWidth > tool.diameterMm * 0.5 - g) {
+    if (chamfer->chamferWidth > tool.GetToolRadiusMm() - g) {
         AddOpWarning(owner, ChamferText("is too wide for the selected bit"), false);
         return;
     }

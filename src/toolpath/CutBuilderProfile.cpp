@@ -369,7 +369,7 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
                 tabsInUse = tabsInUse || !shape->Tabs(false, false).isEmpty();
         }
         const float r = tool.type == cncToolDef::RoundOver
-            ? tool.diameterMm * 0.5f - tool.radiusMm
+            ? tool.GetToolRadiusMm() - tool.radiusMm
             : tool.GetRadiusAtHeight(profile->finalDepth);
         const bool inside = side == CutSide_Inside;
         float distance = profile->stockToLeave + r;

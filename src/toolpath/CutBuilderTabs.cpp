@@ -54,7 +54,7 @@ void CutBuilder::FilterTabs(Cut_Profile *operation, QList<Shape *> &paths,
                             QHash<Shape *, QList<float>> &table)
 {
     const float size = operation->Tabs.size;
-    const float hw = 0.5f * size + 0.5f * operation->tool.diameterMm;
+    const float hw = 0.5f * size + operation->tool.GetToolRadiusMm();
     for (Shape *shape : std::as_const(paths)) {
         PathShape *path = shape->GetPath();
         if (!path || shape->Tabs(false, false).isEmpty())
@@ -83,7 +83,7 @@ void CutBuilder::InitTabVar(TabVars &vars, QList<float> &positions,
 {
     vars.topStart = vars.topEnd = vars.rampStart = vars.rampEnd = -1.0f;
     vars.index = vars.preparedIndex = -1;
-    vars.halfWidth = 0.5f * operation->Tabs.size + 0.5f * operation->tool.diameterMm;
+    vars.halfWidth = 0.5f * operation->Tabs.size + operation->tool.GetToolRadiusMm();
     vars.state = 0;
     vars.topZ = record->stockTopZ - operation->startDepth;
     vars.baseZ = record->stockTopZ - operation->finalDepth;
@@ -152,8 +152,8 @@ void CutBuilder::SetupTab(TabVars &vars, QList<float> &positions, Cut_Profile *o
     const float diameter = operation->tool.diameterMm;
     if (operation->Tabs.tabType == CNCTabs::Ramp) {
         if (diameter < operation->Tabs.size) {
-            vars.topStart = c - diameter * 0.5f;
-            vars.topEnd = c + diameter * 0.5f;
+            vars.topStart = c - operation->tool.GetToolRadiusMm();
+            vars.topEnd = c + operation->tool.GetToolRadiusMm();
         } else {
             vars.topStart = vars.topEnd = c;
         }

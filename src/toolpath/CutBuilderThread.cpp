@@ -242,7 +242,7 @@ void CutBuilder::GenerateThreadMillingOp(const std::shared_ptr<OP_INFO> &record)
     const double majorR = thread->majorDiameter * 0.5;
     const double minorR = thread->minorDiameter * 0.5;
     const double depthR = majorR - minorR;
-    const double toolR = tool.diameterMm * 0.5;
+    const double toolR = tool.GetToolRadiusMm();
     const double halfToolPitch = tool.threadPitchMm * 0.5;
     const double startDepth = thread->startDepth;
     const double threadDepth = thread->threadDepth;

@@ -158,7 +158,7 @@ bool CutBuilder::VCarve_CommonSetup(const std::shared_ptr<OP_INFO> &record, cncT
     }
     info.tanHalfAngle = std::tan(double(tool.includedAngleDegrees) * 0.5 * VCarveDegreesToRadians);
     info.depthPerRadius = 1.0 / info.tanHalfAngle;
-    info.toolRadius = tool.diameterMm * 0.5f;
+    info.toolRadius = tool.GetToolRadiusMm();
     info.toolLength = tool.lengthMm;
     info.tipDepthOffset = 0.0;
     if (tool.type == cncToolDef::TaperedBallMill) {
@@ -500,7 +500,7 @@ void CutBuilder::OutputVCarveRestOffsets(const std::shared_ptr<OP_INFO> &record,
     flatArea.AddFlatShapes(offsetter.results, true);
     offsetter.Reset();
 
-    const double clearRadius = clear->tool.diameterMm * 0.5;
+    const double clearRadius = clear->tool.GetToolRadiusMm();
     EasyShape rest;
     if (offsetter.DoStep(clearRadius + flatOffset + VCarveReachMarginMm, 0.0, 0.0)) {
         EasyShape reached;

@@ -101,7 +101,7 @@ void CutBuilder::GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &recor
             BuildOffsetGroupsFor(record, paths, paths, 0.0, s, true, progressValue,
                                  level.progressSpan, groups);
         } else {
-            const double clearRadius = clear->tool.diameterMm * 0.5;
+            const double clearRadius = clear->tool.GetToolRadiusMm();
             if (level.outOffset > clearRadius + s) {
                 const EasyShape area(paths, false);
                 EasyShape inner = area + float(-clearRadius);

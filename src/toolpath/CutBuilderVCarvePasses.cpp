@@ -113,10 +113,10 @@ void CutBuilder::BuildVCarveOffsetPasses(const std::shared_ptr<OP_INFO> &record,
         double rho = 0.0;
         if (clearing) {
             s = static_cast<Cut_Pocket *>(cut)->stepOver;
-            rho = cut->tool.diameterMm * 0.5;
+            rho = cut->tool.GetToolRadiusMm();
         } else {
             s = carve->stepOver;
-            rho = vtool.diameterMm * 0.5;
+            rho = vtool.GetToolRadiusMm();
             if (lastPass) {
                 if (carve->useFinishStepover)
                     s = carve->finishStepOver;

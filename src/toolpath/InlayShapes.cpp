@@ -72,7 +72,7 @@ void TakeInlayResults(OP_INFO &record, OP_INFO &copy, const Cut_Cnc &temporary)
 bool CutBuilder::GenerateInlayShapes(const std::shared_ptr<OP_INFO> &record, float allowance)
 {
     Cut_Cnc *op = record->Settings();
-    const float radius = op->tool.diameterMm * 0.5f;
+    const float radius = op->tool.GetToolRadiusMm();
     bool hadTabs = false;
     for (Shape *shape : std::as_const(record->flatShapes))
         hadTabs = hadTabs || !shape->Tabs(false, false).isEmpty();

@@ -170,7 +170,7 @@ void CutBuilder::BuildOffsetGroupsFor(const std::shared_ptr<OP_INFO> &record, QL
     total = std::max(total, 1);
     const Cut_Cnc *settings = record->Settings();
     const bool endMill = settings->tool.type == cncToolDef::EndMill;
-    const double maxStep = endMill ? settings->tool.diameterMm * 0.5 : 2.0 * step;
+    const double maxStep = endMill ? settings->tool.GetToolRadiusMm() : 2.0 * step;
 
     int done = 0;
     for (AREA *area : std::as_const(finder.results)) {
