@@ -1,5 +1,7 @@
 #include "Cut_Flute.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -66,7 +68,7 @@ float Cut_Flute::RampDepthAt(const FLUTE &ramp, double t)
 {
     switch (ramp.shape) {
     case 0:
-        return t < 0.0001 ? 0.0f : 1.0f;
+        return t < RampStepStartT ? 0.0f : 1.0f;
     case 1:
         return float(t);
     case 2:

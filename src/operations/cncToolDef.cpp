@@ -4,6 +4,7 @@
 #include "operations/ToolMap.h"
 
 #include "cnc/tools/cncToolLibrary.h"
+#include "core/GeometryTolerances.h"
 #include "core/Globs.h"
 #include "document/Project.h"
 #include "document/LoadingErrors.h"
@@ -248,11 +249,11 @@ namespace {
 QString FormatInchFraction(double x)
 {
     const double n = std::round(x);
-    if (std::fabs(n - x) < 1e-6)
+    if (std::fabs(n - x) < InchFractionToleranceIn)
         return QString::asprintf("%d in", int(n));
     for (int d = 2; d <= 64; d *= 2) {
         for (int k = 1; k < d; ++k) {
-            if (std::fabs(double(k) / d - x) < 1e-6)
+            if (std::fabs(double(k) / d - x) < InchFractionToleranceIn)
                 return QString::asprintf("%d/%d in", k, d);
         }
     }
@@ -296,7 +297,7 @@ void cncToolDef::RecomputeToolLength()
         return;
     const float cone
         = GetToolRadiusMm() / std::tan(includedAngleDegrees * kDegreesToRadians / 2.0f);
-    if (std::isfinite(cone) && std::fabs(lengthMm - cone) > 0.01f)
+    if (std::isfinite(cone) && std::fabs(lengthMm - cone) > VBitLengthToleranceMm)
         lengthMm = cone;
 }
 
@@ -577,7 +578,7 @@ void cncToolDef::BuildHeightLUT(float projectMaxDepthMm)
     float H = projectMaxDepthMm > 0.0f && std::isfinite(projectMaxDepthMm) ? projectMaxDepthMm
                                                                            : diameter;
     H = std::min(H, MaxLookupDepthMm);
-    const int steps = int(std::floor(double(H) / 0.01 + 1e-6));
+    const int steps = int(std::floor(double(H) / 0.01 + HeightLookupStepCountSlack));
     float h = 0.0f;
     for (int step = 0; step <= steps; ++step, h += 0.01f) {
         const float r = GetRadiusAtHeight(h);

@@ -3,6 +3,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "core/LineGeometry.h"
+#include "core/GeometryTolerances.h"
 #include "geometry/PathWalker.h"
 #include "operations/Cut_Profile.h"
 #include "shapes/PathShape.h"
@@ -35,7 +36,7 @@ float TabLinesMeet(const Point2 &p0, const Point2 &p1, const Point2 &q0, const P
     const double sx = q1.x - q0.x;
     const double sy = q1.y - q0.y;
     const double denom = rx * sy - ry * sx;
-    if (std::fabs(denom) < 1e-12)
+    if (std::fabs(denom) < TabLinesMinDeterminantMm2)
         return p0.x;
     const double t = ((q0.x - p0.x) * sy - (q0.y - p0.y) * sx) / denom;
     return float(p0.x + t * rx);

@@ -1,5 +1,6 @@
 #include "toolpath/CutBuilder.h"
 
+#include "core/GeometryTolerances.h"
 #include "geometry/Offsetter.h"
 #include "operations/Cut_Pocket.h"
 #include "operations/Cut_Profile.h"
@@ -12,9 +13,6 @@
 #include <utility>
 
 namespace {
-
-// Pieces shorter than this (mm) are left out of the inlay outlines.
-constexpr float InlayShapesDegenerateMm = 0.0025f;
 
 QString InlayShapesText(const char *text)
 {
@@ -94,7 +92,7 @@ bool CutBuilder::GenerateInlayShapes(const std::shared_ptr<OP_INFO> &record, flo
 
     QList<Shape *> old = std::exchange(record->flatShapes, {});
     for (Shape *shape : InlayShapeList(result)) {
-        static_cast<PathShape *>(shape)->RemoveDegeneratePrims(InlayShapesDegenerateMm);
+        static_cast<PathShape *>(shape)->RemoveDegeneratePrims(DegeneratePrimToleranceMm);
         record->flatShapes.append(shape);
     }
     UpdateStartPoints(old, record->flatShapes, op->tool.diameterMm * 1.5f + allowance, nullptr);

@@ -1,6 +1,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
+#include "core/GeometryTolerances.h"
 #include "core/ProgressReporter.h"
 #include "geometry/MedialOffsetter.h"
 #include "geometry/PathTree.h"
@@ -17,12 +18,8 @@
 
 namespace {
 
-// The tool counts as already in place within this (mm, and mm in Z).
-constexpr float InPlaceToleranceMm = 1e-4f;
 // A rest descent is looked for at most this far (squared mm) from its target.
 constexpr double RestDescentReachSq = 625.0;
-// Group matching by bounds allows this much (mm).
-constexpr float GroupBoundsToleranceMm = 0.01f;
 
 PathShape *FirstPathChild(GroupShape *group)
 {
