@@ -15,8 +15,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-int g_ShapeCount = 0;
-int g_FlatShapeCount = 0;
+std::atomic<int> g_ShapeCount { 0 };
+std::atomic<int> g_FlatShapeCount { 0 };
 
 namespace {
 

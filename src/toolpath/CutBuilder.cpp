@@ -18,11 +18,13 @@
 #include <QElapsedTimer>
 #include <QMap>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
 
-int s_generating = 0;
+// Generations run on worker threads, often several at once.
+std::atomic<int> s_generating { 0 };
 
 QString tr(const char *text, const char *comment = nullptr)
 {
