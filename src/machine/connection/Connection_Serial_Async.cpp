@@ -17,6 +17,9 @@ void Connection_Serial_Async::Connect()
     if (m_thread)
         return;
     m_thread = std::make_unique<SerialThread>(this, &m_receiveRing, &m_transmitRing);
+    connect(
+        m_thread.get(), &SerialThread::portOpened, this,
+        [this](const QString &portName) { lastPortName = portName; }, Qt::QueuedConnection);
     m_thread->start(QThread::HighPriority);
 }
 

@@ -22,7 +22,7 @@ void Connection_Serial_Sync::Connect()
         return;
     QString location;
     m_port = OpenPort(
-        location, [] { return false; }, [] { return false; });
+        location, lastPortName, [] { return false; }, [] { return false; });
     if (!m_port)
         return;
     if (enableDTR && !m_port->setDataTerminalReady(true))

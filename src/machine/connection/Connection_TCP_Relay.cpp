@@ -46,7 +46,8 @@ bool RelayFrameDecoder::Feed(const char *data, int length, RelayPacket &packet)
 }
 
 NetworkThread_R::NetworkThread_R(Connection_TCP_Relay *owner)
-    : m_owner(owner)
+    : TcpIoThread(owner->m_targetAddress, owner->m_remotePort, owner->m_resolvedAddress)
+    , m_owner(owner)
 {
 }
 
@@ -56,13 +57,12 @@ bool NetworkThread_R::attemptConnect()
 {
     if (!connectDue())
         return true;
-    if (m_owner->m_resolvedAddress.isNull()
-        && !ResolveHostAddress(m_owner->m_targetAddress, m_owner->m_resolvedAddress,
-                               [this] { return bool(stopRequested); })) {
+    QHostAddress address;
+    if (!resolveAddress(address)) {
         refused = true;
         return false;
     }
-    if (connectSocket(m_owner->m_resolvedAddress, m_owner->m_remotePort)) {
+    if (connectSocket(address, m_port)) {
         m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
         connected = true;
         return true;
@@ -74,7 +74,7 @@ bool NetworkThread_R::attemptConnect()
         || error == QAbstractSocket::NetworkError || error == QAbstractSocket::SocketTimeoutError
         || m_socket->state() != QAbstractSocket::UnconnectedState)
         refused = true;
-    m_owner->m_resolvedAddress = QHostAddress();
+    forgetAddress();
     dropSocket();
     return false;
 }
@@ -179,6 +179,13 @@ void Connection_TCP_Relay::SetTargetPorts(quint16 localPort, quint16 remotePort)
     m_remotePort = remotePort;
 }
 
+void Connection_TCP_Relay::rememberAddress(const QString &host, const QHostAddress &address)
+{
+    // A late answer about an earlier target is not about this one.
+    if (host == m_targetAddress)
+        m_resolvedAddress = address;
+}
+
 void Connection_TCP_Relay::SetTargetAddress(const QString &address)
 {
     Release();
@@ -197,6 +204,8 @@ void Connection_TCP_Relay::Connect()
     if (m_thread)
         return;
     m_thread = std::make_unique<NetworkThread_R>(this);
+    connect(m_thread.get(), &TcpIoThread::addressResolved, this,
+            &Connection_TCP_Relay::rememberAddress, Qt::QueuedConnection);
     m_thread->start();
     m_thread->setPriority(QThread::HighPriority);
 }

@@ -14,6 +14,7 @@ SerialThread::SerialThread(Connection_Serial_Async *connection, RingBuffer *rece
     : m_connection(connection)
     , m_receiveRing(receiveRing)
     , m_transmitRing(transmitRing)
+    , m_portName(connection->lastPortName)
     , m_writeChunk(std::max(connection->writeChunk, 1))
 {
 }
@@ -35,7 +36,7 @@ bool SerialThread::attemptConnect()
     connected = false;
 
     m_port = m_connection->OpenPort(
-        m_portLocation, [this] { return bool(stopRequested); },
+        m_portLocation, m_portName, [this] { return bool(stopRequested); },
         [this] { return stopRequested || drainRequested; });
 
     if (!m_port) {
@@ -46,6 +47,7 @@ bool SerialThread::attemptConnect()
         attemptFinished = true;
         return false;
     }
+    emit portOpened(m_portName);
     preparePort();
     return true;
 }

@@ -175,6 +175,18 @@ TEST_F(SerialPtyTest, LinesFlowBothWaysAndTheLinkComesBackWithoutReplay)
     EXPECT_EQ(m_pty->readAll(), QByteArray("fresh\n"));
 }
 
+// The I/O thread tells which port it opened as a value, through the
+// connection's event loop; the next connect tries that port first.
+TEST_F(SerialPtyTest, TheOpenedPortReachesTheConnectionThroughItsEventLoop)
+{
+    Connection_Serial_Async serial;
+    serial.enableDTR = true;
+    ASSERT_TRUE(serial.Connect(3000));
+    EXPECT_TRUE(serial.lastPortName.isEmpty()) << "the I/O thread wrote the connection's member";
+    ASSERT_TRUE(OstraneTest::waitUntil([&] { return !serial.lastPortName.isEmpty(); }));
+    EXPECT_EQ(serial.lastPortName, m_pty->devicePath());
+}
+
 TEST_F(SerialPtyTest, NoisyPeerWithoutLineEndsCannotStallTheLink)
 {
     Connection_Serial_Async serial;

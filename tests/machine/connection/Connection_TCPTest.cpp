@@ -2,7 +2,9 @@
 
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -61,6 +63,28 @@ quint16 closedPort()
 }
 
 } // namespace
+
+// The I/O thread looks the name up and hands what it found to the
+// connection as a value, through the connection's event loop; an answer
+// about a target the connection no longer has is dropped.
+TEST(ConnectionTCPTest, ALookupReachesTheConnectionThroughItsEventLoop)
+{
+    TcpPeer peer;
+    ASSERT_TRUE(peer.listen());
+    Connection_TCP tcp;
+    tcp.SetTargetPorts(1, peer.port());
+    tcp.SetTargetAddress(QStringLiteral("localhost"));
+    ASSERT_TRUE(tcp.Connect(3000));
+    EXPECT_TRUE(tcp.ResolvedAddress().isNull()) << "the I/O thread wrote the connection's member";
+    ASSERT_TRUE(OstraneTest::waitUntil([&] { return !tcp.ResolvedAddress().isNull(); }));
+    EXPECT_EQ(tcp.ResolvedAddress(), QHostAddress(QHostAddress::LocalHost));
+
+    tcp.SetTargetAddress(QStringLiteral("localhost"));
+    ASSERT_TRUE(tcp.Connect(3000));
+    tcp.SetTargetAddress(QStringLiteral("127.0.0.1"));
+    QCoreApplication::sendPostedEvents(&tcp, QEvent::MetaCall);
+    EXPECT_TRUE(tcp.ResolvedAddress().isNull());
+}
 
 TEST(ConnectionTCPTest, ConnectToAClosedPortFailsAfterItsTime)
 {
