@@ -127,6 +127,12 @@ void FakeGrbl::Inject(const QByteArray &bytes)
     writeOut(bytes);
 }
 
+void FakeGrbl::ReportPosition(const QByteArray &machine)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_position = machine;
+}
+
 void FakeGrbl::Arm()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -294,7 +300,7 @@ void FakeGrbl::handleRealtime(unsigned char byte)
             state = "Run";
         }
         writeOut(QByteArray("<") + state
-                 + "|MPos:0.000,0.000,0.000|FS:0,0|WCO:0.000,0.000,0.000>\r\n");
+                 + "|MPos:" + m_position + "|FS:0,0|WCO:0.000,0.000,0.000>\r\n");
         break;
     }
     case '!':

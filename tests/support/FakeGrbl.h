@@ -84,6 +84,9 @@ public:
     void MoveAfterEachLine(int reports) { m_moveReports = reports; }
     // Writes bytes to the streamer unasked (alarms, noise).
     void Inject(const QByteArray &bytes);
+    // The machine position the status reports give from now on, as the
+    // report writes it ("1.000,2.000,3.000"); the work offset stays zero.
+    void ReportPosition(const QByteArray &machine);
     // Holds each line until the buffer holds at least this many bytes,
     // unless all of total lines since Arm() have arrived; a hold that the
     // streamer never fills counts as a starved line (bounded wait).
@@ -147,6 +150,7 @@ private:
     bool m_locked = false;
     bool m_hold = false;
     QByteArray m_rx; // the modelled receive buffer
+    QByteArray m_position = "0.000,0.000,0.000";
     QByteArray m_sessionBytes;
     QList<QList<QByteArray>> m_sessionLines;
     QList<QByteArray> m_armedLines;
