@@ -299,8 +299,8 @@ void FakeGrbl::handleRealtime(unsigned char byte)
             --m_movingFor;
             state = "Run";
         }
-        writeOut(QByteArray("<") + state
-                 + "|MPos:" + m_position + "|FS:0,0|WCO:0.000,0.000,0.000>\r\n");
+        writeOut(QByteArray("<") + state + "|MPos:" + m_position
+                 + "|FS:0,0|WCO:0.000,0.000,0.000>\r\n");
         break;
     }
     case '!':

@@ -485,8 +485,8 @@ TEST(ThreadReplyTest, HomingTellsTheOriginCorner)
         bench.device.XYOrigin = 9;
         bench.protocol->commandOk = true;
         // The homed position comes from the thread's own view of the reports.
-        QByteArray report = "<Run|MPos:" + QByteArray::number(c.x) + ","
-            + QByteArray::number(c.y) + ",0>";
+        QByteArray report
+            = "<Run|MPos:" + QByteArray::number(c.x) + "," + QByteArray::number(c.y) + ",0>";
         bench.thread->ParseStatus(report);
         bench.thread->sentHomeCommand(false);
         bool current = true;

@@ -145,8 +145,7 @@ TEST(GrblStatusHandOverTest, AReportParsedOnAWorkerIsAppliedOnTheProtocolsThread
     QList<QThread *> appliedOn;
     const QMetaObject::Connection watch = QObject::connect(
         state, &ToolState::updated, state,
-        [&appliedOn](void *) { appliedOn.append(QThread::currentThread()); },
-        Qt::DirectConnection);
+        [&appliedOn](void *) { appliedOn.append(QThread::currentThread()); }, Qt::DirectConnection);
     std::thread worker([&thread] {
         QByteArray line("<Idle|MPos:4,5,6|WCO:1,1,1>");
         thread.ParseStatus(line);
@@ -158,8 +157,8 @@ TEST(GrblStatusHandOverTest, AReportParsedOnAWorkerIsAppliedOnTheProtocolsThread
     // Swapped and negated: the report is in the protocol's output frame.
     const ToolPosition machine(-5, -4, 6, 0);
     const ToolPosition work(-4, -3, 5, 0);
-    ASSERT_TRUE(OstraneTest::waitUntil(
-        [&] { return state->getPosition(OriginMachine) == machine; }));
+    ASSERT_TRUE(
+        OstraneTest::waitUntil([&] { return state->getPosition(OriginMachine) == machine; }));
     EXPECT_EQ(state->getPosition(OriginWorkpiece), work);
     EXPECT_EQ(state->getWCO(), ToolPosition(-1, -1, 1, 0));
     EXPECT_TRUE(protocol.wcoKnown);
