@@ -4,7 +4,7 @@
 
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "operations/Cut_Cnc.h"
 #include "shapes/PathShape.h"
 #include "toolpath/CutBuilder.h"
@@ -27,7 +27,7 @@ inline void BenchGenerate(benchmark::State &state, CNCProjectSetup &setup, Cut_C
             op->Uncache();
         CutBuilder builder;
         Point2 start;
-        builder.Generate(&ENG.operations, start, setup, nullptr);
+        builder.Generate(ENG.operations.get(), start, setup, {});
         vertices = 0;
         for (const auto &record : builder.opInfos) {
             for (Shape *path : record->paths)

@@ -2,9 +2,9 @@
 // bare QJsonDocument parse and write of the same text (the floor):
 //   build/bench/bench_devices
 
-#include "app/MemorySecretStore.h"
+#include "settings/MemorySecretStore.h"
 #include "machine/connection/Connection.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@
 
 #include "../tests/toolpath/ToolpathJobKit.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
 #include "core/Layer.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/UnitConv.h"
 #include "document/Project.h"
 #include "operations/CutSetting.h"
@@ -55,7 +55,7 @@ struct E2eWorld {
     ~E2eWorld()
     {
         ENG.project = nullptr;
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         ENG.layers.clear();
         ENG.prefs = nullptr;
     }
@@ -71,7 +71,7 @@ struct E2eWorld {
     {
         builder = std::make_unique<CutBuilder>();
         Point2 start(0.0f, 0.0f);
-        builder->Generate(&ENG.operations, start, project->cncSetup, nullptr);
+        builder->Generate(ENG.operations.get(), start, project->cncSetup, {});
         return !builder->aborted;
     }
 
@@ -134,7 +134,7 @@ void BM_E2eGenerate(benchmark::State &state)
     }
     for (auto _ : state) {
         // Without the cache: every run computes every operation.
-        for (CutSetting *op : ENG.operations.GetOperations())
+        for (CutSetting *op : ENG.operations->GetOperations())
             op->Uncache();
         if (!world.generate()) {
             state.SkipWithError("generation stopped");

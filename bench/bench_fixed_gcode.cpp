@@ -7,9 +7,9 @@
 
 #include "core/Engine.h"
 #include "core/UnitConv.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
 #include "machine/protocol/Protocol_GRBL.h"
-#include "machine/protocol/UserDeviceDef.h"
 #include "shapes/PathShape.h"
 
 #include <benchmark/benchmark.h>

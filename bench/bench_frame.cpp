@@ -7,7 +7,7 @@
 #include "core/UnitConv.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
 #include "machine/protocol/ProtocolCutSettings.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "shapes/PathShape.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 
 #include "core/Engine.h"
 #include "core/UnitConv.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
-#include "machine/protocol/UserDeviceDef.h"
 #include "shapes/PathShape.h"
 
 #include <benchmark/benchmark.h>

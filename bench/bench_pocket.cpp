@@ -8,7 +8,7 @@
 
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "operations/Cut_Pocket.h"
 #include "shapes/PathShape.h"
 #include "toolpath/CutBuilder.h"
@@ -60,12 +60,12 @@ struct BenchPocketJob {
         op->spindleSpeed = 18000.0f;
         op->pocketMethod = method;
         op->outlinePass = 2;
-        ENG.operations.AddOperation(op);
-        ENG.operations.Link(linked, op);
+        ENG.operations->AddOperation(op);
+        ENG.operations->Link(linked, op);
     }
     ~BenchPocketJob()
     {
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         shapes.clear();
     }
 };
@@ -79,7 +79,7 @@ void benchPocketRun(benchmark::State &state, int method)
         job.op->Uncache();
         CutBuilder builder;
         Point2 start;
-        builder.Generate(&ENG.operations, start, job.setup, nullptr);
+        builder.Generate(ENG.operations.get(), start, job.setup, {});
         length = 0.0;
         vertices = 0;
         for (const auto &record : builder.opInfos) {

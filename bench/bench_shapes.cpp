@@ -6,7 +6,7 @@
 #include "BenchShapes.h"
 
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"

@@ -11,7 +11,7 @@
 
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "operations/Cut_Drill.h"
 #include "operations/Cut_Profile.h"
 #include "shapes/PathShape.h"
@@ -45,13 +45,13 @@ struct BenchToolpathJob {
         op->finalDepth = 6.0f;
         op->passDepth = 2.0f;
         op->spindleSpeed = 10000.0f;
-        ENG.operations.AddOperation(op);
-        ENG.operations.Link(linked, op);
+        ENG.operations->AddOperation(op);
+        ENG.operations->Link(linked, op);
         return op;
     }
     ~BenchToolpathJob()
     {
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         shapes.clear();
     }
 };

@@ -8,7 +8,7 @@
 
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "operations/Cut_VCarve.h"
 #include "shapes/PathShape.h"
 #include "shapes/TextShape.h"
@@ -48,13 +48,13 @@ void BM_VCarveSerifText40(benchmark::State &state)
     op->tool.RecomputeToolLength();
     op->passDepth = 1.0f;
     op->spindleSpeed = 18000.0f;
-    ENG.operations.AddOperation(op);
-    ENG.operations.Link({ &text }, op);
+    ENG.operations->AddOperation(op);
+    ENG.operations->Link({ &text }, op);
     CNCProjectSetup setup;
 
     BenchGenerate(state, setup, op, BenchCache::Recompute);
     state.counters["prims"] = double(text.GetPath()->prims.size());
-    ENG.operations.Reset();
+    ENG.operations->Reset();
 }
 BENCHMARK(BM_VCarveSerifText40)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 // Font descriptions stored as text in settings and projects.
 #include "FuzzSupport.h"
 
-#include "text/CZFont.h"
+#include "core/CZFont.h"
 
 #include <QFont>
 

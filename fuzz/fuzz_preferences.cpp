@@ -1,7 +1,7 @@
 // "prefs.ini" documents: scalars, device lists, libraries, fonts, records.
 #include "FuzzSupport.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -5,6 +5,7 @@
 
 #include "core/Engine.h"
 #include "document/LoadingErrors.h"
+#include "document/OperationsManager.h"
 #include "document/Project.h"
 #include "core/Layer.h"
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         buffer.open(QIODevice::ReadOnly);
         scratch.ReadShapesFrom(&buffer, false);
     }
-    ENG.operations.Reset();
+    ENG.operations->Reset();
     g_LoadingErrors.clear();
     return 0;
 }

@@ -1,13 +1,15 @@
 #include "Core_Preferences.h"
 
-#include "PlatformHelpers.h"
-#include "Preferences.h"
+#include "settings/PlatformHelpers.h"
+#include "settings/Preferences.h"
 #include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "document/Project.h"
 #include "core/SafeFileWriter.h"
 #include "machine/protocol/Protocol.h"
+#include "operations/CutSetting.h"
+#include "settings/PreferencesHooks.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/kit/Core_Message.h"
 
@@ -33,6 +35,23 @@ const QString kCorePrefsDamagedSuffix = QStringLiteral("_damaged");
 constexpr int kCorePrefsReadAttempts = 3;
 
 QDateTime corePrefsNow() { return Core_Clock::Now(); }
+
+// Whenever the live preferences are read or assigned, the operations of the
+// palettes lose their priorities.
+void corePrefsClearPalettePriorities()
+{
+    for (const QList<CutSetting *> &list : ENG.cutSettingLists) {
+        for (CutSetting *cut : list) {
+            if (cut)
+                cut->priority = -1;
+        }
+    }
+}
+
+const bool s_corePrefsHooksInstalled = [] {
+    PreferencesHooks::Instance().liveChanged = &corePrefsClearPalettePriorities;
+    return true;
+}();
 
 QString corePrefsTr(const char *text)
 {

@@ -1,7 +1,7 @@
 #include "PreReleaseTools.h"
 
 #include "FileOps.h"
-#include "PlatformHelpers.h"
+#include "settings/PlatformHelpers.h"
 #include "core/Globs.h"
 #include "services/BuildEnvUtil.h"
 #include "ui/kit/Core_Message.h"

@@ -1,12 +1,12 @@
-// The device list of the preferences: owning, pruning, its JSON form, and
-// device profiles moving in and out of it.
-
-#include "Preferences.h"
+#include "PreferencesDevices.h"
 
 #include "core/Engine.h"
 #include "core/Globs.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
+#include "settings/Preferences.h"
+#include "settings/PreferencesHooks.h"
 #include "ui/kit/Core_Message.h"
 
 #include <QCoreApplication>
@@ -69,21 +69,100 @@ void prefsDevicesShowUnavailable(QWidget *parent, const QString &title, const QS
     Core_Message::ShowWarn(title, Core_Message::Escaped(text), false, false, parent);
 }
 
+// Makes every identifier of the list safe and unique.
+void prefsDevicesRepairIds(Preferences &prefs)
+{
+    // Every identifier in use, so a new one is checked in constant time.
+    QSet<QString> taken;
+    for (const UserDeviceDef *device : std::as_const(prefs.DeviceList)) {
+        if (device)
+            taken.insert(device->GUID);
+    }
+    QSet<QString> seen;
+    for (UserDeviceDef *device : std::as_const(prefs.DeviceList)) {
+        if (!device)
+            continue;
+        if (device->GUID.isEmpty() || seen.contains(device->GUID)
+            || !prefsDevicesIdIsSafe(device->GUID)) {
+            device->GUID = PreferencesDevices::GetNewDeviceGUID(taken);
+            taken.insert(device->GUID);
+        }
+        seen.insert(device->GUID);
+    }
+}
+
+// The preferences' side of the list, which settings/ cannot do without the
+// definitions' type.
+
+SettingsObject *prefsDevicesCurrentSettings() { return ENG.userDevice; }
+
+void prefsDevicesCopy(Preferences &target, const Preferences &source)
+{
+    for (const UserDeviceDef *device : source.DeviceList) {
+        if (device)
+            target.DeviceList.append(new UserDeviceDef(*device));
+    }
+}
+
+QJsonArray prefsDevicesWrite(const Preferences &prefs)
+{
+    return PreferencesDevices::WriteDevices(prefs.DeviceList);
+}
+
+void prefsDevicesReadOwn(Preferences &prefs, const QJsonValue &value)
+{
+    PreferencesDevices::ReleaseDeviceList(prefs);
+    prefs.DeviceList = PreferencesDevices::ReadDevices(prefs, value, true);
+    prefsDevicesRepairIds(prefs);
+}
+
+void prefsDevicesRepairLibraryPaths(Preferences &prefs)
+{
+    for (UserDeviceDef *device : std::as_const(prefs.DeviceList)) {
+        if (device)
+            device->LastDevLibraryPath
+                = Preferences::CleanLibraryPath(device->LastDevLibraryPath, "LastDevLibraryPath");
+    }
+    for (UserDeviceDef *device : std::as_const(prefs.DeviceList)) {
+        if (!device)
+            continue;
+        if (!device->LastDevLibraryPath.isEmpty()) {
+            device->LastDevLibraryPath = Preferences::LibraryPath(device->LastDevLibraryPath);
+            Preferences::AddLibrary(prefs.ToolLibraries, device->LastDevLibraryPath);
+        } else {
+            device->LastDevLibraryPath = prefs.LastLibraryPath;
+        }
+    }
+}
+
+const bool s_prefsDevicesHooksInstalled = [] {
+    PreferencesHooks &hooks = PreferencesHooks::Instance();
+    hooks.currentDeviceSettings = &prefsDevicesCurrentSettings;
+    hooks.releaseDevices = &PreferencesDevices::ReleaseDeviceList;
+    hooks.copyDevices = &prefsDevicesCopy;
+    hooks.writeDevices = &prefsDevicesWrite;
+    hooks.readDevices = &prefsDevicesReadOwn;
+    hooks.repairDeviceLibraryPaths = &prefsDevicesRepairLibraryPaths;
+    return true;
+}();
+
 } // namespace
 
-void Preferences::ReleaseDeviceList()
+namespace PreferencesDevices {
+
+void ReleaseDeviceList(Preferences &prefs)
 {
-    for (UserDeviceDef *&device : DeviceList) {
+    for (UserDeviceDef *&device : prefs.DeviceList) {
         prefsDevicesForgetIfCurrent(device);
         delete device;
         device = nullptr;
     }
-    DeviceList.clear();
+    prefs.DeviceList.clear();
 }
 
-void Preferences::PruneDeviceList()
+void PruneDeviceList(Preferences &prefs)
 {
-    Preferences *live = Globs::Prefs() ? Globs::Prefs() : this;
+    Preferences *live = Globs::Prefs() ? Globs::Prefs() : &prefs;
     QList<UserDeviceDef *> &list = live->DeviceList;
     for (qsizetype i = list.size() - 1; i >= 0; --i) {
         UserDeviceDef *device = list.at(i);
@@ -103,7 +182,8 @@ void Preferences::PruneDeviceList()
         live->DefaultDevice = -1;
 }
 
-QList<UserDeviceDef *> Preferences::ReadDevices(const QJsonValue &value, bool ownPreferences)
+QList<UserDeviceDef *> ReadDevices(const Preferences &prefs, const QJsonValue &value,
+                                   bool ownPreferences)
 {
     QList<UserDeviceDef *> devices;
     if (!value.isArray())
@@ -115,7 +195,7 @@ QList<UserDeviceDef *> Preferences::ReadDevices(const QJsonValue &value, bool ow
                                     .arg(array.size())
                                     .arg(MaxDevices);
     QSet<QString> taken;
-    for (const UserDeviceDef *device : std::as_const(DeviceList)) {
+    for (const UserDeviceDef *device : std::as_const(prefs.DeviceList)) {
         if (device)
             taken.insert(device->GUID);
     }
@@ -139,7 +219,7 @@ QList<UserDeviceDef *> Preferences::ReadDevices(const QJsonValue &value, bool ow
     return devices;
 }
 
-QJsonArray Preferences::WriteDevices(const QList<UserDeviceDef *> &list)
+QJsonArray WriteDevices(const QList<UserDeviceDef *> &list)
 {
     QJsonArray array;
     for (const UserDeviceDef *device : list) {
@@ -152,17 +232,17 @@ QJsonArray Preferences::WriteDevices(const QList<UserDeviceDef *> &list)
     return array;
 }
 
-QString Preferences::GetNewDeviceGUID() const
+QString GetNewDeviceGUID(const Preferences &prefs)
 {
     QSet<QString> taken;
-    for (const UserDeviceDef *device : std::as_const(DeviceList)) {
+    for (const UserDeviceDef *device : std::as_const(prefs.DeviceList)) {
         if (device)
             taken.insert(device->GUID);
     }
     return GetNewDeviceGUID(taken);
 }
 
-QString Preferences::GetNewDeviceGUID(const QSet<QString> &taken)
+QString GetNewDeviceGUID(const QSet<QString> &taken)
 {
     for (;;) {
         const QByteArray braced = QUuid::createUuid().toString(QUuid::WithBraces).toLatin1();
@@ -181,19 +261,19 @@ QString Preferences::GetNewDeviceGUID(const QSet<QString> &taken)
     }
 }
 
-UserDeviceDef *Preferences::ImportDeviceProfile(const QJsonObject &doc)
+UserDeviceDef *ImportDeviceProfile(Preferences &prefs, const QJsonObject &doc)
 {
     if (!doc.contains(QLatin1StringView("DeviceList")))
         return nullptr;
-    Preferences *live = Globs::Prefs() ? Globs::Prefs() : this;
+    const Preferences *live = Globs::Prefs() ? Globs::Prefs() : &prefs;
     const QList<UserDeviceDef *> imported
-        = live->ReadDevices(doc.value(QLatin1StringView("DeviceList")));
+        = ReadDevices(*live, doc.value(QLatin1StringView("DeviceList")));
     if (imported.isEmpty())
         return nullptr;
 
     QSet<QString> names;
     QSet<QString> ids;
-    for (const UserDeviceDef *device : std::as_const(DeviceList)) {
+    for (const UserDeviceDef *device : std::as_const(prefs.DeviceList)) {
         if (!device)
             continue;
         names.insert(device->DisplayName);
@@ -217,12 +297,12 @@ UserDeviceDef *Preferences::ImportDeviceProfile(const QJsonObject &doc)
             device->DisplayName = numbered;
         }
         names.insert(device->DisplayName);
-        DeviceList.append(device);
+        prefs.DeviceList.append(device);
     }
-    return DeviceList.last();
+    return prefs.DeviceList.last();
 }
 
-UserDeviceDef *Preferences::ImportDeviceProfile(const QString &path)
+UserDeviceDef *ImportDeviceProfile(Preferences &prefs, const QString &path)
 {
     QByteArray content;
     QFile file(path);
@@ -237,10 +317,10 @@ UserDeviceDef *Preferences::ImportDeviceProfile(const QString &path)
         qDebug() << "Device profile parse error:" << error.errorString() << error.offset;
         return nullptr;
     }
-    return ImportDeviceProfile(doc.object());
+    return ImportDeviceProfile(prefs, doc.object());
 }
 
-void Preferences::ExportDeviceProfile(UserDeviceDef *device, const QString &path)
+void ExportDeviceProfile(UserDeviceDef *device, const QString &path)
 {
     if (!device)
         return;
@@ -259,8 +339,7 @@ void Preferences::ExportDeviceProfile(UserDeviceDef *device, const QString &path
     }
 }
 
-void Preferences::ImportBundleFile(const QString &path, QWidget *parent, bool devicesOnly,
-                                   bool chooseDevices)
+void ImportBundleFile(const QString &path, QWidget *parent, bool devicesOnly, bool chooseDevices)
 {
     Q_UNUSED(devicesOnly);
     Q_UNUSED(chooseDevices);
@@ -275,3 +354,5 @@ void Preferences::ImportBundleFile(const QString &path, QWidget *parent, bool de
                                     "version. \"%1\" was not imported.")
             .arg(path));
 }
+
+} // namespace PreferencesDevices

@@ -1,6 +1,6 @@
 #include "core/PrefsReader.h"
 
-#include "Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 
 namespace PrefsReader {

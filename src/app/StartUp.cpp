@@ -1,9 +1,9 @@
 #include "StartUp.h"
 
 #include "CZApplication.h"
-#include "DebugLog.h"
+#include "settings/DebugLog.h"
 #include "PlatformColorScheme.h"
-#include "PlatformHelpers.h"
+#include "settings/PlatformHelpers.h"
 #include "PreReleaseTools.h"
 #include "SuperPreferences.h"
 #include "core/CoreGUI.h"

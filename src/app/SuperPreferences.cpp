@@ -1,6 +1,6 @@
 #include "SuperPreferences.h"
 
-#include "PlatformHelpers.h"
+#include "settings/PlatformHelpers.h"
 #include "core/SafeFileWriter.h"
 
 #include <QDebug>

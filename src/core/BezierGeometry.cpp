@@ -1,5 +1,6 @@
 #include "BezierGeometry.h"
 
+#include "GeometryTolerances.h"
 #include "LineGeometry.h"
 
 #include <QDebug>
@@ -578,7 +579,7 @@ int MakeBezierArc(const Point2 &centre, float radius, float a0, float a1, QList<
     int pieces = 0;
     for (float remaining = sweep; remaining >= ArcMinSweepRadians; remaining -= quarterTurn)
         ++pieces;
-    const float perPiece = float(double(sweep) / pieces + 1e-10);
+    const float perPiece = float(double(sweep) / pieces + ArcPieceSweepSlackRadians);
 
     float alpha = a0;
     float remaining = sweep;

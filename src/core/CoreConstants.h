@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/BuildEnvUtil.h"
+#include "BuildType.h"
 
 #include <QMap>
 #include <QString>

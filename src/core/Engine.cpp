@@ -8,7 +8,3 @@ MODEL::MODEL()
 {
     flagsB[4] = 1;
 }
-
-Engine::Engine() = default;
-
-Engine::~Engine() = default;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "OperationsManager.h"
 #include "ToolModel.h"
 #include "UnitConv.h"
 #include "WorkspaceProperties.h"
@@ -19,6 +18,7 @@ class Connection;
 class CutSetting;
 class Layer;
 class OperationsLibraryFile;
+class OperationsManager;
 class PendantApiManager;
 class PerDeviceAppApiManager;
 class Preferences;
@@ -42,6 +42,10 @@ struct MODEL {
 // The document and machine half of the global records. The pointers are set
 // and cleared by the main window on the GUI thread; objects pointed to are
 // not owned here. Embedded objects live for the whole run.
+//
+// The constructor and destructor are defined with the composition root
+// (app/Globs.cpp), where the operations manager's type is complete, so every
+// engine, the global one of a test included, starts with its own manager.
 class Engine {
 public:
     Engine();
@@ -72,7 +76,7 @@ public:
     float outputProgressPercent = -1.0f;
     int jobKind = 0;
 
-    OperationsManager operations;
+    const std::unique_ptr<OperationsManager> operations; // owned, never null
     ToolModel toolModel;
 
     UnitConv deviceUnits;

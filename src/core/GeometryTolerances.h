@@ -97,6 +97,9 @@ inline constexpr int CubicRootMaxNewtonSteps = 6;
 // MakeBezierArc: sweeps not above this make no arc, and a remainder not above
 // it ends the arc (radians).
 inline constexpr float ArcMinSweepRadians = 1e-5f;
+// MakeBezierArc widens each piece's sweep by this, so rounding never leaves
+// a sliver piece at the end (radians).
+inline constexpr double ArcPieceSweepSlackRadians = 1e-10;
 // IsBezierArc: the end radii may differ by this much (mm); the mid-curve
 // tolerance is the larger of this and a relative share of the radius.
 inline constexpr float BezierArcRadiusToleranceMm = 0.025f;
@@ -124,6 +127,8 @@ inline constexpr double LengthFlatnessMm = 0.001;
 // ... and halves at most this many times, so the walk always advances
 // (1/3 / 2^14: at most 49152 steps per curve).
 inline constexpr int LengthMaxHalvings = 14;
+// ... and a step count this little above a whole number is that number.
+inline constexpr double LengthStepCountSlackUnitless = 1e-9;
 
 // IsCircle: Bézier arcs must share the bounds' centre within this per axis.
 inline constexpr float CircleCentreToleranceMm = 0.01f;
@@ -218,8 +223,20 @@ inline constexpr float DefaultOutputToleranceMm = 0.05f;
 // Tab validation (mm, world distance).
 inline constexpr float ExactTabToleranceMm = 0.001f;
 inline constexpr float DefaultTabToleranceMm = 80.0f;
-// Flattened paths lose primitives shorter than this (mm).
-inline constexpr float FlattenDegenerateToleranceMm = 0.0025f;
+// Flattened paths, set and profile offsets, chamfers and inlay outlines
+// lose primitives shorter than this (mm).
+inline constexpr float DegeneratePrimToleranceMm = 0.0025f;
+// Subpaths whose ends lie closer than this are closed by merging them (mm).
+inline constexpr float SubpathCloseToleranceMm = 1e-4f;
+// The offset engine's arc tolerance for sets, in its units (about 0.002 mm).
+inline constexpr double EasyOffsetArcToleranceUnits = 4.0;
+// Bent text: segments narrower than this keep unstretched handles (mm).
+inline constexpr float BendStretchMinDxMm = 1e-6f;
+// Bitmap cropping flattens no finer than this (pixels), whatever the
+// preference says.
+inline constexpr float CropperMinTolerancePx = 0.01f;
+// Project thumbnails flatten Béziers within this (raster pixels).
+inline constexpr float ThumbnailBezierTolerancePx = 0.5f;
 // Folding a scale into the parameters of a parametric shape.
 inline constexpr float BakeMinScaleUnitless = 1e-9f; // a smaller axis scale collapses the shape
 inline constexpr float BakeMaxShearRadians = 1e-5f; // larger shear cannot be folded
@@ -274,3 +291,171 @@ inline constexpr int ArrangementClosestSamples = 32;
 inline constexpr int ArrangementClosestNewtonSteps = 8;
 // IsSubCurve: parameters closer than this are one point of the curve.
 inline constexpr double ArrangementSameParameterT = 1e-9;
+
+// === Geometry kernels ==========================================================
+
+// --- Medial axis and its walks -------------------------------------------------
+
+// The medial-axis code's zero: lengths, radii and squared lengths below this
+// are nothing (mm, absolute).
+inline constexpr double MedialZeroMm = 1e-10;
+// A parameter span no wider than this is empty (curve parameter).
+inline constexpr double MedialZeroT = 1e-10;
+// Roots of the crossing equations count within this window around [0, 1]
+// (curve parameter).
+inline constexpr double MedialRootLowT = -1e-10;
+inline constexpr double MedialRootHighT = 1.0000000001;
+// A split point must lie this far inside its edge (curve parameter) ...
+inline constexpr double MedialSplitMarginT = 1e-9;
+// ... and, for a straight edge, below this parameter.
+inline constexpr double MedialSplitHighT = 0.999999999;
+// A parabola whose focus lies this close to its directrix is a line (mm).
+inline constexpr double MedialFocusOnDirectrixMm = 1e-4;
+// Chord tolerances at or below this would split arcs and parabolas without
+// end (mm).
+inline constexpr double MedialMinChordToleranceMm = 1e-4;
+// Parabolas of whole steps become chords within this (mm) ...
+inline constexpr double MedialWholeStepParabolaToleranceMm = 0.005;
+// ... and those of raw walks and V-carve centre lines within this (mm).
+inline constexpr double MedialParabolaToleranceMm = 0.01;
+// Two contact points whose squared distance is below this are one (mm²).
+inline constexpr float MedialSameContactSquaredMm2 = 0.001f;
+// An offset point this close (squared) to the previous one is dropped (mm²).
+inline constexpr float MedialSameOffsetPointSquaredMm2 = 1e-8f;
+// A two-point island shorter than this (squared) is no island (mm²).
+inline constexpr float MedialTinyIslandSquaredMm2 = 1e-4f;
+// Large stepovers: a radius span this little above a whole number of
+// stepovers counts as that number, so no level lands on the widest radius (mm).
+inline constexpr double StepoverLevelToleranceMm = 1e-6;
+// Paths lose primitives shorter than this before a medial axis is built from
+// them, as shorter ones confuse it (mm).
+inline constexpr float MedialDegeneratePrimMm = 0.01f;
+// A walked offset whose ends lie this close (squared) is closed (mm²).
+inline constexpr float MedialOffsetCloseSquaredMm2 = 1e-6f;
+
+// --- Centre lines --------------------------------------------------------------
+
+// Points closer than this are one, and shorter segments have no direction (mm).
+inline constexpr double CentreLineShortSegmentMm = 1e-5;
+// Points closer (squared) than this are one; a path whose ends are is closed (mm²).
+inline constexpr double CentreLineSameVertexSquaredMm2 = 1e-10;
+// Corner arms no longer than this have no direction (mm).
+inline constexpr double CentreLineShortArmMm = 1e-6;
+// A junction's normal equations with a smaller determinant have no solution
+// (unitless, of unit directions).
+inline constexpr double CentreLineJunctionMinDeterminant = 1e-12;
+
+// --- Offsets -----------------------------------------------------------------------
+
+// Flattening of the offset input (mm): coarse for quick previews, else fine,
+// or the output tolerance when that is finer still.
+inline constexpr float OffsetFastFlattenToleranceMm = 0.125f;
+inline constexpr float OffsetFineFlattenToleranceMm = 0.03125f;
+// Automatic arc tolerance (engine units) below and from the small offset
+// distance.
+inline constexpr double OffsetSmallArcToleranceUnits = 0.8;
+inline constexpr double OffsetLargeArcToleranceUnits = 2.0;
+// Tags: distances within this many engine units count as equal, and a
+// nearest point this close (share of the segment) to a segment end is at
+// that end.
+inline constexpr double OffsetTagSlackUnits = 2.0;
+inline constexpr double OffsetTagEndShare = 1e-6;
+// Open-path offsets: points and lengths closer than this are one (mm) ...
+inline constexpr double OpenOffsetSameMm = 1e-9;
+// ... directions whose cross product is within this are parallel (unitless) ...
+inline constexpr double OpenOffsetParallelUnitless = 1e-9;
+// ... and segment pairs whose determinant is below this are parallel (mm²).
+inline constexpr double OpenOffsetMinDeterminantMm2 = 1e-18;
+
+// --- Curve fitting, booleans and checks -------------------------------------------
+
+// Crossing axes: directions whose cross product is below this are parallel
+// (unitless).
+inline constexpr float CurveFitLineParallelUnitless = 1e-6f;
+// Fitted arcs sweep at least this much (radians).
+inline constexpr float CurveFitMinSweepRadians = 0.001f;
+// Boolean operations flatten their input within these (mm): fine, or coarse
+// when the caller asks.
+inline constexpr float BooleanFineFlattenToleranceMm = 0.025f;
+inline constexpr float BooleanCoarseFlattenToleranceMm = 0.15f;
+// Boolean result vertices closer than this on both axes merge (mm).
+inline constexpr double BooleanMergeDistanceMm = 0.0125;
+// The geometry check flattens within this (mm).
+inline constexpr float GeometryCheckFlattenToleranceMm = 0.02f;
+
+// === Toolpaths ==================================================================
+
+// V-carve and inlay walks follow the medial axis within this (mm).
+inline constexpr float VCarveWalkToleranceMm = 0.05f;
+// V-carve output drops points this close (squared) to the last one ((0.025 mm)²).
+inline constexpr float VCarveSamePointSquaredMm2 = 0.000625f;
+// Pocket output drops points this close (squared) to the last one ((0.02 mm)²).
+inline constexpr float PocketSamePointSquaredMm2 = 0.0004f;
+// The tool counts as already in place within this (mm, and mm in Z).
+inline constexpr float InPlaceToleranceMm = 1e-4f;
+// Offset groups are matched by their bounds within this (mm).
+inline constexpr float GroupBoundsToleranceMm = 0.01f;
+// Areas of neighbouring pocket levels are matched by their bounds within this (mm).
+inline constexpr float RegionBoundsToleranceMm = 0.125f;
+// The raster link test takes lines with a smaller cross product as parallel (mm²).
+inline constexpr double RasterLinkMinDeterminantMm2 = 1e-10;
+// Open profiles: the round corners' chords sag at most this (mm).
+inline constexpr double ProfileOpenArcToleranceMm = 0.002;
+// A closed profile's new start must lie within its reach plus this squared
+// slack of the old start (mm²).
+inline constexpr float ProfileStartReachSlackMm2 = 0.02f;
+// A shape vanished from an inside offset when no result lies within the
+// offset distance plus this of its bounds (mm).
+inline constexpr float VanishedBoundsSlackMm = 0.01f;
+// Tab ramps: lines whose cross product is below this are parallel (mm²).
+inline constexpr double TabLinesMinDeterminantMm2 = 1e-12;
+// Thread milling: lengths and clearances up to this are zero (mm) ...
+inline constexpr double ThreadZeroMm = 1e-6;
+// ... and heights and turns closer than this are equal (mm).
+inline constexpr double ThreadStepToleranceMm = 0.001;
+// Flutes: a step this little past the primitive's end stays on it (mm) ...
+inline constexpr float FluteStepSlackMm = 1e-5f;
+// ... and the walk has reached the path's end within this (mm).
+inline constexpr float FluteEndToleranceMm = 0.001f;
+// Tab relocation: a hit this close (squared) is exact (mm²) ...
+inline constexpr float RelocateExactSquaredMm2 = 1e-12f;
+// ... a hit this close to the offset distance lies straight across from its tab (mm) ...
+inline constexpr float RelocateAcrossToleranceMm = 0.01f;
+// ... an offset primitive's start may sit this far off the offset distance (mm) ...
+inline constexpr float RelocateStartToleranceMm = 0.01f;
+// ... stretches shorter than this (path position: primitive plus parameter)
+// hold no tab ...
+inline constexpr float RelocateMinStretchT = 0.01f;
+// ... a hit this close to a primitive's end stands at its corner (curve parameter) ...
+inline constexpr float RelocateNearEndT = 0.01f;
+// ... and a tab position (primitive plus parameter) above minus this is known.
+inline constexpr float TabPositionSlackT = 1e-6f;
+// Nearest points on segments (trochoids and tab relocation): chords shorter
+// (squared) than this are points (mm²) ...
+inline constexpr double NearestMinSquaredChordMm2 = 1e-10;
+// ... a foot this close to an end is at that end (segment parameter) ...
+inline constexpr double NearestEndSnapT = 1e-6;
+// ... a foot this close (squared) to the excluded point is that point (mm²) ...
+inline constexpr double NearestExcludedSquaredMm2 = 1e-6;
+// ... and a point this close (squared) lies on the segment (mm²).
+inline constexpr double NearestExactSquaredMm2 = 1e-10;
+// Dog-bone slots: opposite sides may differ in length by this (mm).
+inline constexpr double SlotSideToleranceMm = 0.001;
+// The cut optimiser takes a vector shorter (squared) than this as no
+// direction (mm²).
+inline constexpr float OptimizerMinDirectionSquaredMm2 = 0.01f;
+
+// === Operations and tools =========================================================
+
+// A size in inches this close to a whole number or a 64th fraction is shown
+// as one (inches).
+inline constexpr double InchFractionToleranceIn = 1e-6;
+// A V-bit's length is recomputed from its cone only when they differ by more (mm).
+inline constexpr float VBitLengthToleranceMm = 0.01f;
+// The height table: a height this little below a whole number of sampling
+// steps counts as that many (steps).
+inline constexpr double HeightLookupStepCountSlack = 1e-6;
+// Depths from stock percentages change only when they move by more (mm).
+inline constexpr float StockDepthToleranceMm = 0.001f;
+// A step ramp is still at its start below this (ramp parameter).
+inline constexpr double RampStepStartT = 0.0001;

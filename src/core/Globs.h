@@ -28,6 +28,8 @@ enum CZOpenMode : int {
 
 // Accessors of the global records, so no other code names ENG or GUI, and
 // the two services almost every dialog needs.
+// The records are built and these are defined in the composition root
+// (app/Globs.cpp); here the records' types are only declared.
 namespace Globs {
 
 Preferences *Prefs();

@@ -61,6 +61,12 @@ ToolPosition ToolState::getProbe() const
     return m_lastProbe;
 }
 
+ToolPosition ToolState::getReferenceProbe() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_firstProbe;
+}
+
 void ToolState::updateProbe(const ToolPosition &probe, void *sender)
 {
     QMutexLocker locker(&m_lock);

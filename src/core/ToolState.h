@@ -2,8 +2,9 @@
 
 // What the machine last reported: its position in the machine and workpiece
 // frames, the work offset, touch-probe results and the tool, vacuum and
-// coolant switches. Written by the protocol's stream thread and by the GUI
-// thread, so every member sits behind one recursive mutex.
+// coolant switches. Written on the GUI thread (the protocol applies what its
+// stream thread reports there); the stream thread reads it, so every member
+// sits behind one recursive mutex.
 
 #include "ToolPosition.h"
 
@@ -27,6 +28,8 @@ public:
     void updateWCO(const ToolPosition &offset, void *sender);
 
     ToolPosition getProbe() const;
+    // The first probe since the last reset: what getTLO measures against.
+    ToolPosition getReferenceProbe() const;
     void updateProbe(const ToolPosition &probe, void *sender);
     // Forgets both probes and the two done flags; signals only with a sender.
     void resetProbe(void *sender);

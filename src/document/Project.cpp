@@ -3,10 +3,11 @@
 #include "ProjectFileState.h"
 #include "ShapeIterator.h"
 
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/MinList.h"
+#include "document/OperationsManager.h"
 #include "operations/CutSetting.h"
 #include "shapeops/ShapeCopier.h"
 #include "shapes/BarCodeShape.h"
@@ -126,7 +127,7 @@ void Project::SetCurrentPage(int n)
     }
     SaveCurrentPageView();
     currentPage = page;
-    ENG.operations.UncacheAll();
+    ENG.operations->UncacheAll();
     ApplyActivePageSettings();
     if (Globs::Proj() == this && s_setViewBounds && currentPage >= 0
         && currentPage < pages.size()) {

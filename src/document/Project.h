@@ -24,9 +24,6 @@
 
 class ArrayShape;
 class BitmapShape;
-class CylinderCorrectionPrefs;
-class GalvoRotaryPrefs;
-class GantryRotaryPrefs;
 class GroupModelShape;
 class GroupShape;
 class ModelShape;
@@ -414,10 +411,6 @@ private:
     void endRead();
     void readPageElement(QXmlStreamReader &reader, bool withOverrides);
     void readLayerElement(QXmlStreamReader &reader);
-    // Hand the rotary records of older files to the current protocol.
-    void applyCylinderCorrection(const CylinderCorrectionPrefs &record);
-    void applyGantryRotary(const GantryRotaryPrefs &record);
-    void applyGalvoRotary(const GalvoRotaryPrefs &record);
     void linkReadOperations(const QStringList &chains);
 
     mutable std::unique_ptr<ProjectFileState> m_fileState;

@@ -7,18 +7,18 @@
 #include "LoadingErrors.h"
 #include "ProjectFileState.h"
 
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 #include "cnc/tools/cncToolLibrary.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
 #include "core/MinList.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/ProgressReporter.h"
 #include "core/SafeFileWriter.h"
-#include "machine/protocol/Protocol.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/CurrentMachine.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "text/VariableTextManager.h"
@@ -260,7 +260,7 @@ bool Project::WriteToXML(QIODevice *device)
     loadedShapeIds.clear();
     loadedShapeLinks.clear();
     ClearAssociationLists();
-    const QList<CutSetting *> &ops = ENG.operations.GetOperations();
+    const QList<CutSetting *> &ops = ENG.operations->GetOperations();
     for (const CutSetting *op : ops) {
         w.writeStartElement(QStringLiteral("Operation"));
         op->WriteTo(w);
@@ -460,17 +460,17 @@ void Project::endRead()
 void Project::linkReadOperations(const QStringList &chains)
 {
     ProjectFileState &st = fileState();
-    for (CutSetting *op : ENG.operations.GetOperations()) {
+    for (CutSetting *op : ENG.operations->GetOperations()) {
         QList<Shape *> shapes;
         for (int number : std::as_const(op->shapeIds)) {
             if (Shape *s = st.readOpIndex.value(number, nullptr))
                 shapes.append(s);
         }
         if (!shapes.isEmpty())
-            ENG.operations.Link(shapes, op);
+            ENG.operations->Link(shapes, op);
         op->shapeIds.clear();
     }
-    const QList<CutSetting *> &ops = ENG.operations.GetOperations();
+    const QList<CutSetting *> &ops = ENG.operations->GetOperations();
     // No operation joins two chains, so every link stays paired with its
     // partner's and no chain can close on itself, whatever the file says.
     QSet<int> linked;
@@ -519,7 +519,7 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     QElapsedTimer timer;
     timer.start();
     ProjectFileState &st = fileState();
-    ENG.operations.Reset();
+    ENG.operations->Reset();
     cncToolLibrary::Current().ClearProjectTools();
 
     const QXmlStreamAttributes a = r.attributes();
@@ -573,17 +573,21 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
         } else if (name == u"CylinderCorrection") {
             CylinderCorrectionPrefs record;
             record.ReadFrom(r);
-            applyCylinderCorrection(record);
+            CurrentMachine::ApplyCylinderCorrection(record);
         } else if (name == u"GantryRotaryConfig") {
             GantryRotaryPrefs record;
             record.ReadFrom(r);
-            if (saveRotary)
-                applyGantryRotary(record);
+            if (saveRotary) {
+                if (const std::optional<bool> mismatch = CurrentMachine::ApplyGantryRotary(record))
+                    rotaryMismatch = *mismatch;
+            }
         } else if (name == u"GalvoRotaryConfig") {
             GalvoRotaryPrefs record;
             record.ReadFrom(r);
-            if (saveRotary)
-                applyGalvoRotary(record);
+            if (saveRotary) {
+                if (const std::optional<bool> mismatch = CurrentMachine::ApplyGalvoRotary(record))
+                    rotaryMismatch = *mismatch;
+            }
         } else if (name == u"Layer") {
             readLayerElement(r);
         } else if (name == u"Shape" && r.attributes().value(QLatin1StringView("Type")) == u"Group"
@@ -672,42 +676,6 @@ bool Project::ReadFromXML(QXmlStreamReader &r)
     ApplyActivePageSettings();
     qDebug() << "ReadProject:" << timer.elapsed() << "ms";
     return true;
-}
-
-void Project::applyCylinderCorrection(const CylinderCorrectionPrefs &record)
-{
-    Protocol *protocol = ENG.protocol;
-    if (protocol && protocol->SupportsCylinderCorrection())
-        protocol->EnableCylinderCorrectionMode(record.Enabled, record.Axis, record.Diameter,
-                                               record.Focus, record.Convex);
-}
-
-void Project::applyGantryRotary(const GantryRotaryPrefs &record)
-{
-    Protocol *protocol = ENG.protocol;
-    UserDeviceDef *device = Globs::UserDevice();
-    if (!protocol || protocol->IsGalvo() || !protocol->SupportsRotary() || !device)
-        return;
-    device->Set(QLatin1StringView("mirrorRotaryOutput"), record.MirrorOutput);
-    device->Set(QLatin1StringView("rotaryIsChuck"), record.IsChuck);
-    device->Set(QLatin1StringView("rotaryObjDiameter"), record.ObjectDiameter);
-    bool current = false;
-    if (protocol->GetRotaryEnabled(current))
-        rotaryMismatch = record.Enabled != current;
-    protocol->EnableRotaryMode(record.Enabled, record.Axis, record.StepsPerRotation,
-                               record.Diameter);
-}
-
-void Project::applyGalvoRotary(const GalvoRotaryPrefs &record)
-{
-    Protocol *protocol = ENG.protocol;
-    if (!protocol || !protocol->IsGalvo() || !protocol->SupportsRotary() || !Globs::UserDevice())
-        return;
-    bool current = false;
-    if (protocol->GetRotaryEnabled(current))
-        rotaryMismatch = record.enabled != current;
-    protocol->SetGalvoRotarySettings(record.settings);
-    protocol->SetRotaryEnabled(record.enabled);
 }
 
 void Project::readPageElement(QXmlStreamReader &r, bool withOverrides)

@@ -1,11 +1,12 @@
 #include "Project.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
 #include "core/MinList.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "document/OperationsManager.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/Shape.h"
@@ -140,7 +141,7 @@ void Project::ApplyActivePageSettings()
     cncSetup.maxDepth = s.thickness;
     cncSetup.useRetractZ = s.useRetract;
     cncSetup.UpdateComputedValues();
-    for (CutSetting *op : ENG.operations.GetOperations()) {
+    for (CutSetting *op : ENG.operations->GetOperations()) {
         if (op)
             op->UpdateStartAndFinalDepthsForStock(s.thickness);
     }

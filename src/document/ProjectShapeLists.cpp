@@ -3,7 +3,7 @@
 #include "Core_ProjectXml.h"
 #include "ProjectFileState.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Globs.h"
 #include "core/MinList.h"
 #include "shapes/Shape.h"

@@ -4,7 +4,7 @@
 #include "LoadingErrors.h"
 #include "ProjectFileState.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Globs.h"
 #include "shapes/PathShape.h"
 #include "shapes/TextShape.h"

@@ -1,7 +1,8 @@
 #include "ThumbnailPainter.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/BezierGeometry.h"
+#include "core/GeometryTolerances.h"
 #include "core/Globs.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "shapes/ArrayShape.h"
@@ -16,9 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// Bézier flattening tolerance in raster pixels.
-constexpr float ThumbnailBezierTolerancePx = 0.5f;
 
 QPointF thumbnailMap(const QTransform &t, const Point2 &p) { return t.map(QPointF(p.x, p.y)); }
 

@@ -2,7 +2,7 @@
 
 #include "Core_ProjectXml.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Globs.h"
 
 #include <QXmlStreamReader>

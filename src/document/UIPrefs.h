@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Rect2.h"
-#include "machine/protocol/CutOrigin.h"
+#include "core/CutOrigin.h"
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 // point at, and the branches are joined to it along their own directions.
 #include "geometry/CentreLineBuilder.h"
 
+#include "core/GeometryTolerances.h"
 #include "geometry/CentreLineGraph.h"
 #include "geometry/MedialAxis.h"
 
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr double JunctionPull = 0.001; // pulls the fitted point towards the cluster's centre
-constexpr double JunctionMinDeterminant = 1e-12;
 constexpr int JunctionMinSegments = 2;
 constexpr int JunctionMaxSegments = 32;
 
@@ -231,7 +231,7 @@ void CenterLineBuilder::StraightenJunctions(PathShape *graph, const QList<float>
         const double a00 = A[0][0] + JunctionPull;
         const double a11 = A[1][1] + JunctionPull;
         const double det = a00 * a11 - A[0][1] * A[1][0];
-        if (!(det > JunctionMinDeterminant))
+        if (!(det > CentreLineJunctionMinDeterminant))
             continue;
         const DPoint2 rhs = b + M * JunctionPull;
         const DPoint2 p((a11 * rhs.x - A[0][1] * rhs.y) / det,

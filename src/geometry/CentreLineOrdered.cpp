@@ -3,6 +3,7 @@
 // carries the region's half-width and the boundary positions on either side.
 #include "geometry/CentreLineBuilder.h"
 
+#include "core/GeometryTolerances.h"
 #include "geometry/CentreLineGraph.h"
 #include "geometry/MedialAxis.h"
 #include "geometry/MedialWalker.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-constexpr double OrderedShortSegmentMm = 1e-5;
-constexpr double OrderedSameVertexSquaredMm2 = 1e-10;
 constexpr double OrderedFlatCornerCosine = -0.98;
-constexpr double OrderedShortArmMm = 1e-6;
 
 struct OrderedSite {
     bool valid = false;
@@ -132,7 +130,7 @@ struct OrderedContext {
         const DPoint2 v = worldVertex(a.outline, e) - C;
         const double lu = u.Length();
         const double lv = v.Length();
-        if (lu <= OrderedShortArmMm || lv <= OrderedShortArmMm)
+        if (lu <= CentreLineShortArmMm || lv <= CentreLineShortArmMm)
             return 1.0;
         return u.Dot(v) / (lu * lv);
     }
@@ -155,7 +153,7 @@ struct OrderedOutput {
         QList<int> kept;
         for (qsizetype i = 0; i < vertices.size(); ++i) {
             const DPoint2 p = ctx.pos(vertices[i]);
-            if (!kept.isEmpty() && (p - ctx.pos(kept.last())).Length() < OrderedShortSegmentMm)
+            if (!kept.isEmpty() && (p - ctx.pos(kept.last())).Length() < CentreLineShortSegmentMm)
                 continue;
             kept.append(vertices[i]);
             const int n = int(path->verts.size());
@@ -220,7 +218,7 @@ void CenterLineBuilder::BoundaryPositions(const MedialAxis &axis,
         const SiteSegment &seg = axis.sites[siteIndex];
         const DPoint2 d = seg.b - seg.a;
         const double length = d.Length();
-        const double u = length < OrderedShortSegmentMm
+        const double u = length < CentreLineShortSegmentMm
             ? 0.0
             : std::clamp((p - seg.a).Dot(d) / (length * length), 0.0, 1.0);
         return float(double(s.global) + s.t0 + (s.t1 - s.t0) * u);
@@ -359,7 +357,7 @@ int CenterLineBuilder::ConvertOrderedMergedOutlines(
                 const DPoint2 p = island.points[j];
                 const bool junction = ctx.degree(vertexOf[j]) >= 3;
                 if (!points.isEmpty()
-                    && (p - points.last()).LengthSquared() < OrderedSameVertexSquaredMm2) {
+                    && (p - points.last()).LengthSquared() < CentreLineSameVertexSquaredMm2) {
                     if (junction && (junctions.isEmpty() || junctions.last() != points.size() - 1))
                         junctions.append(int(points.size()) - 1);
                     continue;
@@ -376,7 +374,7 @@ int CenterLineBuilder::ConvertOrderedMergedOutlines(
             // A closed path that runs out to a leaf and back ends after its last leaf.
             qsizetype count = points.size();
             const bool closed
-                = (points.first() - points.last()).LengthSquared() < OrderedSameVertexSquaredMm2;
+                = (points.first() - points.last()).LengthSquared() < CentreLineSameVertexSquaredMm2;
             const qsizetype considered = closed ? count - 1 : count;
             qsizetype firstLeaf = -1, lastLeaf = -1;
             for (qsizetype j = 0; j < considered; ++j) {

@@ -4,6 +4,7 @@
 #include "geometry/CurveFitContext.h"
 
 #include "core/LineGeometry.h"
+#include "core/GeometryTolerances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,6 @@ constexpr float CurveFitLineSimilar = 0.9659258f;
 constexpr float CurveFitLineKeepLengths = 3.0f;
 // A line's first or last line extends to the span end within this many tolerances.
 constexpr float CurveFitLineExtendTolerances = 4.0f;
-// Crossing axes: directions whose cross product is below this are parallel.
-constexpr float CurveFitLineParallel = 1e-6f;
 
 float curveFitLineLength(const QList<Point2> &points, const FitLine &line)
 {
@@ -229,7 +228,7 @@ void CurveFitExtendAndSnap(QList<Point2> &points, int s, int e, float tolerance,
         const FitLine &next = lines[k + 1];
         const float cross = line.direction.Cross(next.direction);
         Point2 meet;
-        if (std::fabs(cross) > CurveFitLineParallel
+        if (std::fabs(cross) > CurveFitLineParallelUnitless
             && LinesIntersect(line.origin, line.origin + line.direction, next.origin,
                               next.origin + next.direction, meet)
             && (meet - points[end]).Length() <= tolerance) {

@@ -3,6 +3,7 @@
 #include "geometry/CurveFitContext.h"
 
 #include "core/BezierGeometry.h"
+#include "core/GeometryTolerances.h"
 #include "core/LineGeometry.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr float CurveFitPi = 3.1415927f;
-// Arcs sweep at least this much (radians).
-constexpr float CurveFitMinSweep = 0.001f;
 // At most this many generate-and-test rounds per Bézier.
 constexpr int CurveFitBezierIterations = 4;
 // Loop test: samples of the curve, and the turn above which chords are compared.
@@ -193,7 +192,7 @@ bool curveFitTryArc(CurveFitContext &context, int b, int n,
         sweep += step;
         previous = r;
     }
-    if (std::fabs(sweep) < CurveFitMinSweep || std::fabs(sweep) > CurveFitPi)
+    if (std::fabs(sweep) < CurveFitMinSweepRadians || std::fabs(sweep) > CurveFitPi)
         return false;
     out.type = FitSegment::Arc;
     out.start = a;

@@ -7,6 +7,7 @@
 
 #include "core/CheckPointTimer.h"
 #include "core/DRect2.h"
+#include "core/GeometryTolerances.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double AxisZeroMm = 1e-10;
 // Share of the outer bounds' diagonal used as the chord tolerance of curves.
 constexpr double AxisFlattenShareOfDiagonal = 0.004;
 // Halving a cubic deeper than this only follows bad input (NaN, infinity).
@@ -147,7 +147,7 @@ void axisFlattenCubic(const DPoint2 &p0, const DPoint2 &p1, const DPoint2 &p2, c
 {
     const DPoint2 chord = p3 - p0;
     const double d = chord.Length();
-    if (d < AxisZeroMm || depth >= AxisFlattenMaxDepth
+    if (d < MedialZeroMm || depth >= AxisFlattenMaxDepth
         || (std::fabs(chord.Cross(p1 - p0)) + std::fabs(chord.Cross(p2 - p0))) / d <= tol) {
         points.append(p0);
         params.append(u0);
@@ -223,7 +223,7 @@ DPoint2 axisClosestOnSite(const SiteSegment &site, const DPoint2 &p, double *tOu
     const DPoint2 d = site.b - site.a;
     const double l2 = d.LengthSquared();
     double t = 0.0;
-    if (l2 >= AxisZeroMm)
+    if (l2 >= MedialZeroMm)
         t = std::clamp((p - site.a).Dot(d) / l2, 0.0, 1.0);
     if (tOut)
         *tOut = t;
@@ -272,7 +272,7 @@ void axisFilterSpikes(MedialAxis &axis, double tolerance)
         if (o < 0 || o >= nv)
             continue;
         const double r = axis.vertices[o].radius;
-        if (r <= AxisZeroMm)
+        if (r <= MedialZeroMm)
             continue;
         const double dist = (v.pos - axis.vertices[o].pos).Length();
         const double threshold = tolerance >= 0.0 ? tolerance * r : -tolerance;
@@ -337,20 +337,21 @@ void axisSplitAtMinima(MedialAxis &axis)
         const DPoint2 chord = axis.vertices[e.vertex1].pos - p0;
         if (e.kind == 2) {
             const double l2 = chord.LengthSquared();
-            if (l2 < AxisZeroMm)
+            if (l2 < MedialZeroMm)
                 continue;
             const DPoint2 m = (e.pointA + e.pointB) * 0.5;
             const double t = (m - p0).Dot(chord) / l2;
-            if (t > 1e-9 && t < 0.999999999)
+            if (t > MedialSplitMarginT && t < MedialSplitHighT)
                 splits.append(
                     { int(i), p0 + chord * t, (e.pointA - e.pointB).Length() / 2.0, 0.0 });
         } else if (e.kind == 3 && e.directrixSite >= 0) {
             const DPoint2 d = e.pointB - e.pointA;
             const double l2 = d.LengthSquared();
-            if (l2 < AxisZeroMm || std::fabs(e.t1 - e.t0) < AxisZeroMm)
+            if (l2 < MedialZeroMm || std::fabs(e.t1 - e.t0) < MedialZeroMm)
                 continue;
             const double u = (e.focus - e.pointA).Dot(d) / l2;
-            if (u > std::min(e.t0, e.t1) + 1e-9 && u < std::max(e.t0, e.t1) - 1e-9) {
+            if (u > std::min(e.t0, e.t1) + MedialSplitMarginT
+                && u < std::max(e.t0, e.t1) - MedialSplitMarginT) {
                 const DPoint2 s = evalParabolicArc(e.focus, e.pointA, e.pointB, e.t0, e.t1,
                                                    (u - e.t0) / (e.t1 - e.t0));
                 splits.append({ int(i), s, (s - e.focus).Length(), u });
@@ -414,7 +415,7 @@ void axisComputeContacts(MedialAxis &axis, const QList<AxisLoop> &loops)
                 const DPoint2 d = seg.b - seg.a;
                 const double l2 = d.LengthSquared();
                 const double t
-                    = l2 > AxisZeroMm ? std::clamp((pos - seg.a).Dot(d) / l2, 0.0, 1.0) : 0.0;
+                    = l2 > MedialZeroMm ? std::clamp((pos - seg.a).Dot(d) / l2, 0.0, 1.0) : 0.0;
                 if (leaf && t == 1.0)
                     continue;
                 MedialContact c;
@@ -601,7 +602,7 @@ MedialAxis computeMedialAxis(const PathShape *outer, const QList<const PathShape
         first = false;
     }
     const double diagonal = std::hypot(box.w, box.h);
-    if (!(diagonal >= AxisZeroMm) || !std::isfinite(diagonal))
+    if (!(diagonal >= MedialZeroMm) || !std::isfinite(diagonal))
         return axis;
     const double flattenTolerance = AxisFlattenShareOfDiagonal * diagonal;
 
@@ -700,7 +701,7 @@ MedialAxis computeMedialAxis(const PathShape *outer, const QList<const PathShape
             e.pointB = axis.sites[e.site1].b;
             const DPoint2 dir = e.pointB - e.pointA;
             const double l2 = dir.LengthSquared();
-            if (l2 >= AxisZeroMm) {
+            if (l2 >= MedialZeroMm) {
                 e.t0 = (p0 - e.pointA).Dot(dir) / l2;
                 e.t1 = (p1 - e.pointA).Dot(dir) / l2;
             }
@@ -728,10 +729,10 @@ MedialAxis computeMedialAxis(const PathShape *outer, const QList<const PathShape
                 continue;
             const int site = axis.edges[v.edges[0]].site0;
             const SiteSegment &seg = axis.sites[site];
-            if ((seg.b - seg.a).LengthSquared() < AxisZeroMm)
+            if ((seg.b - seg.a).LengthSquared() < MedialZeroMm)
                 continue;
             const double r = (v.pos - axisClosestOnSite(seg, v.pos)).Length();
-            v.radius = r < AxisZeroMm ? 0.0 : r;
+            v.radius = r < MedialZeroMm ? 0.0 : r;
         }
     }
     timer.AddTime(QStringLiteral("ComputeMedial"));

@@ -2,6 +2,7 @@
 
 #include "shapes/PathShape.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/Logging.h"
 #include "core/PrefsReader.h"
 #include "core/ProgressReporter.h"
@@ -15,8 +16,6 @@ namespace {
 
 // Pass paths must stay inside the outer bounds grown by this (mm).
 constexpr float OffsetterBoundsMarginMm = 0.25f;
-constexpr float OffsetterDefaultOutputToleranceMm = 0.05f;
-constexpr float OffsetterDegeneratePrimMm = 0.01f;
 
 } // namespace
 
@@ -72,7 +71,7 @@ PathShape *MedialOffsetter::ToShape(const QList<DPoint2> &points) const
         const Point2 last = path->verts.last().Pos();
         const float dx = first.x - last.x;
         const float dy = first.y - last.y;
-        if (dx * dx + dy * dy < 1e-6f) {
+        if (dx * dx + dy * dy < MedialOffsetCloseSquaredMm2) {
             path->prims.last().p1 = 0;
             path->verts.removeLast();
         }
@@ -146,7 +145,7 @@ void MedialOffsetter::CopyResultsTo_Recursive(PathTree::INFO *entry, QList<Shape
 
 MedialFillStatus MedialOffsetter::BuildFill(const QList<Shape *> &shapes, double s, double rt)
 {
-    tolerance = double(PrefsReader::OutputToleranceMm(OffsetterDefaultOutputToleranceMm));
+    tolerance = double(PrefsReader::OutputToleranceMm(DefaultOutputToleranceMm));
     const int savedBase = progress.base;
     const int savedRange = progress.range;
     progress.cancelled = false;
@@ -157,7 +156,7 @@ MedialFillStatus MedialOffsetter::BuildFill(const QList<Shape *> &shapes, double
         if (!path)
             continue;
         PathShape *copy = path->CopyPath();
-        copy->RemoveDegeneratePrims(OffsetterDegeneratePrimMm);
+        copy->RemoveDegeneratePrims(MedialDegeneratePrimMm);
         copies.append(copy);
     }
     progress.range = savedRange / 2;

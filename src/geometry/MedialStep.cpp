@@ -2,13 +2,13 @@
 // contacts and the place where the clearance reaches a given distance.
 #include "geometry/MedialAxis.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double StepZeroLengthMm = 1e-10;
-constexpr double StepFocusOnDirectrixMm = 1e-4;
 constexpr int StepBisectRounds = 40;
 
 bool stepVertexValid(const MedialAxis &axis, int v) { return v >= 0 && v < axis.vertices.size(); }
@@ -22,7 +22,7 @@ DPoint2 stepClosestPointOnSite(const SiteSegment &site, const DPoint2 &p)
 {
     const DPoint2 d = site.b - site.a;
     const double l2 = d.LengthSquared();
-    if (l2 < StepZeroLengthMm)
+    if (l2 < MedialZeroMm)
         return site.a;
     const double tau = std::clamp((p - site.a).Dot(d) / l2, 0.0, 1.0);
     return site.a + d * tau;
@@ -43,11 +43,11 @@ DPoint2 evalParabolicArc(const DPoint2 &focus, const DPoint2 &a, const DPoint2 &
     const DPoint2 d = b - a;
     const DPoint2 q = a + d * s;
     const double length = d.Length();
-    if (length < StepZeroLengthMm)
+    if (length < MedialZeroMm)
         return (q + focus) * 0.5;
     DPoint2 n(-d.y / length, d.x / length);
     const double h = (focus - a).Dot(n);
-    if (std::fabs(h) < StepFocusOnDirectrixMm)
+    if (std::fabs(h) < MedialFocusOnDirectrixMm)
         return q;
     const double k = (q - focus).LengthSquared() / (2.0 * std::fabs(h));
     if (h < 0.0)
@@ -71,7 +71,7 @@ DPoint2 Step::Perp(const MedialAxis &axis) const
 {
     const DPoint2 c = Chord(axis);
     const double length = c.Length();
-    if (length < StepZeroLengthMm)
+    if (length < MedialZeroMm)
         return DPoint2();
     return DPoint2(c.y / length, -c.x / length);
 }
@@ -84,7 +84,7 @@ DPoint2 Step::RightSideContact(const MedialAxis &axis, const DPoint2 &p) const
         return p;
     DPoint2 u = Chord(axis);
     const double length = u.Length();
-    if (length < StepZeroLengthMm)
+    if (length < MedialZeroMm)
         return p;
     u = u / length;
     const DPoint2 c0 = stepClosestPointOnSite(axis.sites[e->site0], p);
@@ -127,7 +127,7 @@ bool Step::WithinOffset(const MedialAxis &axis, double d) const
         return true;
     const DPoint2 dir = e->pointB - e->pointA;
     const double length = dir.Length();
-    if (length <= StepZeroLengthMm)
+    if (length <= MedialZeroMm)
         return true;
     const DPoint2 fa = e->focus - e->pointA;
     const double u = fa.Dot(dir) / (length * length);
@@ -182,8 +182,8 @@ DPoint2 Step::OffsetPoint(const MedialAxis &axis, double d) const
         return DPoint2();
     const MedialVertex &end = axis.vertices[endVertex];
     const double r = end.radius;
-    if (end.edges.size() != 1 || r >= StepZeroLengthMm) {
-        if (r < StepZeroLengthMm)
+    if (end.edges.size() != 1 || r >= MedialZeroMm) {
+        if (r < MedialZeroMm)
             return end.pos;
         const DPoint2 c = RightSideContact(axis, end.pos);
         return c + (end.pos - c) * (d / r);
@@ -199,13 +199,13 @@ namespace {
 double stepBisect(const Step &s, const MedialAxis &axis, double d, double hi)
 {
     double rlo = s.MidRadius(axis, 0.0);
-    if (std::fabs(rlo - d) < StepZeroLengthMm)
+    if (std::fabs(rlo - d) < MedialZeroMm)
         return 0.0;
     double lo = 0.0;
     for (int round = 0; round < StepBisectRounds; ++round) {
         const double mid = 0.5 * (lo + hi);
         const double rm = s.MidRadius(axis, mid);
-        if (std::fabs(rm - d) < StepZeroLengthMm)
+        if (std::fabs(rm - d) < MedialZeroMm)
             return mid;
         if ((rm - d) * (rlo - d) < 0.0) {
             hi = mid;
@@ -217,7 +217,7 @@ double stepBisect(const Step &s, const MedialAxis &axis, double d, double hi)
     return 0.5 * (lo + hi);
 }
 
-bool stepInRootWindow(double r) { return r >= -1e-10 && r <= 1.0000000001; }
+bool stepInRootWindow(double r) { return r >= MedialRootLowT && r <= MedialRootHighT; }
 
 } // namespace
 
@@ -234,7 +234,7 @@ double Step::FindCrossingT(const MedialAxis &axis, double d) const
         const DPoint2 c = RightSideContact(axis, s);
         const DPoint2 dir = axis.vertices[endVertex].pos - s;
         const double l = dir.LengthSquared();
-        if (l < StepZeroLengthMm)
+        if (l < MedialZeroMm)
             return -1.0;
         const DPoint2 f = s - c;
         const double h = 2.0 * dir.Dot(f);
@@ -263,7 +263,7 @@ double Step::FindCrossingT(const MedialAxis &axis, double d) const
                 return stepBisect(*this, axis, d, v);
             return -1.0;
         }
-        if (std::fabs(r0 - d) < StepZeroLengthMm)
+        if (std::fabs(r0 - d) < MedialZeroMm)
             return 0.0;
         return stepBisect(*this, axis, d, 1.0);
     }
@@ -271,7 +271,7 @@ double Step::FindCrossingT(const MedialAxis &axis, double d) const
         return -1.0;
     const double r0 = axis.vertices[startVertex].radius;
     const double r1 = axis.vertices[endVertex].radius;
-    if (std::fabs(r1 - r0) < StepZeroLengthMm)
+    if (std::fabs(r1 - r0) < MedialZeroMm)
         return -1.0;
     const double t = (d - r0) / (r1 - r0);
     if (t < 0.0 || t > 1.0)
@@ -286,11 +286,11 @@ double Step::ParabolicVertexT(const MedialAxis &axis) const
         return -1.0;
     const DPoint2 dir = e->pointB - e->pointA;
     const double l2 = dir.LengthSquared();
-    if (l2 < StepZeroLengthMm)
+    if (l2 < MedialZeroMm)
         return -1.0;
     const double u = (e->focus - e->pointA).Dot(dir) / l2;
     if (u < std::min(e->t0, e->t1) || u > std::max(e->t0, e->t1)
-        || std::fabs(e->t1 - e->t0) < StepZeroLengthMm)
+        || std::fabs(e->t1 - e->t0) < MedialZeroMm)
         return -1.0;
     const double v = (u - e->t0) / (e->t1 - e->t0);
     return startVertex == e->vertex0 ? v : 1.0 - v;
@@ -318,15 +318,15 @@ bool Step::IsFocusSideOnRight(const MedialAxis &axis) const
         prevChord = axis.steps[prev].Chord(axis);
         b = prevChord.Length();
     }
-    if (b > StepZeroLengthMm && a < 0.01 * b) {
+    if (b > MedialZeroMm && a < 0.01 * b) {
         dir = prevChord;
-    } else if (a < StepZeroLengthMm && next >= 0 && next < axis.steps.size()) {
+    } else if (a < MedialZeroMm && next >= 0 && next < axis.steps.size()) {
         const DPoint2 nextChord = axis.steps[next].Chord(axis);
-        if (nextChord.Length() >= StepZeroLengthMm)
+        if (nextChord.Length() >= MedialZeroMm)
             dir = nextChord;
     }
     const double length = dir.Length();
-    if (length < StepZeroLengthMm || !stepVertexValid(axis, startVertex)
+    if (length < MedialZeroMm || !stepVertexValid(axis, startVertex)
         || !stepVertexValid(axis, endVertex))
         return false;
     const DPoint2 u = dir / length;

@@ -1,27 +1,23 @@
 #include "geometry/MedialWalker.h"
 
 #include "core/LineGeometry.h"
+#include "core/GeometryTolerances.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double WalkZeroMm = 1e-10;
-// Chord tolerances at or below zero would split arcs and parabolas without end.
-constexpr double WalkMinToleranceMm = 1e-4;
 // Parabola halving deeper than this only follows degenerate input.
 constexpr int WalkMaxParabolaDepth = 30;
 constexpr int WalkMaxNonLinearDepth = 7;
-constexpr double WalkWholeStepParabolaToleranceMm = 0.005;
-constexpr double WalkRawParabolaToleranceMm = 0.01;
 // Single-precision pi, as the arc sweeps are normalised with it.
 constexpr double WalkPiF = 3.1415927410125732;
 constexpr double WalkTwoPiF = 6.2831854820251465;
 
 double walkTolerance(double tol)
 {
-    return std::isfinite(tol) && tol > WalkMinToleranceMm ? tol : WalkMinToleranceMm;
+    return std::isfinite(tol) && tol > MedialMinChordToleranceMm ? tol : MedialMinChordToleranceMm;
 }
 
 double walkTheta(double R, double tol)
@@ -33,7 +29,7 @@ double walkTheta(double R, double tol)
 
 bool walkContactsCoincide(const DPoint2 &a, const DPoint2 &b)
 {
-    return float((a - b).LengthSquared()) < 0.001f;
+    return float((a - b).LengthSquared()) < MedialSameContactSquaredMm2;
 }
 
 } // namespace
@@ -42,7 +38,8 @@ bool walkContactsCoincide(const DPoint2 &a, const DPoint2 &b)
 
 void MedialWalker::ISLAND::AppendOffsetPt(const DPoint2 &p)
 {
-    if (!points.isEmpty() && float((p - points.last()).LengthSquared()) < 1e-8f)
+    if (!points.isEmpty()
+        && float((p - points.last()).LengthSquared()) < MedialSameOffsetPointSquaredMm2)
         return;
     points.append(p);
 }
@@ -192,7 +189,7 @@ DPoint2 MedialWalker::Pos(int v) const
 bool MedialWalker::IsBoundaryLeaf(int v) const
 {
     return v >= 0 && v < axis->vertices.size() && axis->vertices[v].edges.size() == 1
-        && axis->vertices[v].radius < WalkZeroMm;
+        && axis->vertices[v].radius < MedialZeroMm;
 }
 
 // --- Queries on one step -----------------------------------------------------------
@@ -268,7 +265,7 @@ double MedialWalker::FindCrossingT(int s, double R) const
     const Step &step = axis->steps[s];
     const double rA = Radius(step.startVertex);
     const double rB = Radius(step.endVertex);
-    if (std::fabs(rB - rA) < WalkZeroMm)
+    if (std::fabs(rB - rA) < MedialZeroMm)
         return 0.5;
     return std::clamp((R - rA) / (rB - rA), 0.0, 1.0);
 }
@@ -305,7 +302,7 @@ int MedialWalker::FindAllCrossings(int s, double R, CrossingInfo *info) const
     if (e.kind == 1) {
         const double rA = Radius(step.startVertex);
         const double rB = Radius(step.endVertex);
-        if ((R < rA) == (R < rB) || std::fabs(rB - rA) < WalkZeroMm)
+        if ((R < rA) == (R < rB) || std::fabs(rB - rA) < MedialZeroMm)
             return 0;
         const double t = std::clamp((R - rA) / (rB - rA), 0.0, 1.0);
         info[0].t = t;
@@ -321,7 +318,7 @@ int MedialWalker::FindAllCrossings(int s, double R, CrossingInfo *info) const
         const DPoint2 C = step.RightSideContact(*axis, A);
         const DPoint2 d = B - A;
         const double a = d.LengthSquared();
-        if (a < WalkZeroMm)
+        if (a < MedialZeroMm)
             return 0;
         const double b = 2.0 * d.Dot(A - C);
         const double c = (A - C).LengthSquared() - R * R;
@@ -330,7 +327,7 @@ int MedialWalker::FindAllCrossings(int s, double R, CrossingInfo *info) const
             return 0;
         const double root = std::sqrt(disc);
         for (double t : { (-b - root) / (2.0 * a), (-b + root) / (2.0 * a) }) {
-            if (t < -1e-10 || t > 1.0000000001 || count >= MaxCrossings)
+            if (t < MedialRootLowT || t > MedialRootHighT || count >= MaxCrossings)
                 continue;
             t = std::clamp(t, 0.0, 1.0);
             info[count].t = t;
@@ -355,7 +352,7 @@ int MedialWalker::FindAllCrossings(int s, double R, CrossingInfo *info) const
 
 DPoint2 MedialWalker::ComputeOffsetPoint(int s, const DPoint2 &P, double r, double D) const
 {
-    if (r < WalkZeroMm)
+    if (r < MedialZeroMm)
         return P;
     const DPoint2 C = RightSideContact(s, P);
     return C + (P - C) * (D / r);
@@ -419,7 +416,7 @@ void MedialWalker::SubdivideParabola(int s, PARA_PTS &pts) const
     pts.radii.append(DistanceFromSegment(P0, site.a, site.b));
     pts.params.append(0.0);
     SubdivideParabola(e, site.a, site.b, P0, P1, step.startVertex == e.vertex0, 0.0, 1.0, pts,
-                      WalkWholeStepParabolaToleranceMm);
+                      MedialWholeStepParabolaToleranceMm);
     pts.points.append(P1);
     pts.radii.append(DistanceFromSegment(P1, site.a, site.b));
     pts.params.append(1.0);
@@ -478,7 +475,7 @@ void MedialWalker::RawSamples(int s, double t0, double t1, double tol, bool with
     const SiteSegment &site = axis->sites[e.site0];
     if (e.kind == 3) {
         SubdivideParabola(e, site.a, site.b, ParabolaPoint(s, t0), ParabolaPoint(s, t1),
-                          step.startVertex == e.vertex0, t0, t1, pts, WalkRawParabolaToleranceMm);
+                          step.startVertex == e.vertex0, t0, t1, pts, MedialParabolaToleranceMm);
     } else if (e.kind == 2 && withRadii) {
         const DPoint2 A = Pos(step.startVertex);
         const DPoint2 B = Pos(step.endVertex);
@@ -510,7 +507,7 @@ void MedialWalker::EmitClampedArc(int s, double t0, double t1, double D, double 
     for (qsizetype i = 0; i < pts.points.size(); ++i) {
         const DPoint2 P = pts.points[i];
         const double r = pts.radii[i];
-        island.points.append(r >= WalkZeroMm ? ComputeOffsetPoint(s, P, r, D) : P);
+        island.points.append(r >= MedialZeroMm ? ComputeOffsetPoint(s, P, r, D) : P);
         island.values.append(float(D));
     }
 }
@@ -569,7 +566,9 @@ void MedialWalker::CloseIsland(ISLAND &island, QList<ISLAND> &out)
     const qsizetype n = island.points.size();
     if (n < 2)
         return;
-    if (n == 2 && float((island.points[0] - island.points[1]).LengthSquared()) < 1e-4f)
+    if (n == 2
+        && float((island.points[0] - island.points[1]).LengthSquared())
+            < MedialTinyIslandSquaredMm2)
         return;
     if (island.points.first() != island.points.last())
         island.AppendOffsetPt(island.points.first());
@@ -647,7 +646,7 @@ void MedialWalker::BuildOffset_internal(double R, double tol, QList<ISLAND> &out
             const DPoint2 CA = RightSideContact(s, Step::JUNCT_START);
             const DPoint2 CB = RightSideContact(s, Step::JUNCT_END);
             const auto offsetOf = [&](const DPoint2 &P, const DPoint2 &C, double r) {
-                return r < WalkZeroMm ? P : C + (P - C) * (R / r);
+                return r < MedialZeroMm ? P : C + (P - C) * (R / r);
             };
             const bool coincide = walkContactsCoincide(CA, CB);
             int nextStep;
@@ -656,7 +655,7 @@ void MedialWalker::BuildOffset_internal(double R, double tol, QList<ISLAND> &out
                     if (IsBoundaryLeaf(A)) {
                         if (rA == 0.0)
                             island.AppendOffsetPt(CA + (pB - CA) * (R / rB));
-                    } else if (rA > WalkZeroMm) {
+                    } else if (rA > MedialZeroMm) {
                         DPoint2 X;
                         if (rA >= R)
                             X = offsetOf(pA, CA, rA);
@@ -664,7 +663,7 @@ void MedialWalker::BuildOffset_internal(double R, double tol, QList<ISLAND> &out
                             FindCrossingPoint(s, R, X);
                         island.AppendOffsetPt(X);
                     }
-                    if (rB > WalkZeroMm)
+                    if (rB > MedialZeroMm)
                         island.AppendOffsetPt(offsetOf(pB, CB, rB));
                 } else {
                     DPoint2 X;

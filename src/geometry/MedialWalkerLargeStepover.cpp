@@ -4,6 +4,8 @@
 // inside each pass; the final pass traces the axis round the peaks.
 #include "geometry/MedialWalker.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <QHash>
 #include <QMap>
 
@@ -64,7 +66,7 @@ double stepoverLevel(double rA, double rB, double R, double s, double rt)
 {
     const double rmax = std::max(rA, rB);
     double k = std::trunc((rmax - R) / s);
-    if (std::fmod(rmax - R, s) < 1e-6)
+    if (std::fmod(rmax - R, s) < StepoverLevelToleranceMm)
         k -= 1.0;
     return k * s + R + rt;
 }

@@ -2,14 +2,9 @@
 // cycle of next links, recording the inscribed radius per point.
 #include "geometry/MedialWalker.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <algorithm>
-
-namespace {
-
-constexpr double VCarveZeroParam = 1e-10;
-constexpr double VCarveCentrelineParabolaToleranceMm = 0.01;
-
-} // namespace
 
 void MedialWalker::BuildVCarve(double maxRadius, double tol, QList<ISLAND> &out, bool &clamped)
 {
@@ -70,7 +65,7 @@ void MedialWalker::BuildVCarve_internal(double maxRadius, double tol, ISLAND &is
                 bool above = rA > M;
                 double p = 0.0;
                 const auto emitPart = [&](double from, double to) {
-                    if (to - from <= VCarveZeroParam)
+                    if (to - from <= MedialZeroT)
                         return;
                     if (above) {
                         EmitClampedArc(s, from, to, M, tol, island);
@@ -187,5 +182,5 @@ void MedialWalker::BuildCenterline_internal(double, ISLAND &island, QList<int> &
 {
     if (current < 0 || !axis || current >= axis->steps.size() || IsVisited(current))
         return;
-    vcarveCentreline(*this, VCarveCentrelineParabolaToleranceMm, island, &edges);
+    vcarveCentreline(*this, MedialParabolaToleranceMm, island, &edges);
 }

@@ -1,5 +1,6 @@
 #include "OffsetOpenPath.h"
 
+#include "core/GeometryTolerances.h"
 #include "shapes/PathShape.h"
 
 #include <algorithm>
@@ -9,14 +10,8 @@
 
 namespace {
 
-// Points and lengths closer than this are one (mm).
-constexpr double OpenOffsetSameMm = 1e-9;
-// Directions whose cross product is within this are parallel.
-constexpr double OpenOffsetParallel = 1e-9;
 // Smallest arc step of a round corner (radians).
 constexpr double OpenOffsetMinArcStep = 0.001;
-// Segment pairs whose determinant is below this are parallel.
-constexpr double OpenOffsetMinDeterminant = 1e-18;
 
 struct RawPoint {
     DPoint2 point;
@@ -71,7 +66,7 @@ void FindCrossings(const QList<DPoint2> &points, QList<Crossing> &out)
             const DPoint2 c = points[higher];
             const DPoint2 s = points[higher + 1] - c;
             const double denominator = r.Cross(s);
-            if (std::fabs(denominator) < OpenOffsetMinDeterminant)
+            if (std::fabs(denominator) < OpenOffsetMinDeterminantMm2)
                 continue;
             const double t = (c - a).Cross(s) / denominator;
             const double u = (c - a).Cross(r) / denominator;
@@ -141,7 +136,7 @@ PathShape *OffsetOpenPath(const PathShape &path, double offset, OFFSET_CORNER co
             const double c = direction[i].Cross(direction[i + 1]);
             const double dot = direction[i].Dot(direction[i + 1]);
             OFFSET_CORNER style = corner;
-            if (std::fabs(c) <= OpenOffsetParallel) {
+            if (std::fabs(c) <= OpenOffsetParallelUnitless) {
                 if (dot > 0.0) {
                     raw.append({ g, i + 1, true });
                     continue;

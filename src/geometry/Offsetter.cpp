@@ -4,6 +4,7 @@
 #include "geometry/PathTree.h"
 
 #include "core/Logging.h"
+#include "core/GeometryTolerances.h"
 #include "core/ProgressReporter.h"
 #include "shapes/GroupShape.h"
 #include "shapes/OutputTolerance.h"
@@ -25,14 +26,8 @@
 
 namespace {
 
-// Flattening of the input (mm): coarse for quick previews, else fine, or the
-// output tolerance when that is finer still.
-constexpr float OffsetFastFlattenToleranceMm = 0.125f;
-constexpr float OffsetFineFlattenToleranceMm = 0.03125f;
-// Automatic arc tolerance (engine units) below and from this offset (mm).
+// Offsets below this (mm) take the small automatic arc tolerance.
 constexpr float OffsetSmallDistanceMm = 0.2f;
-constexpr double OffsetSmallArcToleranceUnits = 0.8;
-constexpr double OffsetLargeArcToleranceUnits = 2.0;
 // Arcs refitted into results follow them within this share of the output
 // tolerance.
 constexpr float OffsetArcFitShareOfOutputTolerance = 0.25f;
@@ -40,10 +35,6 @@ constexpr float OffsetArcFitShareOfOutputTolerance = 0.25f;
 constexpr int OffsetProgressStridePaths = 256;
 // Repeat mode updates the progress at most this often (ms).
 constexpr qint64 OffsetRepeatProgressIntervalMs = 200;
-// Tags: distances within this many engine units count as equal, and a
-// nearest point this close to a segment end is at that end.
-constexpr double OffsetTagSlackUnits = 2.0;
-constexpr double OffsetTagEndShare = 1e-6;
 // Cells per side of the tag index at most.
 constexpr int OffsetTagGridCells = 512;
 // An open path's end stretch: the magnitude above which the angle means none.

@@ -5,7 +5,7 @@
 #include "operations/LinkInfo.h"
 
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeTypes.h"
 

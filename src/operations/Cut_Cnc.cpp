@@ -1,5 +1,7 @@
 #include "Cut_Cnc.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -76,7 +78,7 @@ void Cut_Cnc::UpdateStartAndFinalDepthsForStock(float stockHeight)
         if (!(percent >= 0.0f && percent <= 100.001f))
             return;
         const float value = percent * stockHeight / 100.0f;
-        if (std::fabs(value - depth) > 0.001f) {
+        if (std::fabs(value - depth) > StockDepthToleranceMm) {
             depth = value;
             changed = true;
         }

@@ -75,7 +75,7 @@ float Cut_Drill::getCutDepth(const cncToolDef &tool, float depth, bool depthToTi
     // A tool without a usable point angle has no defined tip length.
     if (!(tangent > 0.0f) || !std::isfinite(tangent))
         return depth;
-    return depth + (tool.diameterMm * 0.5f) / tangent;
+    return depth + tool.GetToolRadiusMm() / tangent;
 }
 
 // --- Dog-bone slot ---------------------------------------------------------
@@ -113,7 +113,7 @@ const OperationSchema &Cut_DogBoneSlot::GetSchema() const
 float Cut_DogBoneSlot::GetFrameOutlineOffset() const
 {
     if (style == 2)
-        return tool.diameterMm / 2.0f * -0.29289323f;
+        return tool.GetToolRadiusMm() * -0.29289323f;
     return 0.0f;
 }
 

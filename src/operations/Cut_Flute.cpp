@@ -1,5 +1,7 @@
 #include "Cut_Flute.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -66,7 +68,7 @@ float Cut_Flute::RampDepthAt(const FLUTE &ramp, double t)
 {
     switch (ramp.shape) {
     case 0:
-        return t < 0.0001 ? 0.0f : 1.0f;
+        return t < RampStepStartT ? 0.0f : 1.0f;
     case 1:
         return float(t);
     case 2:
@@ -193,7 +195,7 @@ void Cut_Flute::GenerateFlutePreview(const cncToolDef &tool, const QList<DPoint2
 {
     if (profile.isEmpty())
         return;
-    const float r = tool.diameterMm * 0.5f;
+    const float r = tool.GetToolRadiusMm();
     out.clear();
     const double wanted = std::trunc((2.0 * r + (profile.last().x - profile.first().x)) * s);
     const int n = std::isfinite(wanted) ? int(std::clamp(wanted, 0.0, kMaxPreviewColumns)) : 0;
@@ -229,7 +231,7 @@ void Cut_Flute::GenerateFlutePreview(const cncToolDef &tool, const QList<DPoint2
 
 Cut_Flute::PointMap Cut_Flute::WidthPreviewMap(const cncToolDef &tool, double s)
 {
-    const double r = tool.diameterMm * 0.5f;
+    const double r = tool.GetToolRadiusMm();
     return [tool, r, s](const DPoint2 &p) {
         return DPoint2((r + p.x) * s, double(tool.GetRadiusAtHeight(float(p.y))) * s);
     };
@@ -245,7 +247,7 @@ Cut_Flute::ToolShape Cut_Flute::WidthPreviewShape()
 
 Cut_Flute::PointMap Cut_Flute::DepthPreviewMap(const cncToolDef &tool, double s)
 {
-    const double r = tool.diameterMm * 0.5f;
+    const double r = tool.GetToolRadiusMm();
     return [r, s](const DPoint2 &p) { return DPoint2((r + p.x) * s, p.y * s); };
 }
 

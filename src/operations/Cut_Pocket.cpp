@@ -51,7 +51,7 @@ const OperationSchema &Cut_Pocket::GetSchema() const
 
 OperationSchema Cut_Pocket::PocketSchemaCopy() { return Cut_Pocket().Cut_Pocket::GetSchema(); }
 
-float Cut_Pocket::GetFrameOutlineOffset() const { return -(tool.diameterMm / 2.0f + stockToLeave); }
+float Cut_Pocket::GetFrameOutlineOffset() const { return -(tool.GetToolRadiusMm() + stockToLeave); }
 
 QList<LinkInfo> Cut_Pocket::AllowedLinkInfo() const
 {
@@ -157,7 +157,7 @@ const OperationSchema &Cut_FemalePocket::GetSchema() const
     return schema;
 }
 
-float Cut_FemalePocket::GetFrameOutlineOffset() const { return allowance - tool.diameterMm / 2.0f; }
+float Cut_FemalePocket::GetFrameOutlineOffset() const { return allowance - tool.GetToolRadiusMm(); }
 
 // --- Surfacing -------------------------------------------------------------
 
@@ -217,7 +217,7 @@ const OperationSchema &Cut_Face::GetSchema() const
 
 float Cut_Face::GetFrameOutlineOffset() const
 {
-    return tool.diameterMm / 2.0f * (1.0f + faceClearancePcnt / 100.0f);
+    return tool.GetToolRadiusMm() * (1.0f + faceClearancePcnt / 100.0f);
 }
 
 // --- Male inlay ------------------------------------------------------------
@@ -253,4 +253,4 @@ const OperationSchema &Cut_MaleInlay::GetSchema() const
     return schema;
 }
 
-float Cut_MaleInlay::GetFrameOutlineOffset() const { return tool.diameterMm / 2.0f - allowance; }
+float Cut_MaleInlay::GetFrameOutlineOffset() const { return tool.GetToolRadiusMm() - allowance; }

@@ -47,7 +47,7 @@ const OperationSchema &Cut_Profile::GetSchema() const
 
 float Cut_Profile::GetFrameOutlineOffset() const
 {
-    const float r = tool.diameterMm / 2.0f;
+    const float r = tool.GetToolRadiusMm();
     if (whichSide == CutSide_Inside)
         return -(r + stockToLeave);
     if (whichSide == CutSide_Outside)
@@ -112,7 +112,7 @@ const OperationSchema &Cut_Bore::GetSchema() const
     return schema;
 }
 
-float Cut_Bore::GetFrameOutlineOffset() const { return -(tool.diameterMm / 2.0f + stockToLeave); }
+float Cut_Bore::GetFrameOutlineOffset() const { return -(tool.GetToolRadiusMm() + stockToLeave); }
 
 // --- Chamfer ---------------------------------------------------------------
 

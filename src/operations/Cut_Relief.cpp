@@ -162,7 +162,7 @@ const OperationSchema &Cut_Texturing::GetSchema() const
 
 float Cut_Texturing::GetFrameOutlineOffset() const
 {
-    return -(tool.diameterMm / 2.0f + stockToLeave);
+    return -(tool.GetToolRadiusMm() + stockToLeave);
 }
 
 QStringList Cut_Texturing::ValidateForGeneration() const

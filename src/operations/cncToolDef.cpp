@@ -4,6 +4,7 @@
 #include "operations/ToolMap.h"
 
 #include "cnc/tools/cncToolLibrary.h"
+#include "core/GeometryTolerances.h"
 #include "core/Globs.h"
 #include "document/Project.h"
 #include "document/LoadingErrors.h"
@@ -248,11 +249,11 @@ namespace {
 QString FormatInchFraction(double x)
 {
     const double n = std::round(x);
-    if (std::fabs(n - x) < 1e-6)
+    if (std::fabs(n - x) < InchFractionToleranceIn)
         return QString::asprintf("%d in", int(n));
     for (int d = 2; d <= 64; d *= 2) {
         for (int k = 1; k < d; ++k) {
-            if (std::fabs(double(k) / d - x) < 1e-6)
+            if (std::fabs(double(k) / d - x) < InchFractionToleranceIn)
                 return QString::asprintf("%d/%d in", k, d);
         }
     }
@@ -295,8 +296,8 @@ void cncToolDef::RecomputeToolLength()
     if (type != VBit || !(includedAngleDegrees > 0.0f && includedAngleDegrees < 180.0f))
         return;
     const float cone
-        = (diameterMm / 2.0f) / std::tan(includedAngleDegrees * kDegreesToRadians / 2.0f);
-    if (std::isfinite(cone) && std::fabs(lengthMm - cone) > 0.01f)
+        = GetToolRadiusMm() / std::tan(includedAngleDegrees * kDegreesToRadians / 2.0f);
+    if (std::isfinite(cone) && std::fabs(lengthMm - cone) > VBitLengthToleranceMm)
         lengthMm = cone;
 }
 
@@ -474,7 +475,7 @@ cncToolDef &cncToolDef::ReadFrom(const QJsonObject &object)
 
 float cncToolDef::GetRadiusAtHeight(float h) const
 {
-    const float R = diameterMm / 2.0f;
+    const float R = GetToolRadiusMm();
     const float theta = includedAngleDegrees * kDegreesToRadians / 2.0f;
     const float rc = radiusMm;
     switch (type) {
@@ -548,7 +549,7 @@ float cncToolDef::GetVOffsetAtHeight(float h) const
     case TaperedEndMill:
         return h * std::tan(theta) + tipDiameterMm / 2.0f;
     default:
-        return diameterMm / 2.0f;
+        return GetToolRadiusMm();
     }
 }
 
@@ -577,7 +578,7 @@ void cncToolDef::BuildHeightLUT(float projectMaxDepthMm)
     float H = projectMaxDepthMm > 0.0f && std::isfinite(projectMaxDepthMm) ? projectMaxDepthMm
                                                                            : diameter;
     H = std::min(H, MaxLookupDepthMm);
-    const int steps = int(std::floor(double(H) / 0.01 + 1e-6));
+    const int steps = int(std::floor(double(H) / 0.01 + HeightLookupStepCountSlack));
     float h = 0.0f;
     for (int step = 0; step <= steps; ++step, h += 0.01f) {
         const float r = GetRadiusAtHeight(h);
@@ -607,7 +608,7 @@ ToolMap *cncToolDef::toolMap()
 {
     if (m_toolMap && !profileChanged)
         return m_toolMap.get();
-    const float R = diameterMm / 2.0f;
+    const float R = GetToolRadiusMm();
     const float L = lengthMm;
     m_toolMap = std::make_unique<ToolMap>(R, L);
     const float a = includedAngleDegrees * kDegreesToRadians;

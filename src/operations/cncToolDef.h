@@ -75,6 +75,8 @@ public:
     void WriteTo(QJsonObject &object) const;
     cncToolDef &ReadFrom(const QJsonObject &object);
 
+    // Half the cutting diameter (mm); radiusMm is the corner or profile radius.
+    float GetToolRadiusMm() const { return diameterMm * 0.5f; }
     // The cutting radius at a height above the tip (mm), within the tool's
     // length; and the edge's distance from the axis without that limit.
     float GetRadiusAtHeight(float height) const;

@@ -1,22 +1,10 @@
 #pragma once
 
+#include "core/BuildType.h"
+
 #include <QString>
 
 #include <cstdint>
-
-namespace AppBuildVars {
-
-// How mature a build is, least mature first; comparisons rely on the order.
-enum BuildType : int32_t {
-    Dev = 0,
-    Nightly = 1,
-    Alpha = 2,
-    Beta = 3,
-    RC = 4,
-    Release = 5,
-};
-
-} // namespace AppBuildVars
 
 // The identity of this build. Release mode (ENG.releaseMode, decided once at
 // start-up) makes a pre-release build answer as a release build; it is read

@@ -6,6 +6,7 @@
 #include "shapes/OutputTolerance.h"
 #include "shapes/PathShape.h"
 #include "core/Layer.h"
+#include "core/GeometryTolerances.h"
 #include "core/ProgressReporter.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr float BooleanFineFlattenToleranceMm = 0.025f;
-constexpr float BooleanCoarseFlattenToleranceMm = 0.15f;
-// Result vertices closer than this on both axes merge (mm).
-constexpr double BooleanMergeDistanceMm = 0.0125;
 // Arcs refitted into results follow them within this share of the output
 // tolerance.
 constexpr float BooleanArcFitShareOfOutputTolerance = 0.25f;

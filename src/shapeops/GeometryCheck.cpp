@@ -1,5 +1,6 @@
 #include "shapeops/GeometryCheck.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/LineGeometry.h"
 #include "geometry/SpatialPrimQuery.h"
 #include "shapes/PathShape.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float GeometryCheckFlattenToleranceMm = 0.02f;
 constexpr int GeometryCheckBuckets = 128;
 
 // One primitive's chord in design coordinates, with the vertex indices that

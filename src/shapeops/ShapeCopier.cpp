@@ -1,6 +1,7 @@
 #include "ShapeCopier.h"
 
 #include "core/Engine.h"
+#include "document/OperationsManager.h"
 #include "document/Project.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BitmapShape.h"
@@ -18,9 +19,9 @@ public:
         m_copier->m_copies.insert(source, copy);
         m_copier->m_sources.append(source);
         if (m_copier->m_links == CopyOperations && source->GetType() != ShapeType::Group) {
-            const QList<CutSetting *> ops = ENG.operations.GetOperationsForShape(source, false);
+            const QList<CutSetting *> ops = ENG.operations->GetOperationsForShape(source, false);
             if (!ops.isEmpty())
-                ENG.operations.Link(copy, ops);
+                ENG.operations->Link(copy, ops);
         }
     }
 

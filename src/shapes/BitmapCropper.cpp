@@ -2,6 +2,7 @@
 
 #include "core/PrefsReader.h"
 #include "core/Logging.h"
+#include "core/GeometryTolerances.h"
 #include "core/Globs.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "shapes/BitmapShape.h"
@@ -20,9 +21,8 @@ namespace {
 
 // Inches per metre, as the output resolution is given per inch.
 constexpr float CropperInchesPerMetre = 39.37008f;
-// Flattening never goes finer than this (pixels), and never deeper than
-// CropperMaxCurveDepth halvings (4096 pieces), whatever the preference says.
-constexpr float CropperMinTolerancePx = 0.01f;
+// Flattening never goes deeper than this many halvings (4096 pieces),
+// whatever the preference says.
 constexpr int CropperMaxCurveDepth = 12;
 
 QPointF cropperMap(const QTransform &m, const Point2 &p) { return m.map(QPointF(p.x, p.y)); }

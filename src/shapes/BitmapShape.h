@@ -107,9 +107,11 @@ public:
     // scale. False for an empty image.
     bool ReplaceBitmapWith(const QImage &image, Point2 scale, bool fitOldBounds, bool orient,
                            bool applyFit, bool setScale);
-    // Reads path and replaces the image with it; false, changing nothing and
-    // reporting nothing, when the file is missing, unreadable or undecodable.
-    bool ReplaceBitmap(const QString &path, bool fitOldBounds, bool applyFit);
+    // Reads path as the image to give ReplaceBitmapWith (not yet flipped); a
+    // null image, reporting nothing, when the file is missing, unreadable or
+    // undecodable. Replacing from a file is an undoable step, which the
+    // history's record for it takes.
+    static QImage ReadReplacement(const QString &path);
 
     // True when the processed image has 16 bits per channel.
     bool Is16Bit();

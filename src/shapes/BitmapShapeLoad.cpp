@@ -8,8 +8,6 @@
 #include "io/BMPReader.h"
 #include "shapes/BitmapCache.h"
 #include "ui/kit/Core_Message.h"
-#include "undo/UndoImageRecords.h"
-#include "undo/UndoSystem.h"
 
 #include <libexif/exif-data.h>
 
@@ -495,20 +493,15 @@ bool BitmapShape::ReplaceBitmapWith(const QImage &image, Point2 scale, bool fitO
     return true;
 }
 
-bool BitmapShape::ReplaceBitmap(const QString &path, bool fitOldBounds, bool applyFit)
+QImage BitmapShape::ReadReplacement(const QString &path)
 {
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return false;
+        return QImage();
     const QByteArray bytes = file.readAll();
     file.close();
     QImage image;
     if (!bitmapLoadDecode(bytes, QFileInfo(path).suffix().toLatin1(), image, nullptr))
-        return false;
-    linearBuffer.reset();
-    // The record applies the new image (and sends the notifications), so the
-    // replacement can be undone.
-    Globs::Undo()->AddUndo(new UndoReplaceBitmap(this, image, path, QFileInfo(path).fileName(),
-                                                 fitOldBounds, applyFit));
-    return true;
+        return QImage();
+    return image;
 }

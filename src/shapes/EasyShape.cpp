@@ -1,6 +1,7 @@
 #include "EasyShape.h"
 
 #include "core/Check.h"
+#include "core/GeometryTolerances.h"
 
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
@@ -13,17 +14,6 @@
 #include <utility>
 
 std::atomic<float> EasyShape::tolerance { 0.02f };
-
-namespace {
-
-// Subpaths whose ends lie closer than this are closed by merging them (mm).
-constexpr float EasyCloseToleranceMm = 1e-4f;
-// Offset results lose primitives shorter than this (mm).
-constexpr float EasyDegenerateToleranceMm = 0.0025f;
-// The offset engine's arc tolerance for sets, in its units (about 0.002 mm).
-constexpr double EasyOffsetArcToleranceUnits = 4.0;
-
-} // namespace
 
 EasyShape::EasyShape() = default;
 
@@ -218,14 +208,14 @@ void EasyShape::recursivelyFlatten(Shape *shape, QList<PathShape *> &out, bool i
     }
     auto *path = static_cast<PathShape *>(flat);
     if (!path->IsCompound()) {
-        path->Close(EasyCloseToleranceMm, false);
+        path->Close(SubpathCloseToleranceMm, false);
         out.append(path);
         return;
     }
     QList<PathShape *> parts;
     path->CompoundToPaths(parts);
     for (PathShape *part : std::as_const(parts)) {
-        part->Close(EasyCloseToleranceMm, false);
+        part->Close(SubpathCloseToleranceMm, false);
         out.append(part);
     }
     delete path;
@@ -313,7 +303,7 @@ EasyShape EasyShape::operator+(float distance) const
     result.assumeGroupOwnership(offsetter.result);
     offsetter.Release();
     for (PathShape *path : std::as_const(result.paths))
-        path->RemoveDegeneratePrims(EasyDegenerateToleranceMm, nullptr);
+        path->RemoveDegeneratePrims(DegeneratePrimToleranceMm, nullptr);
     return result;
 }
 

@@ -33,7 +33,7 @@ double measureBezierLength(const DPoint2 &p0, const DPoint2 &p1, const DPoint2 &
         atTwoT = atT;
         atT = GetPointOnBezier(p0, p1, p2, p3, t);
     }
-    const int steps = int(std::ceil(1.0 / t - 1e-9));
+    const int steps = int(std::ceil(1.0 / t - LengthStepCountSlackUnitless));
     double length = 0.0;
     DPoint2 previous = p0;
     for (int i = 1; i <= steps; ++i) {

@@ -6,7 +6,7 @@
 
 #include "core/BezierGeometry.h"
 #include "core/LineGeometry.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "document/ShapeIterator.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
@@ -15,8 +15,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-int g_ShapeCount = 0;
-int g_FlatShapeCount = 0;
+std::atomic<int> g_ShapeCount { 0 };
+std::atomic<int> g_FlatShapeCount { 0 };
 
 namespace {
 

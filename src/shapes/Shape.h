@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,10 +23,10 @@ class Layer;
 class PathShape;
 struct UISnap;
 
-// Live shapes, and live shapes carrying ShapeFlag::flattened. Plain counters:
-// shapes are made and destroyed on the GUI thread.
-extern int g_ShapeCount;
-extern int g_FlatShapeCount;
+// Live shapes, and live shapes carrying ShapeFlag::flattened. Atomic:
+// toolpath generation makes and drops flat copies on worker threads.
+extern std::atomic<int> g_ShapeCount;
+extern std::atomic<int> g_FlatShapeCount;
 
 // The abstract base of every object on a page of the design. It is a node of
 // an intrusive list (a page's shape list or a group's children, which own it)

@@ -106,7 +106,7 @@ PathShape *Shape::FlattenToPath(float tolerance, const Matrix2 &matrix)
     }
     flat->verts = std::move(newVerts);
     flat->prims = std::move(newPrims);
-    flat->RemoveDegeneratePrims(FlattenDegenerateToleranceMm, nullptr);
+    flat->RemoveDegeneratePrims(DegeneratePrimToleranceMm, nullptr);
     return flat;
 }
 

@@ -4,7 +4,7 @@
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
 
-#include "text/CZFont.h"
+#include "core/CZFont.h"
 
 #include <QList>
 #include <QString>

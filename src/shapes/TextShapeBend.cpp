@@ -1,6 +1,7 @@
 #include "TextShape.h"
 
 #include "core/Check.h"
+#include "core/GeometryTolerances.h"
 #include "core/PrefsReader.h"
 #include "core/Logging.h"
 #include "core/Globs.h"
@@ -29,8 +30,6 @@ namespace {
 
 // Handle points of a bent straight segment sit this share of it from each end.
 constexpr float BendHandleShare = 5.0f / 12.0f;
-// Segments narrower than this keep unstretched handles (mm).
-constexpr float BendStretchMinDxMm = 1e-6f;
 
 bool bendMirrorX() { return PrefsReader::MirrorX(); }
 

@@ -1,6 +1,6 @@
 #include "CZFontMetrics.h"
 
-#include "CZFont.h"
+#include "core/CZFont.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "CZFontMetricsF.h"
 
-#include "CZFont.h"
+#include "core/CZFont.h"
 
 #include <QString>
 

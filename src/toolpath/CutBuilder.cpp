@@ -2,10 +2,8 @@
 
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Layer.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/ProgressReporter.h"
-#include "core/SettingsObject.h"
-#include "machine/protocol/Protocol.h"
 #include "operations/Cut_Kinds.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/EllipseShape.h"
@@ -18,11 +16,13 @@
 #include <QElapsedTimer>
 #include <QMap>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
 
-int s_generating = 0;
+// Generations run on worker threads, often several at once.
+std::atomic<int> s_generating { 0 };
 
 QString tr(const char *text, const char *comment = nullptr)
 {
@@ -132,15 +132,6 @@ void CutBuilder::SetProgressValue(int value)
         progress->SetValue(value);
 }
 
-bool CutBuilder::HasATC(const Protocol *protocol)
-{
-    if (!protocol || !protocol->settings)
-        return false;
-    bool hasAtc = false;
-    protocol->settings->Get(QLatin1StringView("HasATC"), hasAtc);
-    return hasAtc;
-}
-
 QList<Shape *> CutBuilder::GatherShapes(OperationsManager *operations, Cut_Cnc *op) const
 {
     QList<Shape *> shapes = operations->GetShapesForOperation(op);
@@ -152,7 +143,7 @@ QList<Shape *> CutBuilder::GatherShapes(OperationsManager *operations, Cut_Cnc *
 }
 
 void CutBuilder::Generate(OperationsManager *operations, Point2 &start, CNCProjectSetup &setup,
-                          const Protocol *protocol)
+                          const DeviceCapabilities &device)
 {
     if (RefuseWhileGenerating()) {
         aborted = true;
@@ -206,7 +197,7 @@ void CutBuilder::Generate(OperationsManager *operations, Point2 &start, CNCProje
         BakeArrayShapes(array, operations);
 
     // 5. Tool numbers on a machine with an automatic tool changer.
-    if (HasATC(protocol)) {
+    if (device.hasAtc) {
         QMap<int, QByteArray> hashes;
         for (Cut_Cnc *op : std::as_const(ops)) {
             if (!op->doOutput)

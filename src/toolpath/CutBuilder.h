@@ -4,6 +4,7 @@
 #include "toolpath/OP_INFO.h"
 #include "toolpath/TabRelocator.h"
 
+#include "machine/device/DeviceCapabilities.h"
 #include "shapeops/FindNestedShapes.h"
 
 #include "core/Point2.h"
@@ -43,7 +44,6 @@ class cncToolDef;
 class OperationsManager;
 class PathShape;
 class ProgressReporter;
-class Protocol;
 class Shape;
 
 // One cut path's tab state, reused for every pass over it. Distances are
@@ -73,7 +73,8 @@ struct TabVars {
 // thread only; a second Generate while one runs is refused.
 //
 //   CutBuilder builder;
-//   builder.Generate(Globs::Operations(), start, project->cncSetup, protocol);
+//   builder.Generate(Globs::Operations(), start, project->cncSetup,
+//                    Protocol::CapabilitiesOf(protocol));
 //   if (!builder.aborted) protocol->GenerateCuts(builder, ...);
 class CutBuilder {
 public:
@@ -90,9 +91,7 @@ public:
     void HandleDeleteLater();
 
     void Generate(OperationsManager *operations, Point2 &start, CNCProjectSetup &setup,
-                  const Protocol *protocol);
-    // Whether the device behind a protocol has an automatic tool changer.
-    static bool HasATC(const Protocol *protocol);
+                  const DeviceCapabilities &device);
     Rect2 GetOutputBounds() const;
 
     // Whether a Generate runs in this process. Work that could change the

@@ -3,6 +3,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
+#include "core/GeometryTolerances.h"
 #include "geometry/Offsetter.h"
 #include "operations/Cut_Profile.h"
 #include "shapes/PathShape.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr double ChamferDegreesToRadians = 0.017453292;
-constexpr float ChamferDegenerateMm = 0.0025f;
 
 QString ChamferText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
 
@@ -36,7 +36,7 @@ void CutBuilder::GenerateChamferOp(const std::shared_ptr<OP_INFO> &record)
     const double R = tool.radiusMm;
     const double g = R > 0.0 ? R * std::cos(half) : 0.0;
     const double f = R > 0.0 ? R / std::sin(half) - R : 0.0;
-    if (chamfer->chamferWidth > tool.diameterMm * 0.5 - g) {
+    if (chamfer->chamferWidth > tool.GetToolRadiusMm() - g) {
         AddOpWarning(owner, ChamferText("is too wide for the selected bit"), false);
         return;
     }
@@ -81,7 +81,7 @@ void CutBuilder::GenerateChamferOp(const std::shared_ptr<OP_INFO> &record)
         qDeleteAll(merged);
         for (Shape *shape : std::as_const(record->flatShapes)) {
             if (shape->GetType() == ShapeType::Path)
-                static_cast<PathShape *>(shape)->RemoveDegeneratePrims(ChamferDegenerateMm,
+                static_cast<PathShape *>(shape)->RemoveDegeneratePrims(DegeneratePrimToleranceMm,
                                                                        nullptr);
         }
         UpdateStartPoints(sources, record->flatShapes, 3.0f * chamfer->tipOffset, nullptr);

@@ -1,6 +1,7 @@
 // Dog-bone slots: rectangular slots cleared in rings, with relieved corners.
 #include "toolpath/CutBuilder.h"
 
+#include "core/GeometryTolerances.h"
 #include "operations/Cut_Drill.h"
 #include "shapes/PathShape.h"
 #include "shapes/ShapeWorldTransform.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr double SlotMaxCornerCos = 0.025; // about 1.4 degrees off square
-constexpr double SlotSideToleranceMm = 0.001;
 constexpr double SlotLengthSwapMm = 0.5;
 constexpr double MinimalStyleReach = 0.2928932189; // 1 - 1/sqrt(2)
 

@@ -3,6 +3,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "core/DPoint2.h"
+#include "core/GeometryTolerances.h"
 #include "geometry/PathWalker.h"
 #include "operations/Cut_Flute.h"
 #include "shapes/PathShape.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr float FluteStepSlack = 1e-5f;
-constexpr float FluteEndTolerance = 0.001f;
 constexpr float FluteNoLiftMm = 0.1f;
 
 } // namespace
@@ -82,8 +81,8 @@ void CutBuilder::GenerateFluteOp(const std::shared_ptr<OP_INFO> &record)
                 const float rest = walker.NextPrimLength() - walker.primDist;
                 double step = x - walked;
                 bool again = false;
-                if (step > rest + FluteStepSlack) {
-                    if (rest <= FluteStepSlack) {
+                if (step > rest + FluteStepSlackMm) {
+                    if (rest <= FluteStepSlackMm) {
                         // At a primitive's end: go on with the next one.
                         if (!walker.AdvanceToNextPrim_fast())
                             break;
@@ -134,7 +133,7 @@ void CutBuilder::GenerateFluteOp(const std::shared_ptr<OP_INFO> &record)
                 P = Q;
                 previousX = x;
                 previousDepth = d;
-                if (!more || std::fabs(walked - length) < FluteEndTolerance)
+                if (!more || std::fabs(walked - length) < FluteEndToleranceMm)
                     break;
                 if (!again)
                     ++j;

@@ -2,6 +2,7 @@
 // depth passes with a plunge, zig-zag ramp or spiral entry, over tabs.
 #include "toolpath/CutBuilder.h"
 
+#include "core/GeometryTolerances.h"
 #include "geometry/OffsetOpenPath.h"
 #include "geometry/Offsetter.h"
 #include "geometry/PathTree.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr float ProfileDegenerateMm = 0.0025f;
-constexpr double ProfileOpenArcTolerance = 0.002;
 constexpr double ProfileOpenMiterLimit = 2.0;
 constexpr float RampMinDegrees = 1.0f;
 constexpr float RampMaxDegrees = 89.0f;
@@ -54,7 +53,7 @@ void CutBuilder::RemoveDegenerates(QList<Shape *> &shapes, QList<QList<int>> *ta
         QList<int> *pathTags = nullptr;
         if (tags && tags->size() == shapes.size() && (*tags)[i].size() == path->prims.size())
             pathTags = &(*tags)[i];
-        path->RemoveDegeneratePrims(ProfileDegenerateMm, pathTags);
+        path->RemoveDegeneratePrims(DegeneratePrimToleranceMm, pathTags);
     }
 }
 
@@ -88,7 +87,7 @@ void CutBuilder::UpdateStartPoints(QList<Shape *> &sources, QList<Shape *> &offs
                     bestPrim = p;
                 }
             }
-            if (bestPrim < 0 || best > reach * reach + 0.02f)
+            if (bestPrim < 0 || best > reach * reach + ProfileStartReachSlackMm2)
                 continue;
             QList<int> *pathTags = nullptr;
             if (tags && tags->size() == offsets.size() && (*tags)[i].size() == path->prims.size())
@@ -106,7 +105,7 @@ void CutBuilder::ReportVanishedShapes(Cut_Cnc *owner, const QList<Shape *> &sour
 {
     // An inside offset wider than a shape leaves nothing of it: the shape is
     // not cut, and the user must hear about it.
-    const float grow = float(std::fabs(distance)) + 0.01f;
+    const float grow = float(std::fabs(distance)) + VanishedBoundsSlackMm;
     for (Shape *source : sources) {
         Rect2 area = *source->GetBounds();
         area.x -= grow;
@@ -177,7 +176,7 @@ void CutBuilder::OffsetOpenShapesToSide(const std::shared_ptr<OP_INFO> &record, 
             pieces.append(path);
         for (PathShape *piece : std::as_const(pieces)) {
             PathShape *result = OffsetOpenPath(*piece, signedDistance, OFFSET_CORNER_ROUND,
-                                               ProfileOpenArcTolerance, ProfileOpenMiterLimit);
+                                               ProfileOpenArcToleranceMm, ProfileOpenMiterLimit);
             if (!result) {
                 mixed = true;
                 continue;
@@ -369,7 +368,7 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
                 tabsInUse = tabsInUse || !shape->Tabs(false, false).isEmpty();
         }
         const float r = tool.type == cncToolDef::RoundOver
-            ? tool.diameterMm * 0.5f - tool.radiusMm
+            ? tool.GetToolRadiusMm() - tool.radiusMm
             : tool.GetRadiusAtHeight(profile->finalDepth);
         const bool inside = side == CutSide_Inside;
         float distance = profile->stockToLeave + r;

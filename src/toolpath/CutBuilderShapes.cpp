@@ -1,11 +1,12 @@
 // Which shapes an operation cuts, and the flat paths the generators read.
 #include "toolpath/CutBuilder.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
+#include "core/GeometryTolerances.h"
 #include "core/Globs.h"
 #include "core/Layer.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "document/Project.h"
 #include "document/ShapeIterator.h"
 #include "operations/Cut_Cnc.h"
@@ -46,8 +47,6 @@ std::function<Shape *(Shape *, Layer *, CutSetting *)> &ModelDepthMaker()
     static std::function<Shape *(Shape *, Layer *, CutSetting *)> maker;
     return maker;
 }
-
-constexpr float CloseToleranceMm = 1e-4f;
 
 } // namespace
 
@@ -167,7 +166,7 @@ void CutBuilder::RecursivelyFlattenShapes(Shape *shape, QList<Shape *> &out)
     }
     PathShape *path = shape->FlattenToPath(OutputToleranceMm());
     if (!path->IsCompound()) {
-        path->Close(CloseToleranceMm, false);
+        path->Close(SubpathCloseToleranceMm, false);
         AddFlattenedPath(path, shape, out);
         return;
     }
@@ -176,7 +175,7 @@ void CutBuilder::RecursivelyFlattenShapes(Shape *shape, QList<Shape *> &out)
     QList<PathShape *> pieces;
     path->CompoundToPaths(pieces);
     for (PathShape *piece : std::as_const(pieces)) {
-        piece->Close(CloseToleranceMm, false);
+        piece->Close(SubpathCloseToleranceMm, false);
         piece->flatParent = path->flatParent;
         piece->SetFlags(ShapeFlag::flattened);
         AddFlattenedPath(piece, shape, out);

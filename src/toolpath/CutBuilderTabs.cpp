@@ -3,6 +3,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "core/LineGeometry.h"
+#include "core/GeometryTolerances.h"
 #include "geometry/PathWalker.h"
 #include "operations/Cut_Profile.h"
 #include "shapes/PathShape.h"
@@ -35,7 +36,7 @@ float TabLinesMeet(const Point2 &p0, const Point2 &p1, const Point2 &q0, const P
     const double sx = q1.x - q0.x;
     const double sy = q1.y - q0.y;
     const double denom = rx * sy - ry * sx;
-    if (std::fabs(denom) < 1e-12)
+    if (std::fabs(denom) < TabLinesMinDeterminantMm2)
         return p0.x;
     const double t = ((q0.x - p0.x) * sy - (q0.y - p0.y) * sx) / denom;
     return float(p0.x + t * rx);
@@ -54,7 +55,7 @@ void CutBuilder::FilterTabs(Cut_Profile *operation, QList<Shape *> &paths,
                             QHash<Shape *, QList<float>> &table)
 {
     const float size = operation->Tabs.size;
-    const float hw = 0.5f * size + 0.5f * operation->tool.diameterMm;
+    const float hw = 0.5f * size + operation->tool.GetToolRadiusMm();
     for (Shape *shape : std::as_const(paths)) {
         PathShape *path = shape->GetPath();
         if (!path || shape->Tabs(false, false).isEmpty())
@@ -83,7 +84,7 @@ void CutBuilder::InitTabVar(TabVars &vars, QList<float> &positions,
 {
     vars.topStart = vars.topEnd = vars.rampStart = vars.rampEnd = -1.0f;
     vars.index = vars.preparedIndex = -1;
-    vars.halfWidth = 0.5f * operation->Tabs.size + 0.5f * operation->tool.diameterMm;
+    vars.halfWidth = 0.5f * operation->Tabs.size + operation->tool.GetToolRadiusMm();
     vars.state = 0;
     vars.topZ = record->stockTopZ - operation->startDepth;
     vars.baseZ = record->stockTopZ - operation->finalDepth;
@@ -152,8 +153,8 @@ void CutBuilder::SetupTab(TabVars &vars, QList<float> &positions, Cut_Profile *o
     const float diameter = operation->tool.diameterMm;
     if (operation->Tabs.tabType == CNCTabs::Ramp) {
         if (diameter < operation->Tabs.size) {
-            vars.topStart = c - diameter * 0.5f;
-            vars.topEnd = c + diameter * 0.5f;
+            vars.topStart = c - operation->tool.GetToolRadiusMm();
+            vars.topEnd = c + operation->tool.GetToolRadiusMm();
         } else {
             vars.topStart = vars.topEnd = c;
         }

@@ -2,6 +2,7 @@
 // radial pass, with the positions the simulation needs recorded per circle.
 #include "toolpath/CutBuilder.h"
 
+#include "core/GeometryTolerances.h"
 #include "operations/Cut_ThreadMilling.h"
 #include "shapes/EllipseShape.h"
 #include "shapes/PathShape.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr double ThreadPi = 3.14159265358979323846;
 constexpr double ThreadDegree = 0.017453292;
-constexpr double ThreadEpsilon = 1e-6;
-constexpr double ThreadStepTolerance = 0.001;
 
 QString ThreadText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
 
@@ -122,7 +121,7 @@ private:
             if (record) {
                 const double rise = std::fabs(p.stepRise);
                 m_info.startCut.append(PrimCount()
-                                       + (rise <= ThreadEpsilon ? 0 : int(p.clearance / rise)));
+                                       + (rise <= ThreadZeroMm ? 0 : int(p.clearance / rise)));
             }
             return;
         }
@@ -242,7 +241,7 @@ void CutBuilder::GenerateThreadMillingOp(const std::shared_ptr<OP_INFO> &record)
     const double majorR = thread->majorDiameter * 0.5;
     const double minorR = thread->minorDiameter * 0.5;
     const double depthR = majorR - minorR;
-    const double toolR = tool.diameterMm * 0.5;
+    const double toolR = tool.GetToolRadiusMm();
     const double halfToolPitch = tool.threadPitchMm * 0.5;
     const double startDepth = thread->startDepth;
     const double threadDepth = thread->threadDepth;
@@ -263,7 +262,7 @@ void CutBuilder::GenerateThreadMillingOp(const std::shared_ptr<OP_INFO> &record)
     plan.engageR = plan.internal ? minorR - toolR : toolR + majorR;
     plan.leadOffset = plan.engageR + 2.0;
     plan.rotation = (thread->handedness == (thread->helixDirection != 1 ? 1 : 0)) ? 1.0 : -1.0;
-    plan.clearanceMode = thread->topClearance > ThreadEpsilon && startDepth < ThreadEpsilon
+    plan.clearanceMode = thread->topClearance > ThreadZeroMm && startDepth < ThreadZeroMm
         && thread->helixDirection == 0;
     plan.clearance = plan.bottomUp ? thread->bottomClearance : thread->topClearance;
     if (plan.clearanceMode)
@@ -299,11 +298,11 @@ void CutBuilder::GenerateThreadMillingOp(const std::shared_ptr<OP_INFO> &record)
                                : 2.0 * I + threadDepth - plan.pitch;
     } else {
         plan.approachZ = top;
-        L = (thread->topClearance > ThreadEpsilon && startDepth < ThreadEpsilon)
+        L = (thread->topClearance > ThreadZeroMm && startDepth < ThreadZeroMm)
             ? I + threadDepth - plan.halfPitch
             : 2.0 * I + threadDepth - plan.pitch;
     }
-    if (plan.teeth <= 1 && L <= ThreadStepTolerance) {
+    if (plan.teeth <= 1 && L <= ThreadStepToleranceMm) {
         AddOpWarning(op,
                      ThreadText("Pitch is too large for the configured thread length. Reduce pitch "
                                 "or increase thread length."),
@@ -313,21 +312,21 @@ void CutBuilder::GenerateThreadMillingOp(const std::shared_ptr<OP_INFO> &record)
 
     double lowering = 0.0;
     if (plan.teeth > 1) {
-        plan.turns = int((L + ThreadStepTolerance) / plan.cutLength);
+        plan.turns = int((L + ThreadStepToleranceMm) / plan.cutLength);
         plan.rest = L - plan.turns * plan.cutLength;
-        if (plan.rest < ThreadStepTolerance)
+        if (plan.rest < ThreadStepToleranceMm)
             plan.rest = 0.0;
-        if (startDepth < ThreadEpsilon) {
+        if (startDepth < ThreadZeroMm) {
             plan.turns += 1;
             lowering = (std::max(plan.teeth, 1) - 1) * plan.pitch - plan.rest;
             plan.rest = 0.0;
         } else if (plan.turns > 0) {
             lowering = (std::max(plan.teeth, 1) - 1) * plan.pitch;
-            if (plan.rest > ThreadStepTolerance) {
+            if (plan.rest > ThreadStepToleranceMm) {
                 const int u = int(plan.rest / plan.pitch);
                 if (u > 0) {
                     const double left = plan.rest - u * plan.pitch;
-                    plan.extraAngle = left < ThreadStepTolerance
+                    plan.extraAngle = left < ThreadStepToleranceMm
                         ? 2.0 * ThreadPi
                         : (left / plan.pitch + 1.0) * 2.0 * ThreadPi;
                     plan.extraShift = u - 2;
@@ -359,7 +358,7 @@ void CutBuilder::GenerateThreadMillingOp(const std::shared_ptr<OP_INFO> &record)
     plan.leadSteps = int(std::ceil(ThreadPi / std::fabs(angleStep * (plan.internal ? 2.0 : 1.0))));
     plan.leadAngleStep = plan.rotation * ThreadPi / plan.leadSteps;
     plan.leadRise = riseSign * plan.halfPitch / plan.leadSteps;
-    if (plan.rest > ThreadStepTolerance) {
+    if (plan.rest > ThreadStepToleranceMm) {
         const int extra = int(std::ceil(plan.extraAngle / angleStep));
         plan.extraSteps = std::max(extra, 0);
     }
@@ -390,9 +389,9 @@ void CutBuilder::GenerateThreadMillingOp(const std::shared_ptr<OP_INFO> &record)
             else if (!plan.internal)
                 startX = centre.x - plan.leadOffset;
             writer.Move(startX, centre.y, out.Z(), 0.0f);
-            if (plan.travelZ < out.Z() + ThreadStepTolerance)
+            if (plan.travelZ < out.Z() + ThreadStepToleranceMm)
                 writer.MoveZ(plan.travelZ, 0.0f);
-            if (out.Z() + ThreadStepTolerance > plan.approachZ)
+            if (out.Z() + ThreadStepToleranceMm > plan.approachZ)
                 writer.MoveZ(plan.approachZ, 0.0f);
             if (!plan.clearanceMode && out.Z() > plan.helixStartZ)
                 writer.MoveZ(plan.helixStartZ, plan.plunge);

@@ -3,6 +3,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
+#include "core/GeometryTolerances.h"
 #include "core/Logging.h"
 #include "geometry/MedialOffsetter.h"
 #include "geometry/MedialWalker.h"
@@ -34,11 +35,8 @@ constexpr float VCarveTipGapMm = 0.1f;
 constexpr int VCarveIslandsPerCancelCheck = 32;
 constexpr int VCarveMaxBallSteps = 16;
 constexpr double VCarveBallStepsPerMm = 8.0;
-constexpr float VCarveDegenerateMm = 0.01f;
-constexpr float VCarveWalkToleranceMm = 0.05f;
 // The rest clearing's reach test runs this far past the clearing tool.
 constexpr double VCarveReachMarginMm = 0.001953125;
-constexpr float VCarveRestDupPointDistSq = 0.000625f; // (0.025 mm)²
 constexpr float VCarvePi = 3.1415927f;
 // Of an operation's 2000 progress steps, what an inlay plug's levels may use.
 constexpr int VCarvePlugLevelsProgress = 1400;
@@ -141,7 +139,7 @@ CutBuilder::OFFSET_PASS CutBuilder::VCarveLevelPass(const OP_INFO &record,
     emission.retractAtEnd = true;
     emission.reverseForConventional = true;
     emission.firstLoopFeedScale = 1.0f;
-    emission.dupPointDistSq = VCarveRestDupPointDistSq;
+    emission.dupPointDistSq = VCarveSamePointSquaredMm2;
     pass.finalDepth = float(start + depth);
     return pass;
 }
@@ -158,7 +156,7 @@ bool CutBuilder::VCarve_CommonSetup(const std::shared_ptr<OP_INFO> &record, cncT
     }
     info.tanHalfAngle = std::tan(double(tool.includedAngleDegrees) * 0.5 * VCarveDegreesToRadians);
     info.depthPerRadius = 1.0 / info.tanHalfAngle;
-    info.toolRadius = tool.diameterMm * 0.5f;
+    info.toolRadius = tool.GetToolRadiusMm();
     info.toolLength = tool.lengthMm;
     info.tipDepthOffset = 0.0;
     if (tool.type == cncToolDef::TaperedBallMill) {
@@ -404,7 +402,7 @@ void CutBuilder::GenerateVCarveCommon(const std::shared_ptr<OP_INFO> &record, Cu
         for (Shape *shape : area->shapes) {
             if (PathShape *path = shape->GetPath()) {
                 PathShape *copy = path->CopyPath();
-                copy->RemoveDegeneratePrims(VCarveDegenerateMm);
+                copy->RemoveDegeneratePrims(MedialDegeneratePrimMm);
                 copies.append(copy);
             }
         }
@@ -500,7 +498,7 @@ void CutBuilder::OutputVCarveRestOffsets(const std::shared_ptr<OP_INFO> &record,
     flatArea.AddFlatShapes(offsetter.results, true);
     offsetter.Reset();
 
-    const double clearRadius = clear->tool.diameterMm * 0.5;
+    const double clearRadius = clear->tool.GetToolRadiusMm();
     EasyShape rest;
     if (offsetter.DoStep(clearRadius + flatOffset + VCarveReachMarginMm, 0.0, 0.0)) {
         EasyShape reached;
@@ -537,6 +535,6 @@ void CutBuilder::outputGeneratedOffsetPaths(const std::shared_ptr<OP_INFO> &reco
     emission.retractAtEnd = true;
     emission.reverseForConventional = true;
     emission.firstLoopFeedScale = 1.0f;
-    emission.dupPointDistSq = VCarveRestDupPointDistSq;
+    emission.dupPointDistSq = VCarveSamePointSquaredMm2;
     EmitOffsetGroups(record, out, groups, boundary, emission);
 }

@@ -79,7 +79,7 @@ void CutBuilder::GenerateVCarveClearCommon(const std::shared_ptr<OP_INFO> &recor
     const float coneHeight = vtool.toolMap()->tAt(1.0f) * float(info.toolLength);
     const float passDepth = std::min(clear->passDepth, coneHeight);
     clear->passDepth = passDepth;
-    const double clearRadius = clear->tool.diameterMm * 0.5;
+    const double clearRadius = clear->tool.GetToolRadiusMm();
     const double maxOffset = useMaxDepth && maxDepth != 0.0f
         ? double(vtool.GetVOffsetAtHeight(maxDepth)) + clearRadius
         : 0.0;
@@ -137,7 +137,7 @@ void CutBuilder::GenerateVCarvePlugClear(const std::shared_ptr<OP_INFO> &record,
     // tool's centre may go.
     auto region = [&](double outOffset) {
         const EasyShape shapes(record->flatShapes, false);
-        return (shapes + float(outOffset)) + float(-clear->tool.diameterMm * 0.5);
+        return (shapes + float(outOffset)) + -clear->tool.GetToolRadiusMm();
     };
     auto clearLevel = [&](const VCarvePlugLevel &level, QList<Shape *> &paths) {
         clear->finalDepth = float(level.depth + plugStart);

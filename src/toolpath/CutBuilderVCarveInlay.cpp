@@ -4,6 +4,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
+#include "core/GeometryTolerances.h"
 #include "geometry/MedialOffsetter.h"
 #include "geometry/PathTree.h"
 #include "operations/Cut_VCarve.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr float InlaySortLinkLimitMm = 0.01f;
-constexpr float InlayDegenerateMm = 0.01f;
-constexpr float InlayWalkToleranceMm = 0.05f;
 constexpr float InlayPi = 3.1415927f;
 
 QString InlayText(const char *text) { return QCoreApplication::translate("CutBuilder", text); }
@@ -101,7 +100,7 @@ void CutBuilder::GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &recor
             BuildOffsetGroupsFor(record, paths, paths, 0.0, s, true, progressValue,
                                  level.progressSpan, groups);
         } else {
-            const double clearRadius = clear->tool.diameterMm * 0.5;
+            const double clearRadius = clear->tool.GetToolRadiusMm();
             if (level.outOffset > clearRadius + s) {
                 const EasyShape area(paths, false);
                 EasyShape inner = area + float(-clearRadius);
@@ -181,7 +180,7 @@ void CutBuilder::GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &recor
             for (Shape *shape : area->shapes) {
                 if (PathShape *path = shape->GetPath()) {
                     PathShape *copy = path->CopyPath();
-                    copy->RemoveDegeneratePrims(InlayDegenerateMm);
+                    copy->RemoveDegeneratePrims(MedialDegeneratePrimMm);
                     copies.append(copy);
                 }
             }
@@ -208,7 +207,7 @@ void CutBuilder::GenerateVCarveInlayPlugOp(const std::shared_ptr<OP_INFO> &recor
             if (clear)
                 OutputVCarveRestOffsets(record, plug, clear, offsetter, flatOffset,
                                         plug->surfaceGap, -1, 0);
-            OutputVCarve(record, offsetter.walker, InlayWalkToleranceMm, flatOffset, deepest,
+            OutputVCarve(record, offsetter.walker, VCarveWalkToleranceMm, flatOffset, deepest,
                          index == 0, index == last, info);
             SetProgressValue(start + span);
         }

@@ -4,6 +4,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
+#include "core/GeometryTolerances.h"
 #include "core/Logging.h"
 #include "geometry/MedialOffsetter.h"
 #include "operations/Cut_VCarve.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int VCarveMaxPassEstimate = 10000;
-constexpr float VCarvePassDupPointDistSq = 0.000625f;
 constexpr float VCarveSortLinkLimitMm = 0.01f;
 constexpr double VCarveClearingDirectLinkMm = 25.0;
 
@@ -30,7 +30,7 @@ void CutBuilder::ResizeOffsetPassList(QList<OFFSET_PASS> &passes, int count)
         pass.emission.retractAtEnd = true;
         pass.emission.reverseForConventional = true;
         pass.emission.firstLoopFeedScale = 1.0f;
-        pass.emission.dupPointDistSq = VCarvePassDupPointDistSq;
+        pass.emission.dupPointDistSq = VCarveSamePointSquaredMm2;
         passes.append(pass);
     }
 }
@@ -113,10 +113,10 @@ void CutBuilder::BuildVCarveOffsetPasses(const std::shared_ptr<OP_INFO> &record,
         double rho = 0.0;
         if (clearing) {
             s = static_cast<Cut_Pocket *>(cut)->stepOver;
-            rho = cut->tool.diameterMm * 0.5;
+            rho = cut->tool.GetToolRadiusMm();
         } else {
             s = carve->stepOver;
-            rho = vtool.diameterMm * 0.5;
+            rho = vtool.GetToolRadiusMm();
             if (lastPass) {
                 if (carve->useFinishStepover)
                     s = carve->finishStepOver;
@@ -182,7 +182,7 @@ void CutBuilder::BuildVCarveOffsetPasses(const std::shared_ptr<OP_INFO> &record,
         emission.useEndRetractZ = false;
         emission.reverseForConventional = true;
         emission.firstLoopFeedScale = 1.0f;
-        emission.dupPointDistSq = VCarvePassDupPointDistSq;
+        emission.dupPointDistSq = VCarveSamePointSquaredMm2;
         emission.rasterLinks = false;
         emission.restDescentAreas = nullptr;
         emission.restBoundary = nullptr;

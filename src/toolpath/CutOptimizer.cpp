@@ -1,6 +1,7 @@
 #include "toolpath/CutOptimizer.h"
 
 #include "core/Globs.h"
+#include "core/GeometryTolerances.h"
 #include "core/PrefsReader.h"
 #include "core/ProgressReporter.h"
 #include "geometry/PathTree.h"
@@ -25,7 +26,10 @@ constexpr int OptimizerProgressMs = 250;
 
 int OptimizerSign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
-bool OptimizerIsDirection(const Point2 &v) { return v.LengthSquared() >= 0.01f; }
+bool OptimizerIsDirection(const Point2 &v)
+{
+    return v.LengthSquared() >= OptimizerMinDirectionSquaredMm2;
+}
 
 // Property bits 0 and 1: a path the ordering takes as it is.
 bool OptimizerKeepsAsIs(const PathShape *path) { return (path->treeFlags & 0x3) != 0; }

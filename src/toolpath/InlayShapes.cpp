@@ -1,5 +1,6 @@
 #include "toolpath/CutBuilder.h"
 
+#include "core/GeometryTolerances.h"
 #include "geometry/Offsetter.h"
 #include "operations/Cut_Pocket.h"
 #include "operations/Cut_Profile.h"
@@ -12,9 +13,6 @@
 #include <utility>
 
 namespace {
-
-// Pieces shorter than this (mm) are left out of the inlay outlines.
-constexpr float InlayShapesDegenerateMm = 0.0025f;
 
 QString InlayShapesText(const char *text)
 {
@@ -72,7 +70,7 @@ void TakeInlayResults(OP_INFO &record, OP_INFO &copy, const Cut_Cnc &temporary)
 bool CutBuilder::GenerateInlayShapes(const std::shared_ptr<OP_INFO> &record, float allowance)
 {
     Cut_Cnc *op = record->Settings();
-    const float radius = op->tool.diameterMm * 0.5f;
+    const float radius = op->tool.GetToolRadiusMm();
     bool hadTabs = false;
     for (Shape *shape : std::as_const(record->flatShapes))
         hadTabs = hadTabs || !shape->Tabs(false, false).isEmpty();
@@ -94,7 +92,7 @@ bool CutBuilder::GenerateInlayShapes(const std::shared_ptr<OP_INFO> &record, flo
 
     QList<Shape *> old = std::exchange(record->flatShapes, {});
     for (Shape *shape : InlayShapeList(result)) {
-        static_cast<PathShape *>(shape)->RemoveDegeneratePrims(InlayShapesDegenerateMm);
+        static_cast<PathShape *>(shape)->RemoveDegeneratePrims(DegeneratePrimToleranceMm);
         record->flatShapes.append(shape);
     }
     UpdateStartPoints(old, record->flatShapes, op->tool.diameterMm * 1.5f + allowance, nullptr);

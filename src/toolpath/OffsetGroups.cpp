@@ -1,6 +1,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
+#include "core/GeometryTolerances.h"
 #include "core/ProgressReporter.h"
 #include "geometry/MedialOffsetter.h"
 #include "geometry/PathTree.h"
@@ -17,12 +18,8 @@
 
 namespace {
 
-// The tool counts as already in place within this (mm, and mm in Z).
-constexpr float InPlaceToleranceMm = 1e-4f;
 // A rest descent is looked for at most this far (squared mm) from its target.
 constexpr double RestDescentReachSq = 625.0;
-// Group matching by bounds allows this much (mm).
-constexpr float GroupBoundsToleranceMm = 0.01f;
 
 PathShape *FirstPathChild(GroupShape *group)
 {
@@ -170,7 +167,7 @@ void CutBuilder::BuildOffsetGroupsFor(const std::shared_ptr<OP_INFO> &record, QL
     total = std::max(total, 1);
     const Cut_Cnc *settings = record->Settings();
     const bool endMill = settings->tool.type == cncToolDef::EndMill;
-    const double maxStep = endMill ? settings->tool.diameterMm * 0.5 : 2.0 * step;
+    const double maxStep = endMill ? settings->tool.GetToolRadiusMm() : 2.0 * step;
 
     int done = 0;
     for (AREA *area : std::as_const(finder.results)) {

@@ -1,6 +1,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
+#include "core/GeometryTolerances.h"
 #include "operations/Cut_Cnc.h"
 #include "operations/cncToolDef.h"
 #include "shapes/PathShape.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-// Areas of neighbouring levels are matched by their bounds within this (mm).
-constexpr float RegionBoundsToleranceMm = 0.125f;
 // The raster link test pulls both ends in by this much (mm), so a line
 // that ends on the boundary counts as inside.
 constexpr double RasterLinkPullInMm = 0.01;
@@ -352,7 +351,7 @@ bool CutBuilder::LineCrossesPath_Pocket(const Point2 &a, const Point2 &b, PathSh
         const double qx = double(v1.vx) - v0.vx;
         const double qy = double(v1.vy) - v0.vy;
         const double den = ex * qy - ey * qx;
-        if (std::fabs(den) < 1e-10)
+        if (std::fabs(den) < RasterLinkMinDeterminantMm2)
             continue;
         const double wx = double(v0.vx) - a.x;
         const double wy = double(v0.vy) - a.y;

@@ -1,6 +1,7 @@
 #include "toolpath/CutBuilder.h"
 
 #include "core/ProgressReporter.h"
+#include "core/GeometryTolerances.h"
 #include "geometry/MedialOffsetter.h"
 #include "operations/Cut_Pocket.h"
 #include "shapes/GroupShape.h"
@@ -12,11 +13,6 @@
 #include <QHash>
 
 namespace {
-
-// Primitives shorter than this (mm) confuse the medial axis.
-constexpr float OffsetPocketDegenerateMm = 0.01f;
-// Points closer than 0.02 mm to the last one are left out.
-constexpr float OffsetPocketDupDistSq = 0.0004f;
 
 QString OffsetPocketText(const char *text)
 {
@@ -63,7 +59,7 @@ void CutBuilder::CutPocketOffsetRegions(const std::shared_ptr<OP_INFO> &record,
         for (Shape *shape : std::as_const(area->shapes)) {
             if (PathShape *path = shape->GetPath()) {
                 PathShape *copy = path->CopyPath();
-                copy->RemoveDegeneratePrims(OffsetPocketDegenerateMm);
+                copy->RemoveDegeneratePrims(MedialDegeneratePrimMm);
                 copies.append(copy);
             }
         }
@@ -153,7 +149,7 @@ void CutBuilder::CutPocketOffsetRegions(const std::shared_ptr<OP_INFO> &record,
     emission.firstLoopFeedScale
         = pocket->useInitialFeedScale ? pocket->initialFeedScale / 100.0f : 1.0f;
     emission.rapidZ = record->plungeClearance + record->stockTopZ - pocket->startDepth;
-    emission.dupPointDistSq = OffsetPocketDupDistSq;
+    emission.dupPointDistSq = PocketSamePointSquaredMm2;
     PathOutputHelper helper;
     helper.SetOperation(record);
     prevRegion = nullptr;

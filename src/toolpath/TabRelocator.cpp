@@ -1,5 +1,6 @@
 #include "toolpath/TabRelocator.h"
 
+#include "core/GeometryTolerances.h"
 #include "geometry/PathRTree.h"
 #include "shapes/PathShape.h"
 #include "trochoid/TrochoidPathRecords.h"
@@ -20,17 +21,8 @@ constexpr int RelocateTreeNodeEntries = 8;
 constexpr int RelocateRounds = 8;
 constexpr double RelocateSqrt2 = 1.4142135623730951;
 constexpr float RelocateFirstBestMm2 = 1e6f;
-constexpr float RelocateExactSquaredMm2 = 1e-12f;
-// A hit this close to the offset distance lies straight across from its tab.
-constexpr float RelocateAcrossToleranceMm = 0.01f;
-// How far an offset primitive's start may sit off the offset distance.
-constexpr float RelocateStartToleranceMm = 0.01f;
-constexpr float RelocateStretchMinimum = 0.01f;
-constexpr float RelocateNearEnd = 0.01f;
 // Below this the search boxes would shrink to points (an offset of 0).
 constexpr float RelocateMinSearchStepMm = 0.001f;
-constexpr double ProjectMinSquaredMm2 = 1e-10;
-constexpr double ProjectEndSnap = 1e-6;
 
 Rect2 RelocateSquare(const Point2 &centre, double half)
 {
@@ -78,18 +70,18 @@ Point2 PointAtPosition(const PathShape &path, float position)
 double ProjectOnSegment(const Point2 &p, const Point2 &a, const Point2 &b, double squaredLength,
                         Point2 &closest)
 {
-    if (squaredLength < ProjectMinSquaredMm2) {
+    if (squaredLength < NearestMinSquaredChordMm2) {
         closest = a;
         return 0.0;
     }
     double t
         = ((double(p.x) - a.x) * (double(b.x) - a.x) + (double(p.y) - a.y) * (double(b.y) - a.y))
         / squaredLength;
-    if (t + ProjectEndSnap > 1.0) {
+    if (t + NearestEndSnapT > 1.0) {
         closest = b;
         return 1.0;
     }
-    if (t < ProjectEndSnap) {
+    if (t < NearestEndSnapT) {
         closest = a;
         return 0.0;
     }
@@ -151,7 +143,7 @@ float TabRelocator::ProjectPointNearPrim(int prim, const PathShape &path, Point2
         break;
     }
     point = closestF;
-    if (tF + ProjectEndSnap > 1.0)
+    if (tF + NearestEndSnapT > 1.0)
         return float((next + 1) % n);
     return float(next + tF);
 }
@@ -260,7 +252,7 @@ int TabRelocator::TestTabInPrimRange(int c, int s, int k, Point2 &point, int &so
     primOut = id & 0xFFFF;
 
     const QList<float> &positions = sourcePositions.value(k);
-    if (sourceOut == s && positions.size() == n && positions.at(c) > -1e-6f) {
+    if (sourceOut == s && positions.size() == n && positions.at(c) > -TabPositionSlackT) {
         rangeStart = rangeEnd = positions.at(c);
         point = PointAtPosition(*source, positions.at(c));
     } else if (sourceOut == s) {
@@ -328,7 +320,7 @@ int TabRelocator::TestTabInPrimRange(int c, int s, int k, Point2 &point, int &so
             std::swap(rangeStart, rangeEnd);
         const float a = rangeStart;
         const float b = rangeEnd;
-        if (std::fabs(a - b) < RelocateStretchMinimum)
+        if (std::fabs(a - b) < RelocateMinStretchT)
             return 0;
         const bool holds = a < b ? (a <= tabPosition && tabPosition <= b)
                                  : (tabPosition >= a || tabPosition <= b);
@@ -378,7 +370,7 @@ bool TabRelocator::AlongStretchHolds(int k, const PrimReport &prim, const PrimRe
     // A prim with a corner stretch starts standing across where that ends.
     const float from = prim.end >= 0.0f ? prim.end : prim.start;
     const float to = following.start;
-    if (from < 0.0f || to < 0.0f || std::fabs(from - to) < RelocateStretchMinimum)
+    if (from < 0.0f || to < 0.0f || std::fabs(from - to) < RelocateMinStretchT)
         return false;
     const bool holds = from < to ? (from <= tabPosition && tabPosition <= to)
                                  : (tabPosition >= from || tabPosition <= to);
@@ -419,10 +411,10 @@ TabRelocator::TabOwner TabRelocator::FindTabOwner(int k, const TabHit &hit, int 
     // them may hold the tab.
     QList<int> asked;
     QList<std::pair<int, int>> pairs;
-    if (hit.param < RelocateNearEnd) {
+    if (hit.param < RelocateNearEndT) {
         asked = { c0, prev, next };
         pairs = { { prev, c0 }, { c0, next } };
-    } else if (hit.param > 1.0f - RelocateNearEnd) {
+    } else if (hit.param > 1.0f - RelocateNearEndT) {
         asked = { next, c0, afterNext };
         pairs = { { c0, next }, { next, afterNext } };
     } else {

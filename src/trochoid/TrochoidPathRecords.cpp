@@ -1,5 +1,6 @@
 #include "trochoid/TrochoidPathRecords.h"
 
+#include "core/GeometryTolerances.h"
 #include "geometry/PathRTree.h"
 #include "shapes/PathShape.h"
 
@@ -7,10 +8,6 @@
 
 namespace {
 
-constexpr double NearestMinSquaredChordMm2 = 1e-10;
-constexpr double NearestEndSnap = 1e-6;
-constexpr double NearestExcludedSquaredMm2 = 1e-6;
-constexpr double NearestExactSquaredMm2 = 1e-10;
 // cos of about 25.8 degrees: a chord must run this close to the direction.
 constexpr double NearestMinChordAlignment = 0.9;
 // The foot-to-point connection may lean this far (cos) toward the direction.
@@ -72,10 +69,10 @@ bool FindNearestSegmentPoint(const Point2 &p, const Rect2 &box, const PathRTree 
             continue;
         double t = ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / h;
         Point2 foot;
-        if (t + NearestEndSnap > 1.0) {
+        if (t + NearestEndSnapT > 1.0) {
             t = 1.0;
             foot = b;
-        } else if (t < NearestEndSnap) {
+        } else if (t < NearestEndSnapT) {
             t = 0.0;
             foot = a;
         } else {

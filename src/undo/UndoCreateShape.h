@@ -4,7 +4,7 @@
 #include "undo/UndoShapeLinks.h"
 
 #include "core/Point2.h"
-#include "text/CZFont.h"
+#include "core/CZFont.h"
 
 #include <QString>
 

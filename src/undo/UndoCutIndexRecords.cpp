@@ -6,7 +6,7 @@
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
-#include "ui/mainwindow/Core_CutPalette.h"
+#include "undo/UndoCutPalette.h"
 
 #include <climits>
 
@@ -24,7 +24,7 @@ UndoChangeCutIndex::UndoChangeCutIndex(int previousSlot, int newSlot, const QLis
 
 void UndoChangeCutIndex::MakeChanges(bool redo)
 {
-    Core_CutPalette::SetActiveCutButton(redo ? m_newSlot : m_previousSlot);
+    UndoCutPalette::SetActiveButton(redo ? m_newSlot : m_previousSlot);
     int counter = 0;
     m_toolChanged = false;
     for (Shape *shape : *m_shapes) {
@@ -67,7 +67,7 @@ void UndoChangeCutIndex::ApplySettingToShape(Shape *shape, bool redo, int &count
     const bool image
         = shape->GetType() == ShapeType::Bitmap || shape->GetType() == ShapeType::Model;
     if (!(m_skipImages && image)) {
-        shape->SetCut(Core_CutPalette::GetCutSetting(slot, image));
+        shape->SetCut(UndoCutPalette::CutSettingOf(slot, image));
         Layer *layer = slot >= 0 && slot < ENG.layers.size() ? ENG.layers.at(slot) : nullptr;
         if (layer)
             shape->SetLayer(layer);
@@ -97,7 +97,7 @@ UndoChangeCutPriority::UndoChangeCutPriority(CutSetting *op, int newPriority)
 void UndoChangeCutPriority::ReindexCuts(int low, int high, bool up)
 {
     for (const bool imageKind : { false, true }) {
-        for (CutSetting *op : Core_CutPalette::GetCutSettings(imageKind)) {
+        for (CutSetting *op : UndoCutPalette::CutSettings(imageKind)) {
             if (op->priority >= 0 && op->priority >= low && op->priority <= high)
                 op->priority += up ? 1 : -1;
         }

@@ -1,10 +1,10 @@
 #include "UndoDeleteShapes.h"
 
-#include "core/Core_MainSelection.h"
+#include "document/Core_MainSelection.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "document/Project.h"
 #include "operations/CutSetting.h"
 #include "shapes/ArrayShape.h"

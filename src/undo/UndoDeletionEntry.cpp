@@ -1,7 +1,7 @@
 #include "UndoDeletionEntry.h"
 
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "document/Project.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"

@@ -1,10 +1,10 @@
 #include "UndoEraseShapes.h"
 
-#include "core/Core_MainSelection.h"
+#include "document/Core_MainSelection.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
-#include "core/OperationsManager.h"
-#include "core/Selection.h"
+#include "document/OperationsManager.h"
+#include "document/Selection.h"
 #include "document/Project.h"
 #include "shapes/GroupShape.h"
 #include "undo/UndoShapeLinks.h"

@@ -6,8 +6,10 @@
 #include "shapes/BitmapShape.h"
 #include "undo/UndoDeleteShapes.h"
 #include "undo/UndoShapeLinks.h"
+#include "undo/UndoSystem.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -184,6 +186,19 @@ UndoReplaceBitmap::UndoReplaceBitmap(BitmapShape *bitmap, const QImage &newImage
     , m_suffix(nameSuffix)
 {
     Redo();
+}
+
+bool UndoReplaceBitmap::ReplaceFromFile(BitmapShape *bitmap, const QString &path, bool fitOldBounds,
+                                        bool applyFit)
+{
+    const QImage image = BitmapShape::ReadReplacement(path);
+    if (image.isNull())
+        return false;
+    bitmap->linearBuffer.reset();
+    // The record applies the new image (and sends the notifications).
+    Globs::Undo()->AddUndo(new UndoReplaceBitmap(bitmap, image, path, QFileInfo(path).fileName(),
+                                                 fitOldBounds, applyFit));
+    return true;
 }
 
 QString UndoReplaceBitmap::GetName() const

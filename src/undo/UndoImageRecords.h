@@ -66,6 +66,11 @@ class UndoReplaceBitmap : public UndoNode {
 public:
     UndoReplaceBitmap(BitmapShape *bitmap, const QImage &newImage, const QString &newFile,
                       const QString &nameSuffix, bool replace, bool fit);
+    // Reads path and makes it the bitmap's image as one step of the history
+    // ("Replace <file name>"); false, changing and recording nothing, when
+    // the file is missing, unreadable or undecodable.
+    static bool ReplaceFromFile(BitmapShape *bitmap, const QString &path, bool fitOldBounds,
+                                bool applyFit);
     QString GetName() const override;
     void Undo() override;
     void Redo() override;

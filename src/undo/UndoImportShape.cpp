@@ -1,6 +1,6 @@
 #include "UndoImportShape.h"
 
-#include "core/Core_MainSelection.h"
+#include "document/Core_MainSelection.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
 #include "document/Project.h"

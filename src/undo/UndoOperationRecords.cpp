@@ -2,7 +2,7 @@
 
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "operations/CutSetting.h"
 #include "operations/Cut_Cnc.h"
 

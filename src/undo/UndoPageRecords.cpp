@@ -2,11 +2,11 @@
 
 #include "document/ShapeIterator.h"
 
-#include "core/Core_MainSelection.h"
+#include "document/Core_MainSelection.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
 #include "core/MinList.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/Shape.h"
 

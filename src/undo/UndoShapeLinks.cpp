@@ -1,9 +1,9 @@
 #include "UndoShapeLinks.h"
 
-#include "core/Core_MainSelection.h"
+#include "document/Core_MainSelection.h"
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
-#include "core/Selection.h"
+#include "document/OperationsManager.h"
+#include "document/Selection.h"
 #include "document/Project.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BitmapShape.h"

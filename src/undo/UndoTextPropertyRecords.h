@@ -3,7 +3,7 @@
 #include "undo/UndoNode.h"
 
 #include "shapes/ShapeTypes.h"
-#include "text/CZFont.h"
+#include "core/CZFont.h"
 
 #include <QByteArray>
 #include <QList>

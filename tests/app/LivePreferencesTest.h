@@ -6,13 +6,13 @@
 
 #include "PlatformFolderTest.h"
 
-#include "app/MemorySecretStore.h"
-#include "app/Preferences.h"
+#include "settings/MemorySecretStore.h"
+#include "settings/Preferences.h"
 #include "FileDialogResponder.h"
 #include "MessageResponder.h"
 #include "core/Engine.h"
 #include "ui/kit/Core_Message.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QJsonDocument>
 

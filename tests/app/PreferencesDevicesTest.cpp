@@ -4,8 +4,9 @@
 #include "LivePreferencesTest.h"
 #include "PureProtocol.h"
 
+#include "app/PreferencesDevices.h"
+#include "machine/device/ProtocolDescriptor.h"
 #include "machine/protocol/Protocol.h"
-#include "machine/protocol/ProtocolDescriptor.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -64,7 +65,7 @@ TEST_F(PreferencesDevicesTest, NewIdentifiersAreTenLettersOrDigitsAndUnused)
     const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]{10}$"));
     QSet<QString> seen;
     for (int i = 0; i < 200; ++i) {
-        const QString id = live().GetNewDeviceGUID();
+        const QString id = PreferencesDevices::GetNewDeviceGUID(live());
         ASSERT_TRUE(form.match(id).hasMatch()) << id.toStdString();
         EXPECT_FALSE(seen.contains(id));
         seen.insert(id);
@@ -96,7 +97,7 @@ TEST_F(PreferencesDevicesTest, ReadingRenamesRetiredProtocolsExactly)
         array.append(
             devicesTestDevice(QStringLiteral("d"), QString(), QString::fromLatin1(c.stored)));
 
-    const QList<UserDeviceDef *> devices = live().ReadDevices(array);
+    const QList<UserDeviceDef *> devices = PreferencesDevices::ReadDevices(live(), array);
     ASSERT_EQ(devices.size(), qsizetype(std::size(cases)));
     for (qsizetype i = 0; i < devices.size(); ++i) {
         SCOPED_TRACE(cases[i].stored);
@@ -133,7 +134,7 @@ TEST_F(PreferencesDevicesTest, ReadingGivesIdentifiersToDevicesWithoutASafeOne)
     array.append(42); // not an object: skipped
 
     const QRegularExpression newForm(QStringLiteral("^[A-Za-z0-9]{10}$"));
-    const QList<UserDeviceDef *> devices = live().ReadDevices(array);
+    const QList<UserDeviceDef *> devices = PreferencesDevices::ReadDevices(live(), array);
     ASSERT_EQ(devices.size(), qsizetype(std::size(cases)));
     for (qsizetype i = 0; i < devices.size(); ++i) {
         const Case &c = cases[i];
@@ -145,14 +146,14 @@ TEST_F(PreferencesDevicesTest, ReadingGivesIdentifiersToDevicesWithoutASafeOne)
     }
     qDeleteAll(devices);
 
-    EXPECT_TRUE(live().ReadDevices(QJsonObject()).isEmpty());
+    EXPECT_TRUE(PreferencesDevices::ReadDevices(live(), QJsonObject()).isEmpty());
 }
 
 TEST_F(PreferencesDevicesTest, WritingUsesTheFullFormAndSkipsEmptySlots)
 {
     UserDeviceDef *device = addDevice(QStringLiteral("Router"), QStringLiteral("Dev0000001"));
     device->Info = QStringLiteral("ttyUSB0");
-    const QJsonArray array = Preferences::WriteDevices({ nullptr, device });
+    const QJsonArray array = PreferencesDevices::WriteDevices({ nullptr, device });
     ASSERT_EQ(array.size(), 1);
     const QJsonObject written = array.at(0).toObject();
     EXPECT_EQ(written.value(QStringLiteral("GUID")).toString(), QStringLiteral("Dev0000001"));
@@ -164,19 +165,19 @@ TEST_F(PreferencesDevicesTest, ImportingTwiceNumbersTheNameAndGivesANewIdentifie
     const QJsonObject profile = devicesTestProfile(
         { devicesTestDevice(QStringLiteral("Shop"), QStringLiteral("Shop000001")) });
 
-    UserDeviceDef *first = live().ImportDeviceProfile(profile);
+    UserDeviceDef *first = PreferencesDevices::ImportDeviceProfile(live(), profile);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->DisplayName, QStringLiteral("Shop"));
     EXPECT_EQ(first->GUID, QStringLiteral("Shop000001"));
     EXPECT_TRUE(first->NameBeforeRename.isEmpty());
 
-    UserDeviceDef *second = live().ImportDeviceProfile(profile);
+    UserDeviceDef *second = PreferencesDevices::ImportDeviceProfile(live(), profile);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->DisplayName, QStringLiteral("Shop (1)"));
     EXPECT_EQ(second->NameBeforeRename, QStringLiteral("Shop"));
     EXPECT_NE(second->GUID, first->GUID);
 
-    UserDeviceDef *third = live().ImportDeviceProfile(profile);
+    UserDeviceDef *third = PreferencesDevices::ImportDeviceProfile(live(), profile);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->DisplayName, QStringLiteral("Shop (2)"));
     EXPECT_EQ(live().DeviceList, (QList<UserDeviceDef *> { first, second, third }));
@@ -186,10 +187,12 @@ TEST_F(PreferencesDevicesTest, ImportingTwiceNumbersTheNameAndGivesANewIdentifie
 TEST_F(PreferencesDevicesTest, NamesCollideWithinOneProfileToo)
 {
     addDevice(QStringLiteral("Other"), QStringLiteral("Taken00001"));
-    UserDeviceDef *last = live().ImportDeviceProfile(devicesTestProfile({
-        devicesTestDevice(QStringLiteral("Laser"), QStringLiteral("Taken00001")),
-        devicesTestDevice(QStringLiteral("Laser"), QStringLiteral("Fresh00001")),
-    }));
+    UserDeviceDef *last = PreferencesDevices::ImportDeviceProfile(
+        live(),
+        devicesTestProfile({
+            devicesTestDevice(QStringLiteral("Laser"), QStringLiteral("Taken00001")),
+            devicesTestDevice(QStringLiteral("Laser"), QStringLiteral("Fresh00001")),
+        }));
     ASSERT_EQ(live().DeviceList.size(), 3);
     EXPECT_EQ(last, live().DeviceList.at(2));
     EXPECT_EQ(live().DeviceList.at(1)->DisplayName, QStringLiteral("Laser"));
@@ -200,10 +203,10 @@ TEST_F(PreferencesDevicesTest, NamesCollideWithinOneProfileToo)
 
 TEST_F(PreferencesDevicesTest, ProfilesWithoutDevicesImportNothing)
 {
-    EXPECT_EQ(live().ImportDeviceProfile(QJsonObject()), nullptr);
-    EXPECT_EQ(live().ImportDeviceProfile(devicesTestProfile({})), nullptr);
-    EXPECT_EQ(live().ImportDeviceProfile(
-                  QJsonObject { { QStringLiteral("DeviceList"), QStringLiteral("none") } }),
+    EXPECT_EQ(PreferencesDevices::ImportDeviceProfile(live(), QJsonObject()), nullptr);
+    EXPECT_EQ(PreferencesDevices::ImportDeviceProfile(live(), devicesTestProfile({})), nullptr);
+    EXPECT_EQ(PreferencesDevices::ImportDeviceProfile(
+                  live(), QJsonObject { { QStringLiteral("DeviceList"), QStringLiteral("none") } }),
               nullptr);
 
     const struct {
@@ -219,9 +222,11 @@ TEST_F(PreferencesDevicesTest, ProfilesWithoutDevicesImportNothing)
         SCOPED_TRACE(file.name);
         const QString profile = writeFile(
             QStringLiteral("home/%1.ozdev").arg(QLatin1String(file.name)), file.content);
-        EXPECT_EQ(live().ImportDeviceProfile(profile), nullptr);
+        EXPECT_EQ(PreferencesDevices::ImportDeviceProfile(live(), profile), nullptr);
     }
-    EXPECT_EQ(live().ImportDeviceProfile(path(QStringLiteral("home/missing.ozdev"))), nullptr);
+    EXPECT_EQ(
+        PreferencesDevices::ImportDeviceProfile(live(), path(QStringLiteral("home/missing.ozdev"))),
+        nullptr);
     EXPECT_TRUE(live().DeviceList.isEmpty());
 }
 
@@ -236,7 +241,7 @@ TEST_F(PreferencesDevicesTest, ExportedProfileImportsBackAsANumberedCopy)
     device->Set(QLatin1StringView("GridSnap"), 0.5f);
 
     const QString file = path(QStringLiteral("home/router.ozdev"));
-    live().ExportDeviceProfile(device, file);
+    PreferencesDevices::ExportDeviceProfile(device, file);
     const QJsonObject doc = jsonObject(readFile(file));
     const QJsonArray list = doc.value(QStringLiteral("DeviceList")).toArray();
     ASSERT_EQ(list.size(), 1);
@@ -245,7 +250,7 @@ TEST_F(PreferencesDevicesTest, ExportedProfileImportsBackAsANumberedCopy)
         EXPECT_FALSE(list.at(0).toObject().contains(key));
     }
 
-    UserDeviceDef *copy = live().ImportDeviceProfile(file);
+    UserDeviceDef *copy = PreferencesDevices::ImportDeviceProfile(live(), file);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->DisplayName, QStringLiteral("Router (1)"));
     EXPECT_NE(copy->GUID, device->GUID);
@@ -279,7 +284,7 @@ TEST_F(PreferencesDevicesTest, PruningKeepsTheDefaultOnTheSameDevice)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        live().ReleaseDeviceList();
+        PreferencesDevices::ReleaseDeviceList(live());
         QList<UserDeviceDef *> kept;
         for (qsizetype i = 0; i < c.registeredDevices.size(); ++i) {
             UserDeviceDef *device
@@ -289,7 +294,7 @@ TEST_F(PreferencesDevicesTest, PruningKeepsTheDefaultOnTheSameDevice)
                 kept.append(device);
         }
         live().DefaultDevice = c.defaultBefore;
-        live().PruneDeviceList();
+        PreferencesDevices::PruneDeviceList(live());
         // Qt 6.4 compares two empty pointer lists through memcmp(nullptr, ...).
         EXPECT_EQ(std::vector<UserDeviceDef *>(live().DeviceList.begin(), live().DeviceList.end()),
                   std::vector<UserDeviceDef *>(kept.begin(), kept.end()));
@@ -303,7 +308,7 @@ TEST_F(PreferencesDevicesTest, PruningActsOnTheLivePreferences)
     addDevice(QStringLiteral("Old"), QStringLiteral("Old0000001"), QStringLiteral("Retired"));
     Preferences scratch;
     scratch.DeviceList.append(new UserDeviceDef); // unregistered, but not live
-    scratch.PruneDeviceList();
+    PreferencesDevices::PruneDeviceList(scratch);
     EXPECT_TRUE(live().DeviceList.isEmpty());
     EXPECT_EQ(scratch.DeviceList.size(), 1);
 }
@@ -316,16 +321,16 @@ TEST_F(PreferencesDevicesTest, RemovedCurrentDeviceIsNoLongerCurrent)
     ENG.userDevice
         = addDevice(QStringLiteral("Old"), QStringLiteral("Old0000001"), QStringLiteral("Retired"));
     protocol.SetDevicePointer(ENG.userDevice);
-    live().PruneDeviceList();
+    PreferencesDevices::PruneDeviceList(live());
     EXPECT_EQ(ENG.userDevice, nullptr);
     EXPECT_EQ(protocol.settings, nullptr);
 
     ENG.userDevice = addDevice(QStringLiteral("Kept"), QStringLiteral("Kept000001"));
     protocol.SetDevicePointer(ENG.userDevice);
-    live().PruneDeviceList();
+    PreferencesDevices::PruneDeviceList(live());
     EXPECT_EQ(ENG.userDevice, live().DeviceList.first());
 
-    live().ReleaseDeviceList();
+    PreferencesDevices::ReleaseDeviceList(live());
     EXPECT_TRUE(live().DeviceList.isEmpty());
     EXPECT_EQ(ENG.userDevice, nullptr);
     EXPECT_EQ(protocol.settings, nullptr);
@@ -337,7 +342,7 @@ TEST_F(PreferencesDevicesTest, BundleImportSaysItIsNotAvailable)
     const QString bundle = writeFile(QStringLiteral("home/shop.ozzip"), "zip");
     OstraneTest::MessageResponder responder;
     responder.Answer(QStringLiteral("Import Settings Bundle"), QStringLiteral("OK"));
-    live().ImportBundleFile(bundle, nullptr, false, false);
+    PreferencesDevices::ImportBundleFile(bundle, nullptr, false, false);
     ASSERT_EQ(responder.Shown().size(), 1);
     EXPECT_TRUE(responder.Shown().first().body.contains(QStringLiteral("not available")));
     EXPECT_TRUE(responder.Shown().first().body.contains(bundle));

@@ -1,6 +1,6 @@
 #include "app/StartUp.h"
 
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 
 #include "TestSupport.h"
 

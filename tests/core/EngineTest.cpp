@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 #include "core/CoreGUI.h"
+#include "core/Globs.h"
+#include "document/OperationsManager.h"
 
 namespace {
 
@@ -28,6 +30,14 @@ TEST(EngineTest, StartsWithNothingSelectedAndMillimetres)
     EXPECT_FALSE(engine.closeRequested);
     for (const UnitConv *units : { &engine.deviceUnits, &engine.controlUnits, &engine.designUnits })
         EXPECT_EQ(units->type, UNITS_MM_SEC);
+}
+
+TEST(EngineTest, OwnsAnEmptyOperationsManagerOfItsOwn)
+{
+    const Engine engine;
+    ASSERT_NE(engine.operations, nullptr);
+    EXPECT_NE(engine.operations.get(), Globs::Operations());
+    EXPECT_TRUE(engine.operations->GetOperations().isEmpty());
 }
 
 TEST(CoreGUITest, StartsWithNoWindowsPublished)

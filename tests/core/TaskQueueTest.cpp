@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSignalSpy>
 
@@ -131,33 +132,46 @@ TEST_F(TaskQueueTest, CompletionMayEnqueueMoreWork)
 
 TEST_F(TaskQueueTest, DestructionWaitsForTheRunningTaskAndDropsTheRest)
 {
+    OstraneTest::ManualClock clock;
     std::atomic<bool> started { false };
     std::atomic<int> laterWorkRan { 0 };
     bool runningCompleted = false;
+    quint64 runningMs = 0;
     int laterCompletions = 0;
+    // Only the later tasks hold this. The running task goes on until the
+    // destruction has dropped them, so it is surely still running then.
+    auto heldByLaterTasks = std::make_shared<int>(0);
+    const std::weak_ptr<int> laterTasksAlive = heldByLaterTasks;
     {
         TaskQueue queue;
         queue.enqueue(
-            [&started]() -> void * {
+            [&started, &clock, laterTasksAlive]() -> void * {
                 started = true;
-                QThread::msleep(50);
+                QDeadlineTimer generous(20000);
+                while (!laterTasksAlive.expired() && !generous.hasExpired())
+                    QThread::yieldCurrentThread();
+                clock.Advance(50);
                 return new int(7);
             },
-            [&runningCompleted](void *result, bool failed, quint64 ms) {
+            [&runningCompleted, &runningMs](void *result, bool failed, quint64 ms) {
                 std::unique_ptr<int> value(static_cast<int *>(result));
-                runningCompleted = !failed && value && *value == 7 && ms >= 40;
+                runningCompleted = !failed && value && *value == 7;
+                runningMs = ms;
             });
         for (int i = 0; i < 3; ++i) {
             queue.enqueue(
-                [&laterWorkRan]() -> void * {
+                [&laterWorkRan, heldByLaterTasks]() -> void * {
                     ++laterWorkRan;
                     return nullptr;
                 },
                 [&laterCompletions](void *, bool, quint64) { ++laterCompletions; });
         }
+        heldByLaterTasks.reset();
         ASSERT_TRUE(OstraneTest::waitUntil([&] { return started.load(); }));
     }
+    EXPECT_TRUE(laterTasksAlive.expired());
     EXPECT_TRUE(runningCompleted);
+    EXPECT_EQ(runningMs, 50u) << "the running task's own time, on the injected clock";
     EXPECT_EQ(laterWorkRan, 0);
     EXPECT_EQ(laterCompletions, 0);
     QCoreApplication::processEvents(); // nothing queued for the dead queue may fire

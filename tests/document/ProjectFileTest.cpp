@@ -7,7 +7,7 @@
 #include "../shapes/ModelTestMeshes.h"
 
 #include "cnc/tools/cncToolLibrary.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/Cut_Kinds.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BarCodeShape.h"
@@ -346,9 +346,10 @@ TEST_F(ProjectFileTest, LegacyAndHostileFormsTable)
               EXPECT_FALSE(second->logo);
               EXPECT_EQ(static_cast<Shape *>(second->next)->GetType(), ShapeType::Rect);
               // An operation can never hold a shape that lives inside a barcode.
-              ASSERT_EQ(ENG.operations.GetOperations().size(), 1);
-              EXPECT_TRUE(ENG.operations.GetShapesForOperation(ENG.operations.GetOperations().at(0))
-                              .isEmpty());
+              ASSERT_EQ(ENG.operations->GetOperations().size(), 1);
+              EXPECT_TRUE(
+                  ENG.operations->GetShapesForOperation(ENG.operations->GetOperations().at(0))
+                      .isEmpty());
           },
           "" },
     };
@@ -399,7 +400,7 @@ TEST_F(ProjectFileTest, LinkedChainsLinkBothSidesWithoutLoops)
         for (const QString &chain : QString::fromLatin1(c.ops).split(QLatin1Char('|')))
             document += QStringLiteral("<LinkedChain ops=\"%1\"/>").arg(chain);
         std::unique_ptr<Project> p = openProject(fileTestDocument(document));
-        const QList<CutSetting *> &ops = ENG.operations.GetOperations();
+        const QList<CutSetting *> &ops = ENG.operations->GetOperations();
         ASSERT_EQ(ops.size(), 5);
         QList<QPair<int, int>> got;
         for (CutSetting *op : ops) {
@@ -442,9 +443,9 @@ TEST_F(ProjectFileTest, EveryOperationKindRoundTripsWithLinksTabsAndTools)
             cnc->finalDepth = 0.25f * float(code + 1);
         if (op->CanHaveTabs())
             op->ForceTabState(code % 2 == 0);
-        ENG.operations.AddOperation(op);
+        ENG.operations->AddOperation(op);
         const int first = made.size() % shapes.size();
-        ENG.operations.Link({ shapes.at(first), shapes.at((first + 1) % shapes.size()) }, op);
+        ENG.operations->Link({ shapes.at(first), shapes.at((first + 1) % shapes.size()) }, op);
         made.append(op);
     }
     ASSERT_GE(made.size(), 19) << "every kind but the laser image";
@@ -476,12 +477,12 @@ TEST_F(ProjectFileTest, EveryOperationKindRoundTripsWithLinksTabsAndTools)
     for (CutSetting *op : made)
         expected.append({ op->GetTypeAsText(), op->name, op->paintColor, op->doOutput,
                           op->tabsEnabled(), op->tool.diameterMm,
-                          int(ENG.operations.GetShapesForOperation(op).size()) });
+                          int(ENG.operations->GetShapesForOperation(op).size()) });
 
     g_LoadingErrors.clear();
     std::unique_ptr<Project> back = openProject(first);
     EXPECT_TRUE(g_LoadingErrors.isEmpty()) << g_LoadingErrors.join(QLatin1Char('\n')).toStdString();
-    const QList<CutSetting *> &ops = ENG.operations.GetOperations();
+    const QList<CutSetting *> &ops = ENG.operations->GetOperations();
     ASSERT_EQ(ops.size(), expected.size());
     for (int i = 0; i < ops.size(); ++i) {
         SCOPED_TRACE(expected.at(i).type.toStdString());
@@ -493,7 +494,7 @@ TEST_F(ProjectFileTest, EveryOperationKindRoundTripsWithLinksTabsAndTools)
         EXPECT_EQ(op->tabsEnabled(), expected.at(i).tabs);
         EXPECT_EQ(op->tool.diameterMm, expected.at(i).diameter);
         EXPECT_TRUE(op->shapeIds.isEmpty()) << "numbers are dropped once linked";
-        const QList<Shape *> linked = ENG.operations.GetShapesForOperation(op);
+        const QList<Shape *> linked = ENG.operations->GetShapesForOperation(op);
         EXPECT_EQ(linked.size(), expected.at(i).shapeCount);
         for (Shape *s : linked)
             EXPECT_TRUE(back->ContainsShape(s) || s->parent);
@@ -506,7 +507,7 @@ TEST_F(ProjectFileTest, EveryOperationKindRoundTripsWithLinksTabsAndTools)
     EXPECT_EQ(ops[6]->GetNextLink(), nullptr);
     EXPECT_EQ(ops[1]->GetPrimaryLink(), ops[4]);
     // Four distinct tools (by name) became the project's tools.
-    EXPECT_EQ(cncToolLibrary::Current().projectToolCount(), int(ENG.operations.GetTools().size()));
+    EXPECT_EQ(cncToolLibrary::Current().projectToolCount(), int(ENG.operations->GetTools().size()));
 
     back->thumbnail = project->thumbnail;
     EXPECT_EQ(QString::fromUtf8(saveProject(*back)), firstText);
@@ -549,9 +550,9 @@ TEST_F(ProjectFileTest, OldFilesForceTabsOnForShapesThatHadThem)
                   .arg(QLatin1String(c.version), shape, ops)
                   .toUtf8();
         std::unique_ptr<Project> p = openProject(doc);
-        const QList<CutSetting *> &read = ENG.operations.GetOperations();
+        const QList<CutSetting *> &read = ENG.operations->GetOperations();
         ASSERT_EQ(read.size(), 2);
-        ASSERT_EQ(ENG.operations.GetShapesForOperation(read.at(0)).size(), 1);
+        ASSERT_EQ(ENG.operations->GetShapesForOperation(read.at(0)).size(), 1);
         EXPECT_EQ(read.at(0)->tabsEnabled(), c.forced);
         EXPECT_FALSE(read.at(1)->tabsEnabled()) << "a pocket has no tabs to force";
         ++ran;

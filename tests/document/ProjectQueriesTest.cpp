@@ -25,7 +25,7 @@ public:
     PathShape *filledRect(float x, float y, float w, float h, int layerIndex)
     {
         PathShape *p = addRect(x, y, w, h, layerIndex);
-        ENG.operations.Link(p, m_fill);
+        ENG.operations->Link(p, m_fill);
         return p;
     }
 
@@ -65,7 +65,7 @@ TEST_F(ProjectQueriesTest, TopFilledShapeTable)
               group->AddShape(member, false);
               group->AddShape(RectPath(50, 50, 1, 1), false);
               t.project->AddShape(group, false);
-              ENG.operations.Link(member, t.m_fill);
+              ENG.operations->Link(member, t.m_fill);
               t.filledRect(-5, -5, 30, 30, 2);
               return static_cast<Shape *>(group);
           },
@@ -73,7 +73,7 @@ TEST_F(ProjectQueriesTest, TopFilledShapeTable)
         { "outline operation never fills",
           [](ProjectQueriesTest &t) {
               PathShape *p = t.addRect(0, 0, 20, 20, 9);
-              ENG.operations.Link(p, t.m_outline);
+              ENG.operations->Link(p, t.m_outline);
               return static_cast<Shape *>(nullptr);
           },
           -1 },

@@ -7,7 +7,7 @@
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
 #include "core/LaserEvent.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "shapes/TextShape.h"
 
 #include <gtest/gtest.h>

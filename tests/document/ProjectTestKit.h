@@ -5,10 +5,11 @@
 
 #include "../support/TestSupport.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/MinList.h"
 #include "document/LoadingErrors.h"
+#include "document/OperationsManager.h"
 #include "document/Project.h"
 #include "operations/CutSetting.h"
 #include "shapes/GroupShape.h"
@@ -57,7 +58,7 @@ public:
     {
         project.reset();
         ENG.project = m_savedProject;
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         ENG.layers = m_savedLayers;
         m_layers.clear();
         ENG.prefs = m_savedPrefs;
@@ -84,9 +85,9 @@ public:
     {
         if (!op)
             op = new CutSetting;
-        ENG.operations.AddOperation(op);
+        ENG.operations->AddOperation(op);
         if (!shapes.isEmpty())
-            ENG.operations.Link(shapes, op);
+            ENG.operations->Link(shapes, op);
         return op;
     }
 

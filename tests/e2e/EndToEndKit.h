@@ -10,10 +10,10 @@
 #include "Rs274Runner.h"
 
 #include "core/UnitConv.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
-#include "machine/protocol/UserDeviceDef.h"
 #include "shapes/TextShape.h"
-#include "text/CZFont.h"
+#include "core/CZFont.h"
 
 #include <QDir>
 

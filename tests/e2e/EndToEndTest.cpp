@@ -117,7 +117,7 @@ public:
     {
         builder = std::make_unique<CutBuilder>();
         Point2 start(0.0f, 0.0f);
-        builder->Generate(&ENG.operations, start, project->cncSetup, nullptr);
+        builder->Generate(ENG.operations.get(), start, project->cncSetup, {});
     }
 
     // The job for a flavour, or empty when generation left a problem: a
@@ -259,7 +259,7 @@ TEST_F(EndToEndTest, SamplesAreKeptAsTheWriterWritesThem)
         SCOPED_TRACE(s.name);
         project = std::make_unique<Project>();
         ENG.project = project.get();
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         s.build(*this);
     }
 }
@@ -271,7 +271,7 @@ TEST_P(EndToEndSampleTest, OpensGeneratesAndReadsInTheInterpreter)
     const Sample &s = GetParam();
     QString message;
     ASSERT_TRUE(open(SamplePath(s.name), &message)) << message.toStdString();
-    ASSERT_FALSE(ENG.operations.GetOperations().isEmpty());
+    ASSERT_FALSE(ENG.operations->GetOperations().isEmpty());
 
     // Saving the opened project again gives the kept file.
     QFile kept(SamplePath(s.name));
@@ -294,7 +294,7 @@ TEST_P(EndToEndSampleTest, OpensGeneratesAndReadsInTheInterpreter)
     generateProject();
     ASSERT_FALSE(builder->aborted) << problems().toStdString();
     ASSERT_TRUE(problems().isEmpty()) << problems().toStdString();
-    EXPECT_EQ(builder->computedCount, int(ENG.operations.GetOperations().size()));
+    EXPECT_EQ(builder->computedCount, int(ENG.operations->GetOperations().size()));
 
     // What the operations ask: per run of one tool, the depth to reach.
     struct Run {
@@ -302,7 +302,7 @@ TEST_P(EndToEndSampleTest, OpensGeneratesAndReadsInTheInterpreter)
         float depth;
     };
     QList<Run> runs;
-    for (CutSetting *setting : ENG.operations.GetOperations()) {
+    for (CutSetting *setting : ENG.operations->GetOperations()) {
         auto *cnc = dynamic_cast<Cut_Cnc *>(setting);
         ASSERT_TRUE(cnc);
         // A V-carve goes as deep as its shapes are wide, down to its limit.

@@ -3,7 +3,7 @@
 #include "operations/Cut_Kinds.h"
 
 #include "document/LoadingErrors.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/Globs.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "GeometryOracle.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"

@@ -1,9 +1,7 @@
 #include "BitmapTestKit.h"
 
 #include "MessageResponder.h"
-#include "core/Globs.h"
 #include "shapes/BitmapShape.h"
-#include "undo/UndoSystem.h"
 #include "ui/kit/Core_Message.h"
 
 #include <QColorSpace>
@@ -442,22 +440,18 @@ TEST_F(BitmapShapeLoadTest, ReplacingWithoutFitTakesTheGivenScale)
     EXPECT_NEAR(shape->GetBounds()->h, 30.0f, 1e-2);
 }
 
-TEST_F(BitmapShapeLoadTest, ReplaceBitmapReadsAFileOrChangesNothing)
+TEST_F(BitmapShapeLoadTest, ReadReplacementDecodesAFileOrGivesANullImage)
 {
-    auto shape = ShapeFrom(WithDpm(Grey8(10, 10, Pattern), 10000));
-    QImage *before = shape->sourceImage;
-    EXPECT_FALSE(shape->ReplaceBitmap(path(QStringLiteral("absent.png")), false, false));
-    EXPECT_FALSE(shape->ReplaceBitmap(writeFile(QStringLiteral("junk.png"), "junk"), false, false));
-    EXPECT_EQ(shape->sourceImage, before);
+    EXPECT_TRUE(BitmapShape::ReadReplacement(path(QStringLiteral("absent.png"))).isNull());
+    EXPECT_TRUE(
+        BitmapShape::ReadReplacement(writeFile(QStringLiteral("junk.png"), "junk")).isNull());
 
     const QString file = writeFile(QStringLiteral("rows.png"),
                                    Encode(Grey8(4, 3, [](int, int y) { return y * 50; }), "PNG"));
-    ASSERT_TRUE(shape->ReplaceBitmap(file, false, false));
-    EXPECT_EQ(shape->File, file);
-    ASSERT_EQ(shape->sourceImage->size(), QSize(4, 3));
-    EXPECT_EQ(shape->sourceImage->constScanLine(0)[0], 100) << "flipped like a loaded file";
-    // The replacement went into the history; it must not outlive the shape.
-    Globs::Undo()->Purge();
+    const QImage image = BitmapShape::ReadReplacement(file);
+    ASSERT_EQ(image.size(), QSize(4, 3));
+    EXPECT_EQ(qGray(image.pixel(0, 0)), 0) << "as stored: flipping is the replacement's part";
+    EXPECT_EQ(qGray(image.pixel(0, 2)), 100);
 }
 
 // --- Ownership --------------------------------------------------------------------------------

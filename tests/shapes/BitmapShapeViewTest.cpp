@@ -2,7 +2,7 @@
 #include "ShapeTestKit.h"
 
 #include "core/GeometryTolerances.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/PathShape.h"
 #include "core/Layer.h"

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "shapes/BitmapCache.h"
 #include "shapes/BitmapShape.h"

@@ -2,7 +2,7 @@
 
 #include "../support/TestSupport.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "shapeops/BrailleTranslator.h"
 #include "shapes/PathShape.h"

@@ -3,7 +3,7 @@
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
 
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "document/ShapeIterator.h"
 #include "core/Layer.h"
 #include "shapes/UISnap.h"

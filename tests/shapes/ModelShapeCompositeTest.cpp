@@ -4,7 +4,7 @@
 #include "shapes/PathShape.h"
 
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/Layer.h"
 
 #include <gtest/gtest.h>

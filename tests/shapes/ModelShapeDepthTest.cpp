@@ -4,7 +4,7 @@
 #include "shapes/ModelShape.h"
 
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 
 #include <gtest/gtest.h>
 

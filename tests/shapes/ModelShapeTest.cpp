@@ -4,7 +4,7 @@
 #include "shapes/ModelShape.h"
 #include "shapes/PathShape.h"
 
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/Layer.h"
 #include "shapes/UISnap.h"
 

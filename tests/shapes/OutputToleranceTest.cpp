@@ -1,6 +1,6 @@
 #include "shapes/OutputTolerance.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/GeometryTolerances.h"
 

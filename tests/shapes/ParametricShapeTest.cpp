@@ -9,7 +9,7 @@
 
 #include "core/GeometryTolerances.h"
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
 #include "shapes/UISnap.h"

@@ -9,13 +9,15 @@
 
 #include "core/BezierGeometry.h"
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "core/Layer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 class ShapeFlattenTest : public testing::Test {
 protected:
@@ -270,4 +272,41 @@ TEST_F(ShapeFlattenTest, InterpolatedPrimPointInWorldCoordinates)
     EXPECT_FALSE(square.GetInterpolatedPrimPoint(4, 0.5f, p));
     EXPECT_FALSE(square.GetInterpolatedPrimPoint(-1, 0.5f, p));
     EXPECT_EQ(p, kept);
+}
+
+// Toolpath generation flattens on worker threads, several at once: the live
+// counts must not lose an increment to a race.
+TEST_F(ShapeFlattenTest, CountsStayExactWhenSeveralThreadsFlattenAtOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kCopiesEach = 2000;
+    std::vector<std::unique_ptr<PolygonShape>> sources;
+    for (int t = 0; t < kThreads; ++t) {
+        sources.push_back(std::make_unique<PolygonShape>());
+        sources.back()->Rx = sources.back()->Ry = 10.0f;
+        // Any private outline is made here, so the workers only add copies.
+        ASSERT_NE(sources.back()->GetPath(), nullptr);
+    }
+    const int shapesBefore = g_ShapeCount;
+    const int flatBefore = g_FlatShapeCount;
+
+    std::vector<std::vector<PathShape *>> copies(kThreads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&, t] {
+            copies[t].reserve(kCopiesEach);
+            for (int i = 0; i < kCopiesEach; ++i)
+                copies[t].push_back(sources[t]->FlattenToPath(0.01f));
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    EXPECT_EQ(g_ShapeCount, shapesBefore + kThreads * kCopiesEach);
+    EXPECT_EQ(g_FlatShapeCount, flatBefore + kThreads * kCopiesEach);
+
+    for (const std::vector<PathShape *> &list : copies)
+        for (PathShape *copy : list)
+            delete copy;
+    EXPECT_EQ(g_ShapeCount, shapesBefore);
+    EXPECT_EQ(g_FlatShapeCount, flatBefore);
 }

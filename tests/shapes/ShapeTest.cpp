@@ -6,7 +6,7 @@
 #include "shapes/PathShape.h"
 #include "shapes/Shape.h"
 
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "operations/CutSetting.h"
 #include "core/Layer.h"
 

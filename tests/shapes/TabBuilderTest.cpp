@@ -6,7 +6,7 @@
 #include "shapes/RectShape.h"
 
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "shapes/ShapeWorldTransform.h"
 #include "operations/CutSetting.h"
 

@@ -1,7 +1,7 @@
 #include "shapes/TextShape.h"
 
 #include "core/Globs.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "text/TextRenderFlags.h"
 #include "text/VariableTextManager.h"
 

@@ -8,7 +8,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,21 +25,10 @@ qint64 fakeNowMs()
         .count();
 }
 
-qint64 fakeNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 bool fakeIsRealtime(unsigned char byte)
 {
     return byte == '?' || byte == '!' || byte == '~' || byte == 0x18 || byte >= 0x80;
 }
-
-// A bound the streamer must beat when asked to keep the buffer full: long
-// enough for a machine busy with builds, short enough to fail a test.
-constexpr qint64 kFillPatienceMs = 3000;
 
 int fakeListen(quint16 &port)
 {
@@ -69,7 +57,6 @@ FakeGrbl::FakeGrbl(Link link, const QString &folder, Options options)
     : m_link(link)
     , m_folder(folder)
     , m_options(std::move(options))
-    , m_minFillLevel(INT_MAX)
 {
     m_replyDelayMs = m_options.replyDelayMs;
 }
@@ -127,13 +114,18 @@ void FakeGrbl::Inject(const QByteArray &bytes)
     writeOut(bytes);
 }
 
+void FakeGrbl::ReportPosition(const QByteArray &machine)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_position = machine;
+}
+
 void FakeGrbl::Arm()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_armed = true;
     m_armedLines.clear();
     m_armedArrivals.clear();
-    m_minFillLevel = INT_MAX;
 }
 
 void FakeGrbl::RequireFill(int bytes, int totalLines)
@@ -141,7 +133,6 @@ void FakeGrbl::RequireFill(int bytes, int totalLines)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fillBytes = bytes;
     m_fillTotal = totalLines;
-    m_fillWaitSince = -1;
 }
 
 int FakeGrbl::currentFd() const
@@ -279,7 +270,7 @@ void FakeGrbl::writeOut(const QByteArray &bytes)
 void FakeGrbl::handleRealtime(unsigned char byte)
 {
     m_realtime.append(char(byte));
-    m_realtimeArrivals.append(fakeNowNs());
+    m_realtimeArrivals.append(m_events++);
     switch (byte) {
     case '?': {
         const char *state = "Idle";
@@ -293,8 +284,8 @@ void FakeGrbl::handleRealtime(unsigned char byte)
             --m_movingFor;
             state = "Run";
         }
-        writeOut(QByteArray("<") + state
-                 + "|MPos:0.000,0.000,0.000|FS:0,0|WCO:0.000,0.000,0.000>\r\n");
+        writeOut(QByteArray("<") + state + "|MPos:" + m_position
+                 + "|FS:0,0|WCO:0.000,0.000,0.000>\r\n");
         break;
     }
     case '!':
@@ -378,20 +369,14 @@ void FakeGrbl::processLines()
         const int stall = m_stallAfter.load();
         if (stall > 0 && m_armed && m_armedLines.size() >= stall)
             return;
-        const qint64 now = fakeNowMs();
         if (m_fillBytes > 0 && m_armed) {
+            // Held for as long as it takes: a streamer that stops refilling
+            // stalls the job, whatever the machine's speed.
             const qsizetype arrived = m_armedLines.size() + m_rx.count('\n');
-            if (arrived < m_fillTotal && m_rx.size() < m_fillBytes) {
-                if (m_fillWaitSince < 0)
-                    m_fillWaitSince = now;
-                if (now - m_fillWaitSince < kFillPatienceMs)
-                    return;
-                ++m_starved;
-            } else if (arrived < m_fillTotal) {
-                m_minFillLevel = std::min(m_minFillLevel.load(), int(m_rx.size()));
-            }
-            m_fillWaitSince = -1;
+            if (arrived < m_fillTotal && m_rx.size() < m_fillBytes)
+                return;
         }
+        const qint64 now = fakeNowMs();
         const int delay = m_replyDelayMs.load();
         if (delay > 0) {
             if (m_lineReadyAt < 0)
@@ -410,7 +395,7 @@ void FakeGrbl::processLines()
             m_sessionLines.last().append(line);
         if (m_armed) {
             m_armedLines.append(line);
-            m_armedArrivals.append(fakeNowNs());
+            m_armedArrivals.append(m_events++);
         }
         m_movingFor = m_moveReports.load();
         answer(line);

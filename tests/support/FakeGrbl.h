@@ -84,9 +84,12 @@ public:
     void MoveAfterEachLine(int reports) { m_moveReports = reports; }
     // Writes bytes to the streamer unasked (alarms, noise).
     void Inject(const QByteArray &bytes);
+    // The machine position the status reports give from now on, as the
+    // report writes it ("1.000,2.000,3.000"); the work offset stays zero.
+    void ReportPosition(const QByteArray &machine);
     // Holds each line until the buffer holds at least this many bytes,
-    // unless all of total lines since Arm() have arrived; a hold that the
-    // streamer never fills counts as a starved line (bounded wait).
+    // unless all of total lines since Arm() have arrived: a streamer that
+    // does not refill after every ok stalls the job.
     void RequireFill(int bytes, int totalLines);
 
     // Drops the link as a pulled cable would: the pty vanishes, or the TCP
@@ -97,7 +100,8 @@ public:
     // --- What the controller saw ---
     // Lines taken since Arm(), in order, without their line ends.
     QList<QByteArray> armedLines() const;
-    // Monotonic nanoseconds at which each of armedLines() was taken.
+    // Where each of armedLines() was taken in the controller's one sequence
+    // of events (lines taken, real-time bytes), for their order.
     QList<qint64> armedArrivals() const;
     // Every byte of the current session that went into the line buffer.
     QByteArray sessionBytes() const;
@@ -109,11 +113,7 @@ public:
     int overflows() const { return m_overflows.load(); }
     int maxLevel() const { return m_maxLevel.load(); }
     int level() const { return m_level.load(); }
-    int starvedLines() const { return m_starved.load(); }
-    // Lowest buffer level seen while a line waited for its turn, while
-    // armed lines remained; INT_MAX before any.
-    int minLevelWhileFull() const { return m_minFillLevel.load(); }
-    // Monotonic nanoseconds at which each real-time byte arrived.
+    // Where each real-time byte arrived in the same sequence of events.
     QList<qint64> realtimeArrivals() const;
 
     // Bounded event wait (5 s by default, generous for a loaded machine):
@@ -147,12 +147,14 @@ private:
     bool m_locked = false;
     bool m_hold = false;
     QByteArray m_rx; // the modelled receive buffer
+    QByteArray m_position = "0.000,0.000,0.000";
     QByteArray m_sessionBytes;
     QList<QList<QByteArray>> m_sessionLines;
     QList<QByteArray> m_armedLines;
     QList<qint64> m_armedArrivals;
     QByteArray m_realtime;
     QList<qint64> m_realtimeArrivals;
+    qint64 m_events = 0; // lines taken and real-time bytes so far
     bool m_armed = false;
     Script m_script;
     std::atomic<int> m_replyDelayMs { 0 };
@@ -162,14 +164,11 @@ private:
     int m_movingFor = 0; // status reports still saying Run
     int m_fillBytes = 0;
     int m_fillTotal = 0;
-    qint64 m_fillWaitSince = -1;
     qint64 m_lineReadyAt = -1;
     std::atomic<int> m_sessions { 0 };
     std::atomic<int> m_overflows { 0 };
     std::atomic<int> m_maxLevel { 0 };
     std::atomic<int> m_level { 0 };
-    std::atomic<int> m_starved { 0 };
-    std::atomic<int> m_minFillLevel;
 };
 
 } // namespace OstraneTest

@@ -19,9 +19,9 @@
 #include "machine/connection/Connection_Serial.h"
 #include "machine/connection/Connection_Serial_Async.h"
 #include "machine/connection/Connection_TCP.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
 #include "machine/protocol/Protocol_GCode_Thread.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,8 @@
 #include <QDateTime>
 
 #include <atomic>
+#include <functional>
+#include <thread>
 
 namespace OstraneTest {
 
@@ -24,10 +26,35 @@ public:
     qint64 NowMs() const { return m_nowMs.load(); }
     QDateTime Wall() const;
 
+    // Counts the monotonic reads made on the calling thread from here on:
+    // a loop that waits on the clock reads it on every pass, so the count
+    // shows that such a loop has seen a move of the clock.
+    void WatchReadsOnThisThread();
+    qint64 WatchedReads() const { return m_watchedReads.load(); }
+
 private:
+    qint64 read();
+
     std::atomic<qint64> m_nowMs;
     qint64 m_startMs;
     QDateTime m_wallStart;
+    std::atomic<std::thread::id> m_watched;
+    std::atomic<qint64> m_watchedReads { 0 };
 };
+
+// Runs call on this thread while the clock stands still and answers whether
+// it came back by itself: a wait that can end only on its time-out does not.
+// A call still waiting after a generous real bound is set free by moving the
+// clock a day on, so that fault fails the test instead of hanging it.
+bool ReturnsWhileTheClockStandsStill(ManualClock &clock, const std::function<void()> &call);
+
+// What a call that waits for something that never comes did with its
+// time-out of limitMs: the clock is moved to one millisecond short of the
+// limit, and only once the call has looked at it and waited on, onto it.
+struct TimeOutRun {
+    bool returnedBeforeTheLimit = false;
+    bool returnedAtTheLimit = false;
+};
+TimeOutRun RunToTheTimeOut(ManualClock &clock, qint64 limitMs, const std::function<void()> &call);
 
 } // namespace OstraneTest

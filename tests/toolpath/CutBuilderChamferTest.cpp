@@ -59,7 +59,7 @@ TEST_F(CutBuilderChamferTest, DepthFollowsTheBitAngle)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = chamferOp(add(Rect(0, 0, 20, 20)), c.angle, c.tipRadius);
         op->chamferWidth = c.width;
         op->startFromEdge = c.fromEdge;
@@ -98,7 +98,7 @@ TEST_F(CutBuilderChamferTest, BitsThatCannotCutTheChamferAreRefused)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = chamferOp(add(Rect(0, 0, 20, 20)), c.angle);
         op->chamferWidth = c.width;
         ignoreWarnings();

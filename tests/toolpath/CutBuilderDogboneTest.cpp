@@ -72,7 +72,7 @@ TEST_F(CutBuilderDogboneTest, RingsAndCornerReliefPerStyle)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = slotOp(add(Rect(0, 0, 40, 11)));
         op->style = c.style;
         op->finalDepth = 2.0f;

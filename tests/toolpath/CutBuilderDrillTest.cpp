@@ -76,7 +76,7 @@ TEST_F(CutBuilderDrillTest, EntryTypesReachTheirDepths)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = addOp<Cut_Drill>({ add(Rect(9, 19, 2, 2)) });
         op->drillEntryType = c.entry;
         op->drillRetractType = c.retract;

@@ -94,7 +94,7 @@ TEST_F(CutBuilderProfileTest, ClimbAndConventionalInsideAndOutside)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = profileOp({ add(Rect(0, 0, 20, 20)) }, c.side);
         op->cutDirection = c.direction;
         generate();
@@ -123,7 +123,7 @@ TEST_F(CutBuilderProfileTest, PassLevelsAndTheSpiralLap)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = profileOp({ add(Rect(0, 0, 20, 20)) }, CutSide_Outside);
         op->cutEntryType = c.entry;
         op->finalDepth = 10.0f;
@@ -141,7 +141,7 @@ TEST_F(CutBuilderProfileTest, PassLevelsAndTheSpiralLap)
     EXPECT_EQ(ran, cases.size());
 
     // Spiral: four descending laps, then a fifth flat at the final depth.
-    ENG.operations.Reset();
+    ENG.operations->Reset();
     auto *op = profileOp({ add(Rect(0, 0, 20, 20)) }, CutSide_Outside);
     op->cutEntryType = 2;
     op->finalDepth = 10.0f;

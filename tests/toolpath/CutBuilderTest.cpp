@@ -2,10 +2,7 @@
 
 #include "ToolpathTestKit.h"
 
-#include "../support/PureProtocol.h"
-
 #include "core/ProgressReporter.h"
-#include "core/SettingsObject.h"
 
 #include <gtest/gtest.h>
 
@@ -35,26 +32,23 @@ TEST_F(CutBuilderTest, ToolNumberConflictOnAToolChangerStopsBeforeAnyRecord)
     auto *first = addOp<Cut_Drill>({ hole });
     auto *second = addOp<Cut_Drill>({ hole });
     first->tool.index = second->tool.index = 4;
-    SettingsObject settings;
-    settings.Set(QLatin1StringView("HasATC"), true);
-    OstraneTest::PureProtocol protocol;
-    protocol.settings = &settings;
+    DeviceCapabilities toolChanger;
+    toolChanger.hasAtc = true;
 
     // The same tool under one number is fine.
-    generate(&protocol);
+    generate(toolChanger);
     EXPECT_FALSE(builder->aborted);
     EXPECT_EQ(builder->opInfos.size(), 2);
 
     second->tool.diameterMm = 6.0f;
     messages.Answer(QStringLiteral("Automatic Tool Changer Issue"), QStringLiteral("OK"));
-    generate(&protocol);
+    generate(toolChanger);
     EXPECT_TRUE(builder->aborted);
     EXPECT_TRUE(builder->opInfos.isEmpty());
     EXPECT_EQ(messages.PendingAnswers(), 0);
 
     // Without a tool changer the numbers are not checked.
-    settings.Set(QLatin1StringView("HasATC"), false);
-    generate(&protocol);
+    generate(DeviceCapabilities {});
     EXPECT_FALSE(builder->aborted);
 }
 
@@ -129,7 +123,7 @@ TEST_F(CutBuilderTest, EachCheckAddsItsMessageOnce)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         Cut_Cnc *op = c.make({ add(Rect(0, 0, 2, 2)) });
         messages.Answer(QStringLiteral("Error while generating cuts"), QStringLiteral("OK"));
         ignoreWarnings();
@@ -198,7 +192,7 @@ TEST_F(CutBuilderTest, CacheIsNotReusedForOtherShapesOfTheSameCount)
         builder->currentPageOnly = true;
         builder->pageShapes = { page };
         Point2 start;
-        builder->Generate(&ENG.operations, start, setup, nullptr);
+        builder->Generate(ENG.operations.get(), start, setup, {});
     };
     generatePage(onPageOne);
     ASSERT_EQ(recordOf(op)->shapes, QList<Shape *>({ onPageOne }));
@@ -312,7 +306,7 @@ TEST_F(CutBuilderTest, ASecondGenerateWhileGeneratingIsRefused)
         messages.Answer(QStringLiteral("Generating Toolpaths"), QStringLiteral("OK"));
         CutBuilder nested;
         Point2 start;
-        nested.Generate(&ENG.operations, start, setup, nullptr);
+        nested.Generate(ENG.operations.get(), start, setup, {});
         nestedAborted = nested.aborted;
         hook.onText = nullptr;
     };

@@ -151,7 +151,7 @@ TEST_F(CutBuilderThreadTest, SettingsThatCannotBeThreadedWarn)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         QList<Shape *> shapes;
         if (QByteArray(c.name) == "no circles")
             shapes = { add(Rect(0, 0, 4, 4)) };

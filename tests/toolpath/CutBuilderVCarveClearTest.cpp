@@ -102,7 +102,7 @@ TEST_F(CutBuilderVCarveClearTest, ALinkedClearingClearsTheFlatBottomAndTheCarveF
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         Shape *design = add(Rect(0, 0, 30, 12));
         Cut_VCarve *carve = nullptr;
         if (c.inlay) {
@@ -141,7 +141,7 @@ TEST_F(CutBuilderVCarveClearTest, TheCarveWalksTheRestTheClearingToolCannotReach
     // A wide tool leaves the flat bottom's corners: the V-bit clears them at
     // the flat depth, so more of the carve runs at the floor than without.
     const auto floorMoves = [this](float toolDiameter) {
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         Shape *design = add(Rect(0, 0, 30, 12));
         auto *carve = carveOp(design);
         carve->useMaxDepth = true;

@@ -127,7 +127,7 @@ TEST_F(CutBuilderVCarveTest, DepthMakesTheToolTouchBothWalls)
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = carveOp(c.outlines, c.type, c.angle);
         op->tool.tipDiameterMm = c.type == cncToolDef::TaperedEndMill ? c.tip : 0.0f;
         op->tool.radiusMm = c.type == cncToolDef::TaperedBallMill ? c.tip : 0.0f;
@@ -248,7 +248,7 @@ TEST_F(CutBuilderVCarveTest, GeneratesNothingWithoutAnAngleOrBehindAWrongLink)
 TEST_F(CutBuilderVCarveTest, OpenShapesAreSkippedWithAWarning)
 {
     auto *op = carveOp({ RectPoints(0, 0, 20, 4) }, cncToolDef::VBit, 60.0f);
-    ENG.operations.Link({ add(Line(Point2(0, 10), Point2(10, 10))) }, op);
+    ENG.operations->Link({ add(Line(Point2(0, 10), Point2(10, 10))) }, op);
     ignoreWarnings();
     generate();
     EXPECT_TRUE(op->warnings.contains(

@@ -56,7 +56,7 @@ TEST_F(PocketOffsetTest, ConventionalCuttingTurnsTheOtherWay)
     double areas[2] = { 0.0, 0.0 };
     for (int direction : { 0, 1 }) {
         SCOPED_TRACE(direction);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = pocketOver({ square });
         op->cutDirection = direction;
         generate();

@@ -179,7 +179,7 @@ TEST_F(PocketOpTest, RasterOutlineComesBeforeOrAfterAsSet)
 {
     for (int pass : { 0, 1, 2 }) {
         SCOPED_TRACE(pass);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = pocketOp<Cut_Pocket>({ add(Rect(0, 0, 30, 20)) });
         op->pocketMethod = CutPocketMethod_Raster;
         op->outlinePass = pass;
@@ -221,7 +221,7 @@ TEST_F(PocketOpTest, DepthOrders)
     PathShape *b = add(Rect(50, 0, 20, 20));
     for (int order : { CutBuilder::AreaByArea, CutBuilder::DepthByDepth }) {
         SCOPED_TRACE(order);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         auto *op = pocketOp<Cut_Pocket>({ a, b });
         op->depthOrder = order;
         generate();
@@ -258,7 +258,7 @@ TEST_F(PocketOpTest, SurfacingGoesOutlineInwardAndWarnsAtFullDepth)
                     * std::min(std::fabs(cuts.first().a.y), std::fabs(cuts.first().a.y - 30.0f)),
                 0.0f, 1e-3f);
 
-    ENG.operations.Reset();
+    ENG.operations->Reset();
     auto *pocket = pocketOp<Cut_Pocket>({ square });
     pocket->finalDepth = setup.maxDepth;
     generate();

@@ -131,7 +131,7 @@ TEST_F(RestPocketTest, LinksAndDepthsComeFromTheChain)
     EXPECT_EQ(deepest, -4.0f);
 
     // After another kind of operation the rest pocket makes nothing, silently.
-    ENG.operations.Reset();
+    ENG.operations->Reset();
     auto *profile = addOp<Cut_Profile>({ square });
     profile->whichSide = CutSide_Inside;
     auto *after = addOp<Cut_RestPocket>({ square });

@@ -6,11 +6,11 @@
 #include "../document/ProjectTestKit.h"
 #include "../support/MessageResponder.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "cnc/tools/CNCProjectSetup.h"
 #include "core/Engine.h"
 #include "core/Layer.h"
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "document/Project.h"
 #include "operations/Cut_Kinds.h"
 #include "operations/cncToolDef.h"
@@ -120,26 +120,26 @@ public:
     template<class K> K *addOp(const QList<Shape *> &shapes)
     {
         auto *op = new K;
-        op->name = QStringLiteral("Op %1").arg(ENG.operations.GetOperations().size() + 1);
+        op->name = QStringLiteral("Op %1").arg(ENG.operations->GetOperations().size() + 1);
         op->tool.diameterMm = 3.0f;
         op->tool.lengthMm = 20.0f;
         op->startDepth = 0.0f;
         op->finalDepth = 6.0f;
         op->passDepth = 2.0f;
         op->spindleSpeed = 10000.0f;
-        ENG.operations.AddOperation(op);
-        ENG.operations.Link(shapes, op);
+        ENG.operations->AddOperation(op);
+        ENG.operations->Link(shapes, op);
         return op;
     }
 
     // A new builder runs Generate; the records stay readable until the next run.
-    void generate(const Protocol *protocol = nullptr)
+    void generate(const DeviceCapabilities &device = {})
     {
         builder = std::make_unique<CutBuilder>();
         if (reporter)
             builder->SetProgressReporter(reporter);
         Point2 start(0.0f, 0.0f);
-        builder->Generate(&ENG.operations, start, setup, protocol);
+        builder->Generate(ENG.operations.get(), start, setup, device);
     }
 
     // Answers the troubleshooting box of the next run: generate anyway.

@@ -137,8 +137,8 @@ TEST_F(UndoAddNewShapesTest, ReplaceSwapsPlacesLinksSelectionAndArrays)
     EXPECT_EQ(pageShapes(), (QList<Shape *> { na, nb, c, array }));
     EXPECT_EQ(selection->Shapes(), QList<Shape *> { nb });
     EXPECT_EQ(array->sources, QList<Shape *> { nb });
-    EXPECT_EQ(ENG.operations.GetShapesForOperation(op).size(), 2);
-    EXPECT_TRUE(ENG.operations.GetOperationsForShape(nb, false).contains(op));
+    EXPECT_EQ(ENG.operations->GetShapesForOperation(op).size(), 2);
+    EXPECT_TRUE(ENG.operations->GetOperationsForShape(nb, false).contains(op));
     undo().Undo();
     EXPECT_EQ(snapshot(), before);
 }

@@ -4,7 +4,7 @@
 
 #include "UndoTestWorld.h"
 
-#include "core/OperationsManager.h"
+#include "document/OperationsManager.h"
 #include "shapes/PathShape.h"
 #include "shapes/RectShape.h"
 
@@ -26,7 +26,7 @@ protected:
             path->Append(square.get());
         }
         path->SetLayer(layer(layerIndex));
-        ENG.operations.Link(path, op);
+        ENG.operations->Link(path, op);
         project->AddShape(path, true);
         return path;
     }
@@ -57,7 +57,7 @@ TEST_F(UndoConvertToPathTest, ACompoundShapeBecomesOnePathPerSubPathAtItsPlace)
         EXPECT_EQ(page.mid(page.size() - 5), expected);
         for (PathShape *path : paths) {
             EXPECT_EQ(path->GetLayer(), layer(2));
-            EXPECT_EQ(ENG.operations.GetOperationsForShape(path, false),
+            EXPECT_EQ(ENG.operations->GetOperationsForShape(path, false),
                       QList<CutSetting *> { op });
             EXPECT_FALSE(path->IsCompound());
         }
@@ -214,7 +214,7 @@ TEST_F(UndoConvertToPathTest, ErasedShapesSwapForTheirPiecesInGroupsAndSelection
         children << child;
     EXPECT_EQ(children, (QList<Shape *> { before, inGroup.pieces[0], inGroup.pieces[1], after }));
     for (Shape *piece : inGroup.pieces + onPage.pieces)
-        EXPECT_EQ(ENG.operations.GetOperationsForShape(piece, false), QList<CutSetting *> { op });
+        EXPECT_EQ(ENG.operations->GetOperationsForShape(piece, false), QList<CutSetting *> { op });
     EXPECT_EQ(selection->Shapes(), onPage.pieces);
     EXPECT_EQ(pageShapes().mid(1), onPage.pieces);
 

@@ -4,15 +4,33 @@
 
 #include "core/LaserEvent.h"
 #include "ui/mainwindow/Core_CutPalette.h"
+#include "undo/UndoCutPalette.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
 using UndoTestWorld::World;
 
+// The records reach the palette through what it installs; each test starts
+// with the palette installed as the application has it.
 class UndoCutIndexRecordsTest : public World {
 protected:
+    void SetUp() override
+    {
+        World::SetUp();
+        Core_CutPalette::Install();
+    }
+
+    void TearDown() override
+    {
+        Core_CutPalette::Install();
+        World::TearDown();
+    }
+
     QList<int> layersOf(const QList<Shape *> &shapes)
     {
         QList<int> indices;
@@ -75,7 +93,7 @@ TEST_F(UndoCutIndexRecordsTest, MovingAnOperationShiftsTheOnesBetweenAndUndoesEx
     int ran = 0;
     for (const PriorityCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ENG.operations.Reset();
+        ENG.operations->Reset();
         QList<CutSetting *> ops;
         for (const int priority : start) {
             ops << addOperation({});
@@ -98,6 +116,61 @@ TEST_F(UndoCutIndexRecordsTest, MovingAnOperationShiftsTheOnesBetweenAndUndoesEx
         ++ran;
     }
     EXPECT_EQ(ran, int(cases.size()));
+}
+
+TEST_F(UndoCutIndexRecordsTest, WithoutAPaletteLayersStillChangeAndNothingElseMoves)
+{
+    UndoCutPalette::Install({});
+    Core_CutPalette::SetActiveCutButton(7);
+    Shape *path = addRect(0, 0, 1, 1, 1);
+    const QString before = snapshot();
+
+    events->clear();
+    UndoChangeCutIndex record(1, 3, { path }, false);
+    EXPECT_EQ(path->GetLayer()->index, 3);
+    EXPECT_EQ(Core_CutPalette::ActiveCutButton(), 7) << "no palette, no button to mark";
+    EXPECT_EQ(events->codes(),
+              (std::vector<int> { LE_CUT_INDEX_CHANGED, LE_DOCUMENT_CHANGED, LE_LAYERS_CHANGED }));
+    record.Undo();
+    EXPECT_EQ(snapshot(), before);
+
+    // No layer operations are known, so only the moved one changes.
+    QList<CutSetting *> ops;
+    for (const int priority : { 0, 1, 2 }) {
+        ops << addOperation({});
+        ops.last()->priority = priority;
+    }
+    UndoChangeCutPriority move(ops[0], 2);
+    EXPECT_EQ(ops[0]->priority, 2);
+    EXPECT_EQ(ops[1]->priority, 1);
+    EXPECT_EQ(ops[2]->priority, 2);
+    move.Undo();
+    EXPECT_EQ(ops[0]->priority, 0);
+}
+
+TEST_F(UndoCutIndexRecordsTest, EachLeafTakesTheOperationThePaletteLinksToItsKind)
+{
+    CutSetting *forPaths = addOperation({});
+    CutSetting *forImages = addOperation({});
+    std::vector<std::pair<int, bool>> asked;
+    UndoCutPalette::Install({
+        [&](int slot, bool imageKind) {
+            asked.emplace_back(slot, imageKind);
+            return slot == 2 ? (imageKind ? forImages : forPaths) : nullptr;
+        },
+        [](bool) { return QList<CutSetting *>(); },
+        [](int) {},
+    });
+    Shape *path = addRect(0, 0, 1, 1, 0);
+    auto *image = new BitmapShape;
+    image->SetLayer(layer(0));
+    project->AddShape(image, true);
+
+    UndoChangeCutIndex record(0, 2, { path, image }, false);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, bool>> { { 2, false }, { 2, true } }));
+    EXPECT_EQ(path->GetCut(), forPaths);
+    EXPECT_EQ(image->GetCut(), forImages);
+    EXPECT_EQ(image->GetLayer()->index, 2);
 }
 
 } // namespace

@@ -108,8 +108,8 @@ const std::vector<Scenario> kScenarios = {
           Shape *c = w.addRect(20, 0, 5, 5);
           CutSetting *only = w.addOperation({});
           CutSetting *shared = w.addOperation({});
-          ENG.operations.Link(a, only);
-          ENG.operations.Link(QList<Shape *> { a, c }, shared);
+          ENG.operations->Link(a, only);
+          ENG.operations->Link(QList<Shape *> { a, c }, shared);
           // Use counts follow links only for shapes added after linking.
           for (Shape *s : { a, c })
               s->UpdateRefCounts(+1);
@@ -121,9 +121,9 @@ const std::vector<Scenario> kScenarios = {
       },
       [](World &w, const QList<Shape *> &) {
           EXPECT_EQ(w.selection->Count(), 1);
-          EXPECT_EQ(ENG.operations.GetOperations().at(0)->priority, -1)
+          EXPECT_EQ(ENG.operations->GetOperations().at(0)->priority, -1)
               << "the operation lost its last shape";
-          EXPECT_EQ(ENG.operations.GetOperations().at(1)->priority, 4);
+          EXPECT_EQ(ENG.operations->GetOperations().at(1)->priority, 4);
       } },
 };
 
@@ -222,7 +222,7 @@ TEST_F(UndoDeleteListOfShapesTest, RemovesEmptiedNestedGroupsAndUnlinksWhileDele
     undo().AddUndo(new UndoDeleteListOfShapes({ leaf, last }, false));
     EXPECT_EQ(pageShapes(), QList<Shape *> { first })
         << "locked shapes go too, and the empty groups";
-    EXPECT_TRUE(ENG.operations.GetShapesForOperation(op).isEmpty())
+    EXPECT_TRUE(ENG.operations->GetShapesForOperation(op).isEmpty())
         << "a deleted shape must not stay linked, or it would be cut";
     EXPECT_EQ(selection->Shapes(), QList<Shape *> { first });
     const QString applied = snapshot();

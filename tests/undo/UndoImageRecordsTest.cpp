@@ -223,15 +223,34 @@ TEST_F(UndoImageRecordsTest, ReplacingAnImageFromItsFileIsAnUndoableStep)
     const QImage old = bitmap->sourceImage->copy();
     const Point2 oldSize = bitmap->imageSize;
 
+    // A file that cannot be read changes nothing and records nothing.
+    const QString junk = path(QStringLiteral("junk.png"));
+    {
+        QFile out(junk);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("junk");
+    }
+    for (const QString &unusable : { path(QStringLiteral("absent.png")), junk }) {
+        SCOPED_TRACE(unusable.toStdString());
+        events->clear();
+        EXPECT_FALSE(UndoReplaceBitmap::ReplaceFromFile(bitmap, unusable, true, false));
+        EXPECT_FALSE(undo().CanUndo());
+        EXPECT_TRUE(events->codes().empty());
+        EXPECT_TRUE(samePixels(*bitmap->sourceImage, old));
+        EXPECT_EQ(bitmap->File, QStringLiteral("old.png"));
+    }
+
     const QString file = path(QStringLiteral("rows.png"));
     ASSERT_TRUE(greyImage(4, 3).save(file, "PNG"));
     events->clear();
-    ASSERT_TRUE(bitmap->ReplaceBitmap(file, true, false));
+    ASSERT_TRUE(UndoReplaceBitmap::ReplaceFromFile(bitmap, file, true, false));
     EXPECT_EQ(events->codes(),
               (std::vector<int> { LE_TOOL_SELECTION_UPDATE, LE_DOCUMENT_CHANGED, LE_REDRAW,
                                   LE_UNDO_STATE }));
     EXPECT_EQ(undo().GetUndoName(), QStringLiteral("Replace rows.png"));
     EXPECT_EQ(bitmap->sourceImage->size(), QSize(4, 3));
+    EXPECT_EQ(bitmap->sourceImage->constScanLine(0)[0], qGray(greyImage(4, 3).pixel(0, 2)))
+        << "flipped like a loaded file";
     EXPECT_EQ(bitmap->File, file);
 
     undo().Undo();

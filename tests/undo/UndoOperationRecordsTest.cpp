@@ -3,7 +3,7 @@
 #include "UndoProjectFixture.h"
 
 #include "core/Globs.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/Cut_Kinds.h"
 #include "operations/LinkInfo.h"
 #include "undo/UndoSystem.h"
@@ -44,17 +44,17 @@ private:
 
 class UndoOperationRecordsTest : public UndoProjectFixture {
 public:
-    const QList<CutSetting *> &ops() const { return ENG.operations.GetOperations(); }
+    const QList<CutSetting *> &ops() const { return ENG.operations->GetOperations(); }
     CutSetting *add(CutSetting *op, const QList<Shape *> &shapes = {})
     {
-        ENG.operations.AddOperation(op);
+        ENG.operations->AddOperation(op);
         if (!shapes.isEmpty())
-            ENG.operations.Link(shapes, op);
+            ENG.operations->Link(shapes, op);
         return op;
     }
     int shapeCount(CutSetting *op) const
     {
-        return int(ENG.operations.GetShapesForOperation(op).size());
+        return int(ENG.operations->GetShapesForOperation(op).size());
     }
     // The chain of op from its first to its last operation, as list indices.
     QList<int> chainOf(CutSetting *op) const
@@ -271,9 +271,9 @@ TEST_F(UndoOperationRecordsTest, OrderShapesAndChainReorderUndo)
     EXPECT_EQ(ops(), (QList<CutSetting *> { x, y, z, w }));
 
     undo().AddUndo(new UndoChangeCutOperationShapes(x, { b }));
-    EXPECT_EQ(ENG.operations.GetShapesForOperation(x), QList<Shape *> { b });
+    EXPECT_EQ(ENG.operations->GetShapesForOperation(x), QList<Shape *> { b });
     undo().Undo();
-    EXPECT_EQ(ENG.operations.GetShapesForOperation(x), QList<Shape *> { a });
+    EXPECT_EQ(ENG.operations->GetShapesForOperation(x), QList<Shape *> { a });
 
     // A chain x -> z -> w in slots 0, 2, 3 becomes w -> x -> z.
     x->SetNextLink(z);

@@ -102,7 +102,7 @@ protected:
                 break;
             }
             }
-            ENG.operations.Link(shape, ops.at(pick(2)));
+            ENG.operations->Link(shape, ops.at(pick(2)));
             project->AddShape(shape, true);
         }
         // A text on a path, an array with two sources.

@@ -8,9 +8,9 @@
 #include "../core/ToolEventRecorder.h"
 #include "../document/ProjectTestKit.h"
 
-#include "core/Core_MainSelection.h"
+#include "document/Core_MainSelection.h"
 #include "core/Globs.h"
-#include "core/Selection.h"
+#include "document/Selection.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/GroupShape.h"
@@ -81,9 +81,9 @@ public:
         selected.sort();
         lines << "selection " + selected.join(' ');
         int index = 0;
-        for (CutSetting *op : ENG.operations.GetOperations()) {
+        for (CutSetting *op : ENG.operations->GetOperations()) {
             QStringList linked;
-            for (Shape *shape : ENG.operations.GetShapesForOperation(op))
+            for (Shape *shape : ENG.operations->GetShapesForOperation(op))
                 linked << name(shape);
             linked.sort();
             lines << QStringLiteral("op%1 priority %2 refs %3 shapes %4")

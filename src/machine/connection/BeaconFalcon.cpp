@@ -1,6 +1,6 @@
 #include "BeaconFalcon.h"
 
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QCoreApplication>
 

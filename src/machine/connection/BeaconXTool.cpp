@@ -3,7 +3,7 @@
 #include "BeaconAes.h"
 #include "core/Core_Clock.h"
 #include "core/Globs.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QDebug>
 #include <QFile>

@@ -160,9 +160,10 @@ void CommsDispatcher::loopStep()
     }
     if (m_profiling) {
         ++m_loopCount;
-        if (m_loopTimer.isValid())
-            m_loopTotalNs += m_loopTimer.nsecsElapsed();
-        m_loopTimer.start();
+        const qint64 nowNs = Core_Clock::MonotonicNs();
+        if (m_loopStartNs)
+            m_loopTotalNs += nowNs - *m_loopStartNs;
+        m_loopStartNs = nowNs;
     }
     while (!m_responses.isEmpty()) {
         const CommsResponse response = m_responses.takeFirst();
@@ -184,7 +185,7 @@ void CommsDispatcher::loopStep()
 void CommsDispatcher::startProfiling()
 {
     m_profiling = true;
-    m_loopTimer.invalidate();
+    m_loopStartNs.reset();
     m_loopTotalNs = 0;
     m_loopCount = 0;
     m_loopsSlept = 0;

@@ -3,13 +3,13 @@
 #include "CommsRequest.h"
 #include "CommsTxQueue.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 
 class Connection;
 
@@ -82,7 +82,7 @@ private:
     QHash<quint64, Entry> m_table;
 
     std::atomic<bool> m_profiling { false };
-    QElapsedTimer m_loopTimer;
+    std::optional<qint64> m_loopStartNs;
     qint64 m_loopTotalNs = 0;
     qint64 m_loopCount = 0;
     qint64 m_loopsSlept = 0;

@@ -39,23 +39,23 @@ void CommsTxQueue::tick(Connection &connection)
     case Send: {
         if (connection.GetType() == ConnectionTypes::Serial)
             connection.Flush(int(m_inFlight.data.size()));
-        QElapsedTimer sendTimer;
+        qint64 sendStartNs = 0;
         if (m_profiling) {
             if (m_sendEnded) {
-                const qint64 gap = m_gapTimer.nsecsElapsed();
+                const qint64 gap = Core_Clock::MonotonicNs() - m_gapStartNs;
                 m_totalGapNs += gap;
                 if (m_messageCount >= 2) {
                     m_minGapNs = std::min(m_minGapNs, gap);
                     m_maxGapNs = std::max(m_maxGapNs, gap);
                 }
             }
-            sendTimer.start();
+            sendStartNs = Core_Clock::MonotonicNs();
         }
         connection.Send(m_inFlight.data.constData(), int(m_inFlight.data.size()));
         if (m_profiling) {
             ++m_messageCount;
-            m_totalSendNs += sendTimer.nsecsElapsed();
-            m_gapTimer.start();
+            m_gapStartNs = Core_Clock::MonotonicNs();
+            m_totalSendNs += m_gapStartNs - sendStartNs;
             m_sendEnded = true;
         }
         m_sentAtMs = Core_Clock::MonotonicMs();

@@ -2,7 +2,6 @@
 
 #include "CommsRequest.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 
@@ -59,7 +58,7 @@ private:
     QMutex m_mutex;
 
     bool m_profiling = false;
-    QElapsedTimer m_gapTimer;
+    qint64 m_gapStartNs = 0; // the end of the last send
     bool m_sendEnded = false;
     qint64 m_totalGapNs = 0;
     qint64 m_messageCount = 0;

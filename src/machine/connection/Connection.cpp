@@ -8,8 +8,7 @@
 #include "Connection_TCP_Packet.h"
 #include "Connection_TCP_Relay.h"
 #include "Connection_UDP.h"
-#include "Connection_WebApi.h"
-#include "app/PlatformHelpers.h"
+#include "settings/PlatformHelpers.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,6 +41,18 @@ QList<ConnectionDescriptor> &connectionTable()
     return s_table;
 }
 
+ConnectionDescriptor::Factory &webApiFactory()
+{
+    static ConnectionDescriptor::Factory s_factory;
+    return s_factory;
+}
+
+Connection *CreateWebApiConn(bool async)
+{
+    const ConnectionDescriptor::Factory &factory = webApiFactory();
+    return factory ? factory(async) : nullptr;
+}
+
 } // namespace
 
 Connection *CreateLibUSB_Conn(bool) { return new Connection_LibUSB; }
@@ -56,35 +67,41 @@ Connection *CreateSerialConn(bool async)
 Connection *CreateHTTPConn(bool) { return new Connection_HTTP_Sync; }
 Connection *CreateTCPRelayConn(bool) { return new Connection_TCP_Relay; }
 Connection *CreateTCPPacketConn(bool) { return new Connection_TCP_Packet; }
-Connection *CreateWebApiConn(bool) { return new Connection_WebApi; }
 Connection *CreateNoneConn(bool) { return new Connection_None; }
+
+void Connection::InstallWebApiFactory(ConnectionDescriptor::Factory factory)
+{
+    webApiFactory() = std::move(factory);
+}
 
 void Connection::RegisterConnections()
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("Connection", text); };
     const QString ethernet = QStringLiteral(":/res/icons/ethernet-off-128.png");
     const QString usb = QStringLiteral(":/res/icons/usb-off-128.png");
-    QList<ConnectionDescriptor> &table = connectionTable();
-    table.append(
-        { QStringLiteral("LibUSB"), tr("USB"), usb, ConnectionTypes::LibUSB, CreateLibUSB_Conn });
-    table.append({ QStringLiteral("TCP"), tr("Ethernet or Wifi/TCP"), ethernet,
-                   ConnectionTypes::TCP, CreateTCPConn });
-    table.append({ QStringLiteral("UDP"), tr("Ethernet or Wifi/UDP"), ethernet,
-                   ConnectionTypes::UDP, CreateUDPConn });
-    table.append({ QStringLiteral("Serial"), tr("Serial/USB"), usb, ConnectionTypes::Serial,
-                   CreateSerialConn });
-    table.append({ QStringLiteral("HTTP"), tr("Ethernet or Wifi/HTTP"), ethernet,
-                   ConnectionTypes::HTTP, CreateHTTPConn });
-    table.append({ QStringLiteral("TCP_R"), tr("Corvane Bridge"),
-                   QStringLiteral(":/res/icons/cz_bridge-128.png"), ConnectionTypes::TCPRelay,
-                   CreateTCPRelayConn });
-    table.append({ QStringLiteral("TCP_PK"), tr("Ethernet or Wifi/TCP Ruida"), ethernet,
-                   ConnectionTypes::TCPPacket, CreateTCPPacketConn });
-    table.append({ QStringLiteral("WebApi"), tr("Ethernet or Wifi/WebAPI"), ethernet,
-                   ConnectionTypes::WebApi, CreateWebApiConn });
-    table.append({ QStringLiteral("None"), tr("None"),
-                   QStringLiteral(":/res/icons/audit/unplug.vsv"), ConnectionTypes::None,
-                   CreateNoneConn });
+    // Device records know the types by their configuration names alone.
+    const auto add = [](ConnectionDescriptor row) {
+        ConnectionTypes::RegisterConfigName(row.configName, row.type);
+        connectionTable().append(std::move(row));
+    };
+    add({ QStringLiteral("LibUSB"), tr("USB"), usb, ConnectionTypes::LibUSB, CreateLibUSB_Conn });
+    add({ QStringLiteral("TCP"), tr("Ethernet or Wifi/TCP"), ethernet, ConnectionTypes::TCP,
+          CreateTCPConn });
+    add({ QStringLiteral("UDP"), tr("Ethernet or Wifi/UDP"), ethernet, ConnectionTypes::UDP,
+          CreateUDPConn });
+    add({ QStringLiteral("Serial"), tr("Serial/USB"), usb, ConnectionTypes::Serial,
+          CreateSerialConn });
+    add({ QStringLiteral("HTTP"), tr("Ethernet or Wifi/HTTP"), ethernet, ConnectionTypes::HTTP,
+          CreateHTTPConn });
+    add({ QStringLiteral("TCP_R"), tr("Corvane Bridge"),
+          QStringLiteral(":/res/icons/cz_bridge-128.png"), ConnectionTypes::TCPRelay,
+          CreateTCPRelayConn });
+    add({ QStringLiteral("TCP_PK"), tr("Ethernet or Wifi/TCP Ruida"), ethernet,
+          ConnectionTypes::TCPPacket, CreateTCPPacketConn });
+    add({ QStringLiteral("WebApi"), tr("Ethernet or Wifi/WebAPI"), ethernet,
+          ConnectionTypes::WebApi, CreateWebApiConn });
+    add({ QStringLiteral("None"), tr("None"), QStringLiteral(":/res/icons/audit/unplug.vsv"),
+          ConnectionTypes::None, CreateNoneConn });
 }
 
 const QList<ConnectionDescriptor> &Connection::GetList() { return connectionTable(); }
@@ -115,21 +132,7 @@ Connection *Connection::Create(ConnectionType type, bool async)
     return row->factory(async);
 }
 
-bool Connection::IsNetworkType(ConnectionType type)
-{
-    switch (type) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 7:
-    case 9:
-    case 12:
-        return true;
-    default:
-        return false;
-    }
-}
+bool Connection::IsNetworkType(ConnectionType type) { return ConnectionTypes::IsNetwork(type); }
 
 bool Connection::IsNetwork() { return IsNetworkType(GetType()); }
 

@@ -1,27 +1,13 @@
 #pragma once
 
+#include "machine/device/ConnectionType.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
 class QHostAddress;
-
-// Type code of a transport, as stored in device definitions through the
-// table's configuration names. Codes 1, 7, 8, 10 and 11 have no transport.
-using ConnectionType = int;
-
-namespace ConnectionTypes {
-constexpr ConnectionType Serial = 0;
-constexpr ConnectionType UDP = 2;
-constexpr ConnectionType TCP = 3;
-constexpr ConnectionType TCPRelay = 4;
-constexpr ConnectionType TCPPacket = 5;
-constexpr ConnectionType LibUSB = 6;
-constexpr ConnectionType HTTP = 9;
-constexpr ConnectionType WebApi = 12;
-constexpr ConnectionType None = 13;
-} // namespace ConnectionTypes
 
 class Connection;
 
@@ -105,6 +91,10 @@ public:
     static const QList<ConnectionDescriptor> &GetList();
     // A new transport of the type, owned by the caller; null without a row.
     static Connection *Create(ConnectionType type, bool async);
+    // The web API link belongs to the network flavours above the transports;
+    // they install its factory when the library loads. Until then the
+    // "WebApi" row makes nothing.
+    static void InstallWebApiFactory(ConnectionDescriptor::Factory factory);
 
     // Number of live ScopedConnection guards holding this connection open.
     int useCount = 0;

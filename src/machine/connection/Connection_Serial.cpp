@@ -1,7 +1,7 @@
 #include "Connection_Serial.h"
 
 #include "core/Logging.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Globs.h"
 
 #include <QDebug>
@@ -177,14 +177,14 @@ void Connection_Serial::ResetExcludeImport()
     s_serialExcludesRead = false;
 }
 
-std::unique_ptr<QSerialPort> Connection_Serial::OpenPort(QString &location,
+std::unique_ptr<QSerialPort> Connection_Serial::OpenPort(QString &location, QString &portName,
                                                          const std::function<bool()> &stop,
                                                          const std::function<bool()> &stopFilters)
 {
     QList<PortInfo> ports = AvailablePorts();
-    if (!lastPortName.isEmpty()) {
+    if (!portName.isEmpty()) {
         for (qsizetype i = 0; i < ports.size(); ++i) {
-            if (ports.at(i).portName == lastPortName) {
+            if (ports.at(i).portName == portName) {
                 ports.move(i, 0);
                 break;
             }
@@ -235,7 +235,7 @@ std::unique_ptr<QSerialPort> Connection_Serial::OpenPort(QString &location,
             port->setStopBits(QSerialPort::OneStop);
             if (port->open(QIODevice::ReadWrite)) {
                 qDebug() << "Port open succeeded";
-                lastPortName = info.portName;
+                portName = info.portName;
                 busy = false;
                 location = info.systemLocation;
                 return port;

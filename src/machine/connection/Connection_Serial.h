@@ -70,11 +70,13 @@ public:
     static int OpenSettleMs();
     static void SetOpenSettleMsForTest(int ms);
 
-    // Finds and opens the port to use: the last one first, then each id
-    // filter over the candidates, taking a port that the target name or a
-    // maker name accepts (any when both are empty). Sets the busy flag when
-    // the named port exists but does not open. Null when nothing opened.
-    std::unique_ptr<QSerialPort> OpenPort(QString &location, const std::function<bool()> &stop,
+    // Finds and opens the port to use: portName (the one opened last) first,
+    // then each id filter over the candidates, taking a port that the target
+    // name or a maker name accepts (any when both are empty); portName then
+    // names the port opened. Sets the busy flag when the named port exists
+    // but does not open. Null when nothing opened.
+    std::unique_ptr<QSerialPort> OpenPort(QString &location, QString &portName,
+                                          const std::function<bool()> &stop,
                                           const std::function<bool()> &stopFilters);
 
     static bool ShowAllPorts; // the user's exclusions are not applied
@@ -87,7 +89,7 @@ public:
     QList<PortID> allowedIds; // tried in order; empty allows any id
     QString targetPortName;
     QStringList manufacturerNames; // accepted port makers; nothing fills it
-    QString lastPortName; // opened last; tried first next time
+    QString lastPortName; // opened last; tried first next time (owner's thread)
     // Set when the named port exists but cannot be opened (held elsewhere).
     std::atomic<bool> busy { false };
     bool textBased() const { return m_textBased; }

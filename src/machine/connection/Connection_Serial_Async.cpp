@@ -1,9 +1,9 @@
 #include "Connection_Serial_Async.h"
 
 #include "SerialThread.h"
+#include "core/Core_Clock.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QThread>
 
 Connection_Serial_Async::Connection_Serial_Async() = default;
@@ -17,15 +17,18 @@ void Connection_Serial_Async::Connect()
     if (m_thread)
         return;
     m_thread = std::make_unique<SerialThread>(this, &m_receiveRing, &m_transmitRing);
+    connect(
+        m_thread.get(), &SerialThread::portOpened, this,
+        [this](const QString &portName) { lastPortName = portName; }, Qt::QueuedConnection);
     m_thread->start(QThread::HighPriority);
 }
 
 bool Connection_Serial_Async::Connect(int timeoutMs)
 {
     Connect();
-    QElapsedTimer timer;
-    timer.start();
-    while (!IsConnected() && !m_thread->attemptFinished && timer.elapsed() < timeoutMs)
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (!IsConnected() && !m_thread->attemptFinished
+           && Core_Clock::MonotonicMs() - start < timeoutMs)
         QThread::msleep(15);
     return IsConnected();
 }
@@ -72,9 +75,9 @@ void Connection_Serial_Async::Reset()
 
 void Connection_Serial_Async::Flush(int bytes)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (m_transmitRing.Free() < bytes && IsConnected() && timer.elapsed() <= 999)
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (m_transmitRing.Free() < bytes && IsConnected()
+           && Core_Clock::MonotonicMs() - start <= 999)
         QThread::msleep(3);
 }
 
@@ -90,10 +93,10 @@ void Connection_Serial_Async::WaitForSend(int timeoutMs)
     if (!m_thread)
         return;
     m_thread->sendWaitRequested = true;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Core_Clock::MonotonicMs();
     const qint64 limit = std::abs(qint64(timeoutMs));
-    while (m_thread->sendWaitRequested && IsConnected() && timer.elapsed() < limit)
+    while (m_thread->sendWaitRequested && IsConnected()
+           && Core_Clock::MonotonicMs() - start < limit)
         QThread::msleep(2);
     QThread::msleep(3);
 }
@@ -113,13 +116,12 @@ bool Connection_Serial_Async::ReadLine(QByteArray &out) { return TakeRingLine(m_
 bool Connection_Serial_Async::ReadLine(QByteArray &out, int timeoutMs)
 {
     out.clear();
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Core_Clock::MonotonicMs();
     // The ring is looked at after every pause, the last one included: a
     // thread that oversleeps the limit on a busy machine still takes the line
     // that came meanwhile.
     for (;;) {
-        const bool late = timer.elapsed() >= timeoutMs;
+        const bool late = Core_Clock::MonotonicMs() - start >= timeoutMs;
         if (m_receiveRing.Count() > 0 && TakeRingLine(m_receiveRing, out))
             return true;
         if (late)

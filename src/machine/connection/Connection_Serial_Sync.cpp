@@ -1,6 +1,7 @@
 #include "Connection_Serial_Sync.h"
 
-#include <QElapsedTimer>
+#include "core/Core_Clock.h"
+
 #include <QSerialPort>
 #include <QThread>
 
@@ -22,7 +23,7 @@ void Connection_Serial_Sync::Connect()
         return;
     QString location;
     m_port = OpenPort(
-        location, [] { return false; }, [] { return false; });
+        location, lastPortName, [] { return false; }, [] { return false; });
     if (!m_port)
         return;
     if (enableDTR && !m_port->setDataTerminalReady(true))
@@ -34,10 +35,9 @@ void Connection_Serial_Sync::Connect()
 
 bool Connection_Serial_Sync::Connect(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Core_Clock::MonotonicMs();
     Connect();
-    while (!IsConnected() && timer.elapsed() < timeoutMs) {
+    while (!IsConnected() && Core_Clock::MonotonicMs() - start < timeoutMs) {
         QThread::msleep(15);
         Connect();
     }
@@ -120,12 +120,11 @@ bool Connection_Serial_Sync::ReadLine(QByteArray &out)
 
 bool Connection_Serial_Sync::ReadLine(QByteArray &out, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Core_Clock::MonotonicMs();
     do {
         if (ReadLine(out))
             return true;
-    } while (timer.elapsed() < timeoutMs);
+    } while (Core_Clock::MonotonicMs() - start < timeoutMs);
     out.clear();
     return false;
 }

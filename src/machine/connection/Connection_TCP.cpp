@@ -1,18 +1,17 @@
 #include "Connection_TCP.h"
 
+#include "core/Core_Clock.h"
 #include "core/Logging.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QTcpSocket>
 
 bool ConnectSocketSliced(QTcpSocket &socket, const QHostAddress &address, quint16 port,
                          const std::atomic<bool> &stopRequested)
 {
     socket.connectToHost(address, port, QIODevice::ReadWrite);
-    QElapsedTimer timer;
-    timer.start();
-    while (!stopRequested && timer.elapsed() < 1500
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (!stopRequested && Core_Clock::MonotonicMs() - start < 1500
            && socket.state() != QAbstractSocket::ConnectedState
            && socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForConnected(50);
@@ -28,9 +27,9 @@ void StopIoThread(QThread *thread, std::atomic<bool> &stopRequested, const char 
     }
 }
 
-NetworkThread::NetworkThread(Connection_TCP *owner, RingBuffer *receiveRing,
-                             RingBuffer *transmitRing)
-    : m_owner(owner)
+NetworkThread::NetworkThread(const QString &host, quint16 port, const QHostAddress &address,
+                             RingBuffer *receiveRing, RingBuffer *transmitRing)
+    : TcpIoThread(host, port, address)
     , m_receiveRing(receiveRing)
     , m_transmitRing(transmitRing)
 {
@@ -38,7 +37,35 @@ NetworkThread::NetworkThread(Connection_TCP *owner, RingBuffer *receiveRing,
 
 NetworkThread::~NetworkThread() = default;
 
+TcpIoThread::TcpIoThread(const QString &host, quint16 port, const QHostAddress &address)
+    : m_host(host)
+    , m_port(port)
+    , m_address(address)
+{
+}
+
 TcpIoThread::~TcpIoThread() = default;
+
+bool TcpIoThread::resolveAddress(QHostAddress &address)
+{
+    if (m_address.isNull()) {
+        QHostAddress found;
+        if (!ResolveHostAddress(m_host, found, [this] { return bool(stopRequested); }))
+            return false;
+        m_address = found;
+        emit addressResolved(m_host, found);
+    }
+    address = m_address;
+    return true;
+}
+
+void TcpIoThread::forgetAddress()
+{
+    if (m_address.isNull())
+        return;
+    m_address = QHostAddress();
+    emit addressResolved(m_host, m_address);
+}
 
 bool TcpIoThread::connectDue()
 {
@@ -82,17 +109,13 @@ bool NetworkThread::attemptConnect()
 {
     if (!connectDue())
         return true;
-    QHostAddress address = m_owner->resolvedAddress();
-    if (address.isNull()) {
-        if (!ResolveHostAddress(m_owner->targetAddress(), address,
-                                [this] { return bool(stopRequested); }))
-            return false;
-        m_owner->setResolvedAddress(address);
-    }
+    QHostAddress address;
+    if (!resolveAddress(address))
+        return false;
 
-    const bool ok = connectSocket(address, m_owner->remotePort());
+    const bool ok = connectSocket(address, m_port);
     if (!ok) {
-        m_owner->setResolvedAddress(QHostAddress());
+        forgetAddress();
         dropSocket();
     }
     connected = ok;
@@ -189,22 +212,11 @@ Connection_TCP::Connection_TCP() = default;
 
 Connection_TCP::~Connection_TCP() { Release(); }
 
-QString Connection_TCP::targetAddress() const
+void Connection_TCP::rememberAddress(const QString &host, const QHostAddress &address)
 {
-    QMutexLocker locker(&m_addressMutex);
-    return m_targetAddress;
-}
-
-QHostAddress Connection_TCP::resolvedAddress() const
-{
-    QMutexLocker locker(&m_addressMutex);
-    return m_resolvedAddress;
-}
-
-void Connection_TCP::setResolvedAddress(const QHostAddress &address)
-{
-    QMutexLocker locker(&m_addressMutex);
-    m_resolvedAddress = address;
+    // A late answer about an earlier target is not about this one.
+    if (host == m_targetAddress)
+        m_resolvedAddress = address;
 }
 
 void Connection_TCP::SetTargetPorts(quint16 localPort, quint16 remotePort)
@@ -216,11 +228,8 @@ void Connection_TCP::SetTargetPorts(quint16 localPort, quint16 remotePort)
 void Connection_TCP::SetTargetAddress(const QString &address)
 {
     Release();
-    {
-        QMutexLocker locker(&m_addressMutex);
-        m_targetAddress = address;
-        m_resolvedAddress = QHostAddress();
-    }
+    m_targetAddress = address;
+    m_resolvedAddress = QHostAddress();
     if (m_localPort == 0)
         qDebug() << "Connection failed - ports not set";
 }
@@ -231,7 +240,10 @@ void Connection_TCP::Connect()
 {
     if (m_thread)
         return;
-    m_thread = std::make_unique<NetworkThread>(this, &m_receiveRing, &m_transmitRing);
+    m_thread = std::make_unique<NetworkThread>(m_targetAddress, m_remotePort, m_resolvedAddress,
+                                               &m_receiveRing, &m_transmitRing);
+    connect(m_thread.get(), &TcpIoThread::addressResolved, this, &Connection_TCP::rememberAddress,
+            Qt::QueuedConnection);
     m_thread->start();
     m_thread->setPriority(QThread::HighPriority);
 }
@@ -239,9 +251,8 @@ void Connection_TCP::Connect()
 bool Connection_TCP::Connect(int timeoutMs)
 {
     Connect();
-    QElapsedTimer timer;
-    timer.start();
-    while (!IsConnected() && timer.elapsed() < timeoutMs)
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (!IsConnected() && Core_Clock::MonotonicMs() - start < timeoutMs)
         QThread::msleep(15);
     return IsConnected();
 }
@@ -263,10 +274,9 @@ void Connection_TCP::Disconnect()
 
 void Connection_TCP::Flush(int bytes)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Core_Clock::MonotonicMs();
     while (m_transmitRing.Free() < bytes) {
-        if (timer.elapsed() > 1999 || !IsConnected())
+        if (Core_Clock::MonotonicMs() - start > 1999 || !IsConnected())
             return;
         QThread::msleep(3);
     }

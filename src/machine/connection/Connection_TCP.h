@@ -4,24 +4,30 @@
 #include "RingBuffer.h"
 
 #include <QHostAddress>
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
-class Connection_TCP;
 class QTcpSocket;
 
 // What the I/O threads of the TCP links share: the socket they own, and
-// the steps of an attempt to connect it.
+// the steps of an attempt to connect it. The target comes in as values when
+// the thread is made; what a lookup found goes back as a value, queued.
 class TcpIoThread : public QThread {
+    Q_OBJECT
+
 public:
+    TcpIoThread(const QString &host, quint16 port, const QHostAddress &address);
     ~TcpIoThread() override;
 
     std::atomic<bool> stopRequested { false };
     std::atomic<bool> connected { false };
+
+signals:
+    // The address host now stands for; null when it stopped answering there.
+    void addressResolved(const QString &host, const QHostAddress &address);
 
 protected:
     // False when no attempt is due: a stop was asked, or the socket is
@@ -31,8 +37,16 @@ protected:
     // at once; true when connected.
     bool connectSocket(const QHostAddress &address, quint16 port);
     void dropSocket();
+    // The address to connect to, looked up when none is known yet; false
+    // when the lookup failed or a stop came.
+    bool resolveAddress(QHostAddress &address);
+    // Forgets the address after a failed attempt, so the next one looks up.
+    void forgetAddress();
 
     std::unique_ptr<QTcpSocket> m_socket;
+    const QString m_host;
+    const quint16 m_port;
+    QHostAddress m_address;
 };
 
 // The I/O thread of a TCP connection: owns the socket, reconnects while the
@@ -41,7 +55,8 @@ class NetworkThread : public TcpIoThread {
     Q_OBJECT
 
 public:
-    NetworkThread(Connection_TCP *owner, RingBuffer *receiveRing, RingBuffer *transmitRing);
+    NetworkThread(const QString &host, quint16 port, const QHostAddress &address,
+                  RingBuffer *receiveRing, RingBuffer *transmitRing);
     ~NetworkThread() override;
 
 protected:
@@ -53,7 +68,6 @@ private:
     // The established link broke: what is still queued belonged to it.
     void discardQueued();
 
-    Connection_TCP *m_owner;
     RingBuffer *m_receiveRing;
     RingBuffer *m_transmitRing;
     std::vector<char> m_work;
@@ -91,15 +105,13 @@ public:
     void SetTargetPorts(quint16 localPort, quint16 remotePort);
     void SetTargetAddress(const QString &address);
 
-    // Read by the thread.
-    QString targetAddress() const;
-    quint16 remotePort() const { return m_remotePort; }
-    QHostAddress resolvedAddress() const;
-    void setResolvedAddress(const QHostAddress &address);
+    // What the last lookup of the target found; kept for the next connect.
+    QHostAddress ResolvedAddress() const { return m_resolvedAddress; }
 
 private:
+    void rememberAddress(const QString &host, const QHostAddress &address);
+
     std::unique_ptr<NetworkThread> m_thread;
-    mutable QMutex m_addressMutex;
     QString m_targetAddress;
     QHostAddress m_resolvedAddress;
     quint16 m_remotePort = 0;

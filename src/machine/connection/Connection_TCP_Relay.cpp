@@ -1,9 +1,9 @@
 #include "Connection_TCP_Relay.h"
 
+#include "core/Core_Clock.h"
 #include "core/Logging.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QTcpSocket>
 
 QByteArray RelayEncodeFrame(quint8 type, const QByteArray &payload)
@@ -46,7 +46,8 @@ bool RelayFrameDecoder::Feed(const char *data, int length, RelayPacket &packet)
 }
 
 NetworkThread_R::NetworkThread_R(Connection_TCP_Relay *owner)
-    : m_owner(owner)
+    : TcpIoThread(owner->m_targetAddress, owner->m_remotePort, owner->m_resolvedAddress)
+    , m_owner(owner)
 {
 }
 
@@ -56,13 +57,12 @@ bool NetworkThread_R::attemptConnect()
 {
     if (!connectDue())
         return true;
-    if (m_owner->m_resolvedAddress.isNull()
-        && !ResolveHostAddress(m_owner->m_targetAddress, m_owner->m_resolvedAddress,
-                               [this] { return bool(stopRequested); })) {
+    QHostAddress address;
+    if (!resolveAddress(address)) {
         refused = true;
         return false;
     }
-    if (connectSocket(m_owner->m_resolvedAddress, m_owner->m_remotePort)) {
+    if (connectSocket(address, m_port)) {
         m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
         connected = true;
         return true;
@@ -74,7 +74,7 @@ bool NetworkThread_R::attemptConnect()
         || error == QAbstractSocket::NetworkError || error == QAbstractSocket::SocketTimeoutError
         || m_socket->state() != QAbstractSocket::UnconnectedState)
         refused = true;
-    m_owner->m_resolvedAddress = QHostAddress();
+    forgetAddress();
     dropSocket();
     return false;
 }
@@ -111,8 +111,7 @@ int NetworkThread_R::serviceReads()
 
 void NetworkThread_R::run()
 {
-    QElapsedTimer idle;
-    idle.start();
+    qint64 idleSinceNs = Core_Clock::MonotonicNs();
     while (!stopRequested) {
         if (!m_socket) {
             if (!attemptConnect()) {
@@ -149,21 +148,21 @@ void NetworkThread_R::run()
                 }
                 if (DoLogging)
                     qDebug().noquote() << "O:" << frame.toHex();
-                idle.restart();
+                idleSinceNs = Core_Clock::MonotonicNs();
                 idlePass = frame.isEmpty();
             }
         }
         if (m_socket && !allSent && m_socket->bytesToWrite() == 0)
             allSent = true;
         if (serviceReads() > 0) {
-            idle.restart();
+            idleSinceNs = Core_Clock::MonotonicNs();
             continue;
         }
         if (idlePass) {
-            if (idle.nsecsElapsed() < 500001)
+            if (Core_Clock::MonotonicNs() - idleSinceNs < 500001)
                 continue;
             QThread::msleep(1);
-            idle.restart();
+            idleSinceNs = Core_Clock::MonotonicNs();
         }
     }
     dropSocket();
@@ -177,6 +176,13 @@ void Connection_TCP_Relay::SetTargetPorts(quint16 localPort, quint16 remotePort)
 {
     m_localPort = localPort;
     m_remotePort = remotePort;
+}
+
+void Connection_TCP_Relay::rememberAddress(const QString &host, const QHostAddress &address)
+{
+    // A late answer about an earlier target is not about this one.
+    if (host == m_targetAddress)
+        m_resolvedAddress = address;
 }
 
 void Connection_TCP_Relay::SetTargetAddress(const QString &address)
@@ -197,6 +203,8 @@ void Connection_TCP_Relay::Connect()
     if (m_thread)
         return;
     m_thread = std::make_unique<NetworkThread_R>(this);
+    connect(m_thread.get(), &TcpIoThread::addressResolved, this,
+            &Connection_TCP_Relay::rememberAddress, Qt::QueuedConnection);
     m_thread->start();
     m_thread->setPriority(QThread::HighPriority);
 }
@@ -204,9 +212,8 @@ void Connection_TCP_Relay::Connect()
 bool Connection_TCP_Relay::Connect(int timeoutMs)
 {
     Connect();
-    QElapsedTimer timer;
-    timer.start();
-    while (!IsConnected() && timer.elapsed() < timeoutMs) {
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (!IsConnected() && Core_Clock::MonotonicMs() - start < timeoutMs) {
         if (!m_thread || m_thread->refused)
             break;
         QThread::msleep(15);
@@ -276,9 +283,8 @@ void Connection_TCP_Relay::WaitForSend(int timeoutMs)
 {
     if (!IsConnected())
         return;
-    QElapsedTimer timer;
-    timer.start();
-    while (m_sendCount > 0 && !m_thread->allSent && timer.elapsed() < timeoutMs) {
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (m_sendCount > 0 && !m_thread->allSent && Core_Clock::MonotonicMs() - start < timeoutMs) {
         QThread::msleep(10);
         if (!IsConnected())
             return;
@@ -288,9 +294,9 @@ void Connection_TCP_Relay::WaitForSend(int timeoutMs)
 void Connection_TCP_Relay::DisconnectWait()
 {
     // Bounded: with the link down and packets queued the wait would never end.
-    QElapsedTimer timer;
-    timer.start();
-    while (m_sendCount > 0 && m_thread && !m_thread->allSent && timer.elapsed() < 2000)
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (m_sendCount > 0 && m_thread && !m_thread->allSent
+           && Core_Clock::MonotonicMs() - start < 2000)
         QThread::msleep(10);
     Disconnect();
 }

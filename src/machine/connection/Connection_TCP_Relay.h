@@ -91,13 +91,17 @@ public:
     bool ConnectionRefused();
     void SetTargetPorts(quint16 localPort, quint16 remotePort);
     void SetTargetAddress(const QString &address);
+    // What the last lookup of the target found; kept for the next connect.
+    QHostAddress ResolvedAddress() const { return m_resolvedAddress; }
 
 private:
     friend class NetworkThread_R;
 
+    void rememberAddress(const QString &host, const QHostAddress &address);
+
     std::unique_ptr<NetworkThread_R> m_thread;
     QString m_targetAddress;
-    QHostAddress m_resolvedAddress; // used by the thread only while it runs
+    QHostAddress m_resolvedAddress;
     quint16 m_remotePort = 0;
     quint16 m_localPort = 0;
     QMutex m_receiveLock;

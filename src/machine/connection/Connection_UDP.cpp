@@ -1,10 +1,10 @@
 #include "Connection_UDP.h"
 
 #include "Connection_TCP_Packet.h"
+#include "core/Core_Clock.h"
 #include "core/Logging.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QThread>
 #include <QUdpSocket>
@@ -61,9 +61,8 @@ void Connection_UDP::Connect()
 
 bool Connection_UDP::Connect(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
+    const qint64 start = Core_Clock::MonotonicMs();
+    while (Core_Clock::MonotonicMs() - start < timeoutMs) {
         if (IsConnected())
             break;
         Connect();

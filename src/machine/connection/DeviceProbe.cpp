@@ -1,7 +1,8 @@
 #include "DeviceProbe.h"
 
+#include "core/Core_Clock.h"
+
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QThread>
 
@@ -39,15 +40,16 @@ void probeSleep(int ms)
 // A clock that reads in unscaled milliseconds, so limits compare as written.
 class ProbeClock {
 public:
-    ProbeClock() { m_timer.start(); }
-    void restart() { m_timer.restart(); }
+    ProbeClock() { restart(); }
+    void restart() { m_startMs = Core_Clock::MonotonicMs(); }
     qint64 elapsed() const
     {
-        return qint64(double(m_timer.elapsed()) / probeTiming().limitScale.load());
+        return qint64(double(Core_Clock::MonotonicMs() - m_startMs)
+                      / probeTiming().limitScale.load());
     }
 
 private:
-    QElapsedTimer m_timer;
+    qint64 m_startMs = 0;
 };
 
 // One trimmed line within the limit; false when none came in time.

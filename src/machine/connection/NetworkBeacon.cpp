@@ -1,8 +1,8 @@
 #include "NetworkBeacon.h"
 
 #include "NetworkBeaconEngine.h"
-#include "machine/protocol/Protocol.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/ProtocolDescriptor.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -74,7 +74,7 @@ bool NetworkBeacon::addableDefinition(const Endpoint &endpoint, UserDeviceDef &d
                                                   "the network.");
         return false;
     }
-    if (!Protocol::GetDesc(device.Name)) {
+    if (!ProtocolDescriptor::Find(device.Name)) {
         if (reason)
             *reason = QCoreApplication::translate("Beacon",
                                                   "Machines of the kind \"%1\" are not "

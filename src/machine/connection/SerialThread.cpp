@@ -2,9 +2,9 @@
 
 #include "Connection_Serial_Async.h"
 #include "RingBuffer.h"
+#include "core/Core_Clock.h"
 #include "core/Logging.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QSerialPort>
@@ -14,6 +14,7 @@ SerialThread::SerialThread(Connection_Serial_Async *connection, RingBuffer *rece
     : m_connection(connection)
     , m_receiveRing(receiveRing)
     , m_transmitRing(transmitRing)
+    , m_portName(connection->lastPortName)
     , m_writeChunk(std::max(connection->writeChunk, 1))
 {
 }
@@ -35,7 +36,7 @@ bool SerialThread::attemptConnect()
     connected = false;
 
     m_port = m_connection->OpenPort(
-        m_portLocation, [this] { return bool(stopRequested); },
+        m_portLocation, m_portName, [this] { return bool(stopRequested); },
         [this] { return stopRequested || drainRequested; });
 
     if (!m_port) {
@@ -46,6 +47,7 @@ bool SerialThread::attemptConnect()
         attemptFinished = true;
         return false;
     }
+    emit portOpened(m_portName);
     preparePort();
     return true;
 }
@@ -70,7 +72,7 @@ void SerialThread::preparePort()
     if (DoLogging && !stale.isEmpty())
         qDebug().noquote() << " II:" << dump(stale.constData(), int(stale.size()));
     m_port->clearError();
-    m_lastPresenceCheckMs = QDateTime::currentMSecsSinceEpoch();
+    m_lastPresenceCheckMs = Core_Clock::MonotonicMs();
     connected = true;
 }
 
@@ -111,7 +113,7 @@ bool SerialThread::portVanished()
 {
     // A removed device node is the Linux sign of an unplugged adapter, also
     // for pseudo-terminals whose other side went away. Checked 4 times a second.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = Core_Clock::MonotonicMs();
     if (now - m_lastPresenceCheckMs < 250)
         return false;
     m_lastPresenceCheckMs = now;

@@ -29,6 +29,10 @@ public:
     std::atomic<bool> connected { false };
     std::atomic<bool> attemptFinished { false };
 
+signals:
+    // The port the thread opened, by name: the owner tries it first next time.
+    void portOpened(const QString &portName);
+
 protected:
     void run() override;
 
@@ -49,6 +53,7 @@ private:
     RingBuffer *m_transmitRing;
     std::unique_ptr<QSerialPort> m_port;
     QString m_portLocation;
+    QString m_portName; // tried first; the owner's last port when made
     int m_writeChunk;
     std::vector<char> m_scratch;
     qint64 m_lastPresenceCheckMs = 0;

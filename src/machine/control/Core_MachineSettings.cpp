@@ -2,9 +2,9 @@
 
 #include "core/Globs.h"
 #include "core/SettingsObject.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Base.h"
 #include "machine/protocol/Protocol_GCode_Thread.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -442,3 +442,21 @@ bool SetMachineSettingsValues_Marlin(QMap<int, QVariant> &values, Protocol_GCode
 }
 
 } // namespace Core_MachineSettings
+
+namespace {
+
+// The protocols reach these routines through the table they read.
+const bool s_machineSettingsInstalled = [] {
+    MachineSettingsRoutines routines;
+    routines.infoGrbl = Core_MachineSettings::GetMachineSettingsInfo_Grbl;
+    routines.valuesGrbl = Core_MachineSettings::GetMachineSettingsValues_Grbl;
+    routines.setValuesGrbl = Core_MachineSettings::SetMachineSettingsValues_Grbl;
+    routines.configurationGrbl = Core_MachineSettings::ParseMachineConfiguration_Grbl;
+    routines.infoMarlin = Core_MachineSettings::GetMachineSettingsInfo_Marlin;
+    routines.valuesMarlin = Core_MachineSettings::GetMachineSettingsValues_Marlin;
+    routines.setValuesMarlin = Core_MachineSettings::SetMachineSettingsValues_Marlin;
+    MachineSettings::InstallRoutines(routines);
+    return true;
+}();
+
+} // namespace

@@ -1,34 +1,12 @@
 #pragma once
 
+#include "machine/protocol/MachineSettingsRoutines.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariant>
-
-class Protocol_GCode_Base;
-class Protocol_GCode_Thread;
-
-// One entry of a choice row of a controller settings table.
-struct MachineSettingChoice {
-    int value = 0;
-    QString text;
-};
-
-// One row of a controller settings table, as the settings dialog renders
-// it. Kinds: 0 check box, 1 whole number, 2 decimal number, 3 choice list,
-// 4 group heading (id is then its group code; -2 a guarded group), 5
-// read-only text.
-struct MachineSettings_Type {
-    int id = 0;
-    QString name;
-    int type = 4;
-    double minimum = 0;
-    double maximum = 0;
-    double singleStep = 1;
-    bool guardedGroup = false;
-    int decimals = 0;
-    QList<MachineSettingChoice> choices;
-};
 
 // The controller settings of GRBL-family controllers: "$$" lists them as
 // "$n=value" lines and each is changed with such a line. The value map is

@@ -3,7 +3,7 @@
 #include "core/Globs.h"
 #include "core/SettingsObject.h"
 #include "core/UnitConv.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QDebug>
 #include <QMutex>

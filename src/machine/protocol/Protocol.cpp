@@ -1,19 +1,18 @@
 #include "Protocol.h"
 
-#include "ProtocolDescriptor.h"
-#include "UserDeviceDef.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "camera/CameraCap.h"
 #include "camera/VisionDevice.h"
 #include "core/CoreGUI.h"
+#include "core/Core_Clock.h"
 #include "core/Globs.h"
-#include "core/MinList.h"
 #include "core/SettingsObject.h"
+#include "machine/device/ProtocolDescriptor.h"
+#include "machine/device/UserDeviceDef.h"
 #include "ui/kit/Core_Message.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
 
@@ -55,12 +54,7 @@ Protocol::~Protocol() = default;
 
 ProtocolDescriptor *Protocol::GetDesc(const QString &name)
 {
-    for (MinNode *node = ProtocolDescriptor::GetList().head; node; node = node->next) {
-        auto *descriptor = static_cast<ProtocolDescriptor *>(node);
-        if (descriptor->name == name)
-            return descriptor;
-    }
-    return nullptr;
+    return ProtocolDescriptor::Find(name);
 }
 
 Protocol *Protocol::Create(const QString &name, const std::optional<QString> &flavour)
@@ -73,6 +67,14 @@ Protocol *Protocol::Create(const QString &name, const std::optional<QString> &fl
 }
 
 Protocol *Protocol::Create(const QString &name) { return Create(name, std::nullopt); }
+
+DeviceCapabilities Protocol::CapabilitiesOf(const Protocol *protocol)
+{
+    DeviceCapabilities capabilities;
+    if (protocol && protocol->settings)
+        protocol->settings->Get(QLatin1StringView("HasATC"), capabilities.hasAtc);
+    return capabilities;
+}
 
 Protocol *Protocol::Create(UserDeviceDef *device)
 {
@@ -234,14 +236,13 @@ bool Protocol::JogXYZ(float x, float y, float z, float xySpeed, float zSpeed, fl
 
 bool Protocol::WaitForPosition(float x, float y, float tolerance, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Core_Clock::MonotonicMs();
     if (!IsConnected())
         return false;
     bool first = true;
     for (;;) {
         // The first check always happens, also with a time-out of 0.
-        if (!first && timer.elapsed() > timeoutMs)
+        if (!first && Core_Clock::MonotonicMs() - start > timeoutMs)
             return false;
         first = false;
         QThread::msleep(50);

@@ -3,6 +3,7 @@
 #include "core/Point2.h"
 #include "core/Point3.h"
 #include "core/ToolPosition.h"
+#include "machine/device/DeviceCapabilities.h"
 #include "machine/connection/Connection.h"
 #include "ProtocolSettings.h"
 
@@ -83,6 +84,9 @@ public:
     static Protocol *Create(const QString &name);
     // The device's protocol with its "GCodeFlavor" setting as flavour.
     static Protocol *Create(UserDeviceDef *device);
+    // What toolpath generation must know of the machine behind a protocol
+    // (null: none); read from its device's settings.
+    static DeviceCapabilities CapabilitiesOf(const Protocol *protocol);
 
     // --- Connection and set-up ---
     virtual bool GetUDPPorts(unsigned short &first, unsigned short &second);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CutOrigin.h"
 #include "core/Point2.h"
+#include "core/CutOrigin.h"
 
 // The job parameters the main window fills before each generation.
 struct PROTOCOL_CUTSETTINGS {

@@ -18,8 +18,7 @@ bool ProtocolFuture::WaitFor(std::shared_future<bool> future, int ms)
 {
     if (!future.valid())
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    if (future.wait_until(deadline) != std::future_status::ready)
+    if (future.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready)
         return false;
     try {
         return future.get();

@@ -1,6 +1,7 @@
 #include "ProtocolInFlight.h"
 
-#include <QDateTime>
+#include "core/Core_Clock.h"
+
 #include <QThread>
 
 ProtocolInFlight::ProtocolInFlight(int timeoutMs)
@@ -11,7 +12,7 @@ ProtocolInFlight::ProtocolInFlight(int timeoutMs)
 void ProtocolInFlight::Increment()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_sent[QDateTime::currentMSecsSinceEpoch()] = true;
+    m_sent[Core_Clock::MonotonicMs()] = true;
 }
 
 void ProtocolInFlight::Decrement()
@@ -31,7 +32,7 @@ int ProtocolInFlight::Remaining(qint64 nowMs)
     return int(m_sent.size());
 }
 
-int ProtocolInFlight::Remaining() { return Remaining(QDateTime::currentMSecsSinceEpoch()); }
+int ProtocolInFlight::Remaining() { return Remaining(Core_Clock::MonotonicMs()); }
 
 bool ProtocolInFlight::Wait()
 {

@@ -6,7 +6,7 @@
 #include <mutex>
 
 // Sent commands still unanswered and not yet too old: one entry per send
-// time (milliseconds since the epoch; sends in one millisecond coincide).
+// time (Core_Clock monotonic milliseconds; sends in one millisecond coincide).
 class ProtocolInFlight {
 public:
     explicit ProtocolInFlight(int timeoutMs);

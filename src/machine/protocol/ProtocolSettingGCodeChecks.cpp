@@ -2,8 +2,8 @@
 
 #include "GCodeBlockManager.h"
 #include "Protocol.h"
-#include "UserDeviceDef.h"
 #include "UserGCodeBlockManager.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <memory>
 

@@ -2,12 +2,12 @@
 // the user origin and finish position, jog programs and the job frame.
 #include "Protocol_GCode.h"
 
-#include "UserDeviceDef.h"
 #include "core/Globs.h"
 #include "core/Logging.h"
 #include "core/ToolModel.h"
 #include "core/ToolState.h"
 #include "core/UnitConv.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QDebug>
 #include <QThread>

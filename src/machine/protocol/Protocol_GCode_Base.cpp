@@ -4,13 +4,13 @@
 #include "ProtocolCutSettings.h"
 #include "ProtocolMsgCallback.h"
 #include "Protocol_GCode_Thread.h"
-#include "UserDeviceDef.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/ToolModel.h"
 #include "core/ToolState.h"
 #include "core/UnitConv.h"
 #include "document/Project.h"
+#include "machine/device/UserDeviceDef.h"
 #include "preview/MotionPlannerParams.h"
 #include "services/BuildEnvUtil.h"
 #include "ui/kit/Core_Message.h"
@@ -405,6 +405,9 @@ bool Protocol_GCode_Base::SendCommandSequence(const QByteArray &text)
     if (!waitForPreviousHandOver())
         return false;
     const int savedMode = transferMode.exchange(1);
+    // A sequence streams the text alone, never the pieces of an earlier job.
+    jobPieces.clear();
+    jobPauses.clear();
     pendingCommand = text;
     handOver(true, false);
     for (int tries = 0; commandQueued.load(std::memory_order_acquire) && IsConnected(); ++tries) {
@@ -501,12 +504,33 @@ bool Protocol_GCode_Base::GetPositions(float &x, float &y, std::optional<float> 
         if (IsBusy() || !SendCommand(command, true))
             return false;
     }
+    applyLatestStatus();
     const ToolPosition position = Globs::Tool()->state()->getPosition(OriginMachine);
     x = position.x.value_or(0.0f);
     y = position.y.value_or(0.0f);
     z = position.z;
     a = position.u;
     return true;
+}
+
+void Protocol_GCode_Base::ApplyStatusReport(const MachineStatusReport &report)
+{
+    if (report.sequence <= m_appliedStatusSequence)
+        return;
+    m_appliedStatusSequence = report.sequence;
+    ToolState *state = Globs::Tool()->state();
+    state->updateWCO(report.offset, this);
+    state->updatePosition(report.work, OriginWorkpiece, this);
+    state->updatePosition(report.machine, OriginMachine, this);
+    wcoKnown = report.offsetKnown;
+    if (report.toolLengthOffset)
+        reportTLO = *report.toolLengthOffset;
+}
+
+void Protocol_GCode_Base::applyLatestStatus()
+{
+    if (streamThread && QThread::currentThread() == thread())
+        ApplyStatusReport(streamThread->LatestStatus());
 }
 
 // --- Jobs --------------------------------------------------------------------

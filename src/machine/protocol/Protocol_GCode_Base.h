@@ -1,8 +1,9 @@
 #pragma once
 
-#include "CutOrigin.h"
+#include "MachineStatusReport.h"
 #include "Protocol.h"
 #include "core/Rect2.h"
+#include "core/CutOrigin.h"
 
 #include <QByteArray>
 #include <QList>
@@ -112,6 +113,10 @@ public:
     using Protocol::GetPositions;
     bool GetPositions(float &x, float &y, std::optional<float> &z,
                       std::optional<float> &a) override;
+    // Takes a report of the stream thread on this protocol's thread: the
+    // tool state, wcoKnown and reportTLO follow it. A report older than one
+    // applied already changes nothing.
+    void ApplyStatusReport(const MachineStatusReport &report);
 
     // --- Jobs ---
     // Splits a job at its "@P" (message) and "@T" (tool probe) lines.
@@ -241,11 +246,9 @@ public:
     float reportedTravel[3] = { 0, 0, 0 };
     float safeZ = 5.0f;
 
-    // Positions from the controller's reports (x, y, z, u), written by the
-    // stream thread's parsers.
-    float reportWCO[4] = { 0, 0, 0, 0 };
-    float reportMPos[4] = { 0, 0, 0, 0 };
-    float reportWPos[4] = { 0, 0, 0, 0 };
+    // From the stream thread's reports, as ApplyStatusReport took them: the
+    // last tool length reply, and whether the tool state's work offset is
+    // one the controller reported.
     float reportTLO = 0;
     std::atomic<bool> wcoKnown { false };
 
@@ -281,4 +284,11 @@ protected:
     void handOver(bool stream, bool job);
     // Queues a real-time byte; false without a stream thread.
     bool queueRealtimeByte(unsigned char byte);
+    // Applies the stream thread's latest report at once, on this protocol's
+    // thread: a waiter that got its reply reads the tool state right after,
+    // while the queued copy of the report may still wait for this thread.
+    void applyLatestStatus();
+
+private:
+    quint64 m_appliedStatusSequence = 0;
 };

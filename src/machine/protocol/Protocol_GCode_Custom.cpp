@@ -1,25 +1,22 @@
 #include "Protocol_GCode_Custom.h"
 
 #include "GCodeBlockManager.h"
-#include "ProtocolDescriptor.h"
+#include "MachineSettingsRoutines.h"
 #include "Protocol_GCode_Thread.h"
 #include "Protocol_GCode_Thread_Grbl.h"
 #include "Protocol_GCode_Thread_Marlin.h"
 #include "Protocol_GCode_Thread_RepRap.h"
 #include "Protocol_GCode_Thread_Smoothie.h"
-#include "UserDeviceDef.h"
 #include "VarStates.h"
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 #include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/UnitConv.h"
 #include "document/Project.h"
 #include "machine/connection/Connection_Serial.h"
-#include "machine/control/Core_MachineSettings.h"
-#include "machine/webapi/Protocol_Flavor_Creality_Falcon.h"
-#include "machine/webapi/Protocol_Flavor_RRF_HTTP.h"
-#include "machine/webapi/Protocol_Flavor_WeCreat_Http.h"
+#include "machine/device/ProtocolDescriptor.h"
+#include "machine/device/UserDeviceDef.h"
 #include "operations/CutSetting.h"
 #include "operations/Cut_Cnc.h"
 #include "preview/MotionPlannerParams.h"
@@ -30,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 #include <QMutexLocker>
 
 #include <cmath>
@@ -134,21 +132,28 @@ Protocol_GCode_Custom::~Protocol_GCode_Custom()
     delete blockEngine;
 }
 
+namespace {
+
+QHash<int, Protocol_GCode_Custom::FlavorMaker> &flavorMakers()
+{
+    static QHash<int, Protocol_GCode_Custom::FlavorMaker> s_makers;
+    return s_makers;
+}
+
+} // namespace
+
+void Protocol_GCode_Custom::InstallFlavorMaker(GCodeFlavor flavor, FlavorMaker maker)
+{
+    flavorMakers().insert(int(flavor), maker);
+}
+
 Protocol *Protocol_GCode_Custom::CreateGCodeCustom(const std::optional<QString> &flavorKey)
 {
     const GCodeFlavor flavor
         = flavorKey ? UserGCodeBlockManager::StringToFlavor(*flavorKey) : GCodeFlavor_Grbl;
-    // The network flavours drive their machines through a device API.
-    switch (flavor) {
-    case GCodeFlavor_WeCreatHttp:
-        return new Protocol_Flavor_WeCreat_Http(flavor);
-    case GCodeFlavor_RRFHttp:
-        return new Protocol_Flavor_RRF_HTTP(flavor);
-    case GCodeFlavor_CrealityFalcon:
-        return new Protocol_Flavor_Creality_Falcon(flavor);
-    default:
-        return new Protocol_GCode_Custom(flavor);
-    }
+    if (const FlavorMaker maker = flavorMakers().value(int(flavor)))
+        return maker(flavor);
+    return new Protocol_GCode_Custom(flavor);
 }
 
 void Protocol_GCode_Custom::selectFlavor(const QString &key)
@@ -372,27 +377,27 @@ void Protocol_GCode_Custom::GetMachineSettingsInfo(QList<MachineSettings_Type> &
     const GCodeFlavor flavor = GetGcodeFlavor();
     // gerbil_stm keeps its own numbering: no table.
     if (customIsGrblFamily(flavor) && flavor != GCodeFlavor_GerbilStm)
-        Core_MachineSettings::GetMachineSettingsInfo_Grbl(rows);
+        MachineSettings::InfoGrbl(rows);
 }
 
 bool Protocol_GCode_Custom::GetMachineSettingsValues(QMap<int, QVariant> &values)
 {
     if (!streamThread || !customIsGrblFamily(GetGcodeFlavor()))
         return false;
-    return Core_MachineSettings::GetMachineSettingsValues_Grbl(values, this, streamThread);
+    return MachineSettings::ValuesGrbl(values, this, streamThread);
 }
 
 bool Protocol_GCode_Custom::SetMachineSettingsValues(QMap<int, QVariant> &values)
 {
     if (!streamThread || !customIsGrblFamily(GetGcodeFlavor()))
         return false;
-    return Core_MachineSettings::SetMachineSettingsValues_Grbl(values, this);
+    return MachineSettings::SetValuesGrbl(values, this);
 }
 
 void Protocol_GCode_Custom::ParseMachineConfiguration()
 {
     if (customIsGrblFamily(GetGcodeFlavor()))
-        Core_MachineSettings::ParseMachineConfiguration_Grbl(this, streamThread);
+        MachineSettings::ConfigurationGrbl(this, streamThread);
 }
 
 bool Protocol_GCode_Custom::IsReportUnitInches() const

@@ -39,6 +39,11 @@ public:
     ~Protocol_GCode_Custom() override;
 
     static Protocol *CreateGCodeCustom(const std::optional<QString> &flavorKey);
+    // The network flavours drive their machines through a device API client
+    // that lives above the protocols; they install their makers when the
+    // library loads. A flavour without a maker is made as a plain one.
+    using FlavorMaker = Protocol *(*)(GCodeFlavor flavor);
+    static void InstallFlavorMaker(GCodeFlavor flavor, FlavorMaker maker);
 
     // --- Object and device settings ---
     void SetDevicePointer(UserDeviceDef *device) override;

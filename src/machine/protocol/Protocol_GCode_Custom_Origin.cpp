@@ -5,13 +5,13 @@
 
 #include "GCodeBlockManager.h"
 #include "Protocol_GCode_Thread.h"
-#include "UserDeviceDef.h"
 #include "VarStates.h"
 #include "core/Globs.h"
 #include "core/Logging.h"
 #include "core/ToolModel.h"
 #include "core/ToolState.h"
 #include "core/UnitConv.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QDebug>
 #include <QMutexLocker>

@@ -10,7 +10,6 @@
 
 #include "GCodeBlockManager.h"
 #include "Protocol_GCode_Thread.h"
-#include "UserDeviceDef.h"
 #include "VarStates.h"
 #include "cnc/tools/CNCProbeDefinition.h"
 #include "cnc/tools/CNCProjectSetup.h"
@@ -21,6 +20,7 @@
 #include "core/ToolState.h"
 #include "core/UnitConv.h"
 #include "document/Project.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -450,7 +450,10 @@ QByteArray Protocol_GCode_Custom::GetTLOCommand(const float &tlo)
     QByteArray text;
     controlVars->Reset();
     blockEngine->Emit(QStringLiteral("tool_off"), text, controlVars, false);
-    Globs::Tool()->settings()->setToolEnabled(false, this);
+    // The text turns the tool off. The stream thread asks for it between the
+    // pieces of a job, so the switch is set on this protocol's thread.
+    QMetaObject::invokeMethod(this,
+                              [this] { Globs::Tool()->settings()->setToolEnabled(false, this); });
     controlVars->Reset();
     controlVars->SetValue(GV_Z, false, tlo);
     blockEngine->Emit(QStringLiteral("tool_offset"), text, controlVars, false);
@@ -543,7 +546,7 @@ bool Protocol_GCode_Custom::WaitForProbeParse(int count, int seconds,
             if (threadGone() || (keepGoing && !keepGoing()))
                 return false;
             if (thread->statusReply.WaitFor(kProbePollMs)) {
-                thread->PushToolPos(Globs::Tool()->state()->getPosition(OriginMachine));
+                thread->PushToolPos(thread->LatestStatus().machine);
                 return true;
             }
         } while (Core_Clock::MonotonicMs() < deadline);

@@ -3,15 +3,12 @@
 #include "ProtocolMsgCallback.h"
 #include "Protocol_GCode_Base.h"
 #include "Protocol_GCode_Custom.h"
-#include "UserDeviceDef.h"
 #include "core/Core_Clock.h"
-#include "core/Globs.h"
 #include "core/Logging.h"
 #include "core/SettingsObject.h"
-#include "core/ToolModel.h"
-#include "core/ToolState.h"
 #include "machine/connection/Connection.h"
 #include "machine/connection/Connection_Serial.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -65,6 +62,9 @@ Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base *protocol)
     m_realtime = { { char(0x18), RealtimeReset }, { '!', RealtimeHold }, { '~', RealtimeResume } };
     if (!protocol)
         return;
+    qRegisterMetaType<MachineStatusReport>();
+    connect(this, &Protocol_GCode_Thread::statusReported, protocol,
+            &Protocol_GCode_Base::ApplyStatusReport, Qt::QueuedConnection);
     isGrbl = protocol->IsGRBL();
     if (auto *custom = qobject_cast<Protocol_GCode_Custom *>(protocol)) {
         const GCodeFlavor flavor = custom->GetGcodeFlavor();
@@ -255,6 +255,47 @@ QString Protocol_GCode_Thread::DeviceType() const
     return m_deviceType;
 }
 
+MachineStatusReport Protocol_GCode_Thread::LatestStatus() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_status;
+}
+
+void Protocol_GCode_Thread::publishStatus(const ToolPosition &machine, const ToolPosition &work,
+                                          const ToolPosition &offset)
+{
+    MachineStatusReport report;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_status.machine.update(machine);
+        m_status.work.update(work);
+        m_status.offset.update(offset);
+        m_status.offsetKnown = m_offsetKnown;
+        ++m_status.sequence;
+        report = m_status;
+    }
+    emit statusReported(report);
+}
+
+void Protocol_GCode_Thread::publishToolLength(float offset)
+{
+    MachineStatusReport report;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_status.toolLengthOffset = offset;
+        ++m_status.sequence;
+        report = m_status;
+    }
+    emit statusReported(report);
+}
+
+void Protocol_GCode_Thread::runOnProtocolThread(void (Protocol_GCode_Base::*hook)())
+{
+    Protocol_GCode_Base *target = protocol;
+    QMetaObject::invokeMethod(
+        target, [target, hook] { (target->*hook)(); }, Qt::QueuedConnection);
+}
+
 bool Protocol_GCode_Thread::AcceptStatus(QByteArray &line, bool &unhandled)
 {
     ParseStatus(line);
@@ -276,7 +317,7 @@ void Protocol_GCode_Thread::checkDeviceOriginFromHomePos(bool &configurationCurr
     }
     if (disabled || !protocol->commandOk.load(std::memory_order_acquire))
         return;
-    const ToolPosition position = Globs::Tool()->state()->getPosition(OriginMachine);
+    const ToolPosition position = LatestStatus().machine;
     const float x = position.x.value_or(0.0f);
     const float y = position.y.value_or(0.0f);
     const bool xZero = std::fabs(x) < 0.00001f;
@@ -284,8 +325,7 @@ void Protocol_GCode_Thread::checkDeviceOriginFromHomePos(bool &configurationCurr
     if (xZero || yZero) {
         // The homed position does not tell the corner: read the settings
         // again and let the machine configuration decide.
-        protocol->pendingCommand = "$$\n";
-        SendCommand();
+        SendCommand("$$\n");
         threadSleep(40);
         configurationCurrent = false;
         return;
@@ -370,7 +410,8 @@ void Protocol_GCode_Thread::resetConnectionState()
     SendStatusUpdate(QStringLiteral("Disconnecting..."));
     identified = false;
     responsive = false;
-    protocol->wcoKnown = false;
+    m_offsetKnown = false;
+    publishStatus(ToolPosition(), ToolPosition(), ToolPosition());
 }
 
 void Protocol_GCode_Thread::run()
@@ -527,8 +568,7 @@ void Protocol_GCode_Thread::handshakeStep()
     auto send = [this](const char *log, const QByteArray &text) {
         if (DoLogging.load())
             qDebug() << log;
-        protocol->pendingCommand = text;
-        SendCommand();
+        SendCommand(text);
     };
     switch (startupStep.load()) {
     case 0:
@@ -554,11 +594,11 @@ void Protocol_GCode_Thread::handshakeStep()
         break;
     case 2:
         if (protocol->SupportsMachineSettings())
-            protocol->ParseMachineConfiguration();
+            runOnProtocolThread(&Protocol_GCode_Base::ParseMachineConfiguration);
         startupStep = 3;
         break;
     case 3:
-        protocol->OnConnected();
+        runOnProtocolThread(&Protocol_GCode_Base::OnConnected);
         startupStep = HandshakeDone;
         if (protocol->homeOnStartup)
             homeAtConnect();
@@ -657,8 +697,13 @@ void Protocol_GCode_Thread::FetchStatus(int timeoutMs)
 
 void Protocol_GCode_Thread::SendCommand()
 {
-    takeHandOver();
     const QByteArray text = protocol->pendingCommand;
+    SendCommand(text);
+}
+
+void Protocol_GCode_Thread::SendCommand(const QByteArray &text)
+{
+    takeHandOver();
     if (IsImmediateCommand(text)) {
         if (connection) {
             connection->Flush(1);
@@ -780,8 +825,7 @@ void Protocol_GCode_Thread::checkBanner(const QByteArray &line)
         const QStringList parts = type.split(QLatin1Char('.'));
         if (parts.size() >= 3 && parts[0].compare(QLatin1String("v1"), Qt::CaseInsensitive) != 0
             && parts[1] == QLatin1String("32")) {
-            protocol->pendingCommand = "$I\n";
-            SendCommand();
+            SendCommand("$I\n");
         }
         return;
     }
@@ -846,8 +890,7 @@ void Protocol_GCode_Thread::checkHandshakeReply(const QByteArray &line)
         if (startupStep.load() < HandshakeDone && !m_alarmSeen && !m_jobCutOff) {
             if (DoLogging.load())
                 qDebug() << "issuing unlock";
-            protocol->pendingCommand = "$X\n";
-            SendCommand();
+            SendCommand("$X\n");
         } else {
             message(1,
                     threadTr("The controller is locked. Home the machine or unlock it once "
@@ -989,8 +1032,7 @@ bool Protocol_GCode_Thread::ParseCommandResult(QByteArray &line, bool showOk, bo
                 if (echo)
                     message(0, line);
                 echo = false;
-                protocol->pendingCommand = QByteArray(1, char(0x18));
-                SendCommand();
+                SendCommand(QByteArray(1, char(0x18)));
             } else {
                 resetRequired = true;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineStatusReport.h"
 #include "ProtocolFuture.h"
 #include "core/ToolPosition.h"
 
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 
 class Connection;
 class Protocol_GCode_Base;
@@ -21,9 +23,12 @@ class Protocol_GCode_Base;
 // handshake, then loops taking the protocol's hand-overs (one command, a
 // command sequence or a job) from the shared fields of Protocol_GCode_Base,
 // polling the position and reading every reply line. It reports through
-// the protocol's message sink and through flags and values that the GUI
-// thread only reads. Real-time bytes (feed hold, resume, reset, overrides)
-// reach it through a small queue and bypass any running stream.
+// the protocol's message sink, through statusReported (queued to the
+// protocol's thread, which applies it) and through atomic flags that the
+// GUI thread only reads; it never writes the protocol's own objects, and
+// the protocol hooks that do run on the protocol's thread. Real-time bytes
+// (feed hold, resume, reset, overrides) reach it through a small queue and
+// bypass any running stream.
 //
 // A controller family's thread derives from it for its reply parsers. Every
 // wait is bounded and watches stopRequested, so Release stops it by its flag.
@@ -93,6 +98,10 @@ public:
     void AppendCapture(const QByteArray &line);
     void ClearCaptureBuffer();
 
+    // The thread's merged view of the reports, as last published; sequence
+    // 0 before the first. For waiters that need the answer at once.
+    MachineStatusReport LatestStatus() const;
+
     // Called on the GUI thread by the homing command: the next Idle report
     // deduces the machine's origin corner from the homed position.
     void sentHomeCommand(bool originDetectionDisabled);
@@ -113,6 +122,9 @@ public:
     void SendImmediateCommands();
     // Sends the protocol's pending command; returns after writing.
     virtual void SendCommand();
+    // Sends a command of the thread's own (handshake, unlock, abort), the
+    // same way, without touching the protocol's hand-over.
+    void SendCommand(const QByteArray &text);
     // Reads and handles every reply line that is waiting.
     void GetCommandResult();
     // Classifies and reports one reply line; true when it ends a command
@@ -122,8 +134,8 @@ public:
 
     // --- Job streaming ---
     void StartStream();
-    void StreamCommand();
-    void StreamCommand_PingPong();
+    void StreamCommand(const QByteArray &piece);
+    void StreamCommand_PingPong(const QByteArray &piece);
     void CheckIncomingStreamResults(QByteArray &line, QQueue<int> &inFlight, int &bytesInFlight,
                                     int &replyCount, int &okCount);
     // Waits for the reply to one line of a send-and-wait stream; true on ok.
@@ -187,6 +199,11 @@ public:
     // Stores a reported X or Y through the protocol's output transform.
     void SetReportedXY(ToolPosition &position, bool isX, float value) const;
 
+signals:
+    // Every status report and tool length reply, as a value; the protocol
+    // takes it queued, on its own thread.
+    void statusReported(const MachineStatusReport &report);
+
 protected:
     void run() override;
 
@@ -208,6 +225,14 @@ protected:
     // Writes every byte unless the link drops or the thread is stopped;
     // false when something was left unsent.
     bool writeAll(const QByteArray &data);
+    // Merges what a report told (absent axes change nothing) into the
+    // thread's view and publishes the view.
+    void publishStatus(const ToolPosition &machine, const ToolPosition &work,
+                       const ToolPosition &offset);
+    void publishToolLength(float offset);
+    // Queues a protocol hook that changes the protocol's own objects (its
+    // device, settings or hand-over) to the protocol's thread.
+    void runOnProtocolThread(void (Protocol_GCode_Base::*hook)());
     void message(int code, const QString &text);
     void message(int code, const QByteArray &text);
     void applyRealtimeBits(const QByteArray &sent);
@@ -228,13 +253,20 @@ protected:
     bool stopping() const;
     bool linkUp() const;
 
-    mutable QMutex m_mutex; // the queue, the table, the capture buffer and the settings
+    mutable QMutex m_mutex; // the queue, the table, the capture buffer, the settings, the status
     QByteArray m_immediate;
     RealtimeTable m_realtime;
     QByteArray m_capture;
     QMap<int, float> m_controllerSettings;
     QList<ToolPosition> m_toolPositions;
     QString m_deviceType;
+    MachineStatusReport m_status;
+    // The controller gave the work offset since the link came up; the
+    // thread alone reads and writes it.
+    bool m_offsetKnown = false;
+    // The tool length reference of the running job: the first touch since
+    // the tool state's probes were reset, as the job's first probe found it.
+    std::optional<float> m_jobProbeReference;
 
     qint64 m_pollStart = -1; // -1: not running
     qint64 m_settleStart = 0;

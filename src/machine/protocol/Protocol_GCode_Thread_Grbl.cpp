@@ -1,9 +1,6 @@
 #include "Protocol_GCode_Thread_Grbl.h"
 
 #include "Protocol_GCode_Base.h"
-#include "core/Globs.h"
-#include "core/ToolModel.h"
-#include "core/ToolState.h"
 #include "machine/connection/AtofNoLocale.h"
 
 #include <QStringList>
@@ -153,32 +150,32 @@ void Protocol_GCode_Thread_Grbl::ParseStatus(QByteArray &line)
                 values[i] *= 25.4f;
         return parsed;
     };
+    float *m = m_machine;
+    float *w = m_work;
+    float *c = m_offset;
     for (const QString &field : std::as_const(fields)) {
         if (field.startsWith(QLatin1String("mpos:"), Qt::CaseInsensitive)) {
-            machine = scaled(protocol->reportMPos, ParseFloatsInto(field, protocol->reportMPos));
+            machine = scaled(m, ParseFloatsInto(field, m));
         } else if (field.startsWith(QLatin1String("wpos:"), Qt::CaseInsensitive)) {
-            work = scaled(protocol->reportWPos, ParseFloatsInto(field, protocol->reportWPos));
+            work = scaled(w, ParseFloatsInto(field, w));
         } else if (field.startsWith(QLatin1String("WCO:"), Qt::CaseInsensitive)) {
-            offset = scaled(protocol->reportWCO, ParseFloatsInto(field, protocol->reportWCO));
+            offset = scaled(c, ParseFloatsInto(field, c));
             if (offset)
-                protocol->wcoKnown = true;
+                m_offsetKnown = true;
         }
     }
-    float *m = protocol->reportMPos;
-    float *w = protocol->reportWPos;
-    float *c = protocol->reportWCO;
-    if (protocol->wcoKnown && machine && !work) {
+    if (m_offsetKnown && machine && !work) {
         for (int i = 0; i < 4; ++i)
             w[i] = m[i] - c[i];
         work = true;
-    } else if (protocol->wcoKnown && work && !machine) {
+    } else if (m_offsetKnown && work && !machine) {
         for (int i = 0; i < 4; ++i)
             m[i] = w[i] + c[i];
         machine = true;
-    } else if (!protocol->wcoKnown && machine && work) {
+    } else if (!m_offsetKnown && machine && work) {
         for (int i = 0; i < 4; ++i)
             c[i] = m[i] - w[i];
-        protocol->wcoKnown = true;
+        m_offsetKnown = true;
         offset = true;
     }
     auto transformed = [this](const float *v) {
@@ -188,18 +185,13 @@ void Protocol_GCode_Thread_Grbl::ParseStatus(QByteArray &line)
             std::swap(x, y);
         return ToolPosition(x, y, v[2], v[3]);
     };
-    ToolState *state = Globs::Tool()->state();
-    if (offset)
-        state->updateWCO(transformed(c), this);
-    if (work)
-        state->updatePosition(transformed(w), OriginWorkpiece, this);
-    if (machine)
-        state->updatePosition(transformed(m), OriginMachine, this);
+    publishStatus(machine ? transformed(m) : ToolPosition(), work ? transformed(w) : ToolPosition(),
+                  offset ? transformed(c) : ToolPosition());
     if (machineState.load() == 1) {
         bool configurationCurrent = true;
         checkDeviceOriginFromHomePos(configurationCurrent);
         if (!configurationCurrent)
-            protocol->ParseMachineConfiguration();
+            runOnProtocolThread(&Protocol_GCode_Base::ParseMachineConfiguration);
     }
 }
 
@@ -227,5 +219,5 @@ void Protocol_GCode_Thread_Grbl::ParseTLO(QByteArray &line)
         body.chop(1);
     float value = 0;
     if (grblReadFloat(body, value))
-        protocol->reportTLO = value;
+        publishToolLength(value);
 }

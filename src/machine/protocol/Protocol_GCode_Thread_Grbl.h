@@ -11,7 +11,7 @@
 // ("<Idle|MPos:...|WCO:...>"), probe replies ("[PRB:x,y,z:1]") and tool
 // length replies ("[TLO:z]"). Positions in inch reports ($13=1) are turned
 // into millimetres; the machine, work and offset frames complete each
-// other and are published to the tool state through the output transform.
+// other and are published through the output transform.
 class Protocol_GCode_Thread_Grbl : public Protocol_GCode_Thread {
     Q_OBJECT
 
@@ -38,4 +38,11 @@ public:
 
     // State name -> code, compared case-insensitively by prefix.
     static const QMap<QByteArray, int> &statusStates();
+
+private:
+    // The last reported x, y, z, u of each frame in millimetres, before the
+    // output transform: a report may give one frame and the offset.
+    float m_machine[4] = { 0, 0, 0, 0 };
+    float m_work[4] = { 0, 0, 0, 0 };
+    float m_offset[4] = { 0, 0, 0, 0 };
 };

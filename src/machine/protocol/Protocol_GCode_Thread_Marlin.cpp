@@ -1,9 +1,6 @@
 #include "Protocol_GCode_Thread_Marlin.h"
 
 #include "Protocol_GCode_Base.h"
-#include "core/Globs.h"
-#include "core/ToolModel.h"
-#include "core/ToolState.h"
 
 Protocol_GCode_Thread_Marlin::Protocol_GCode_Thread_Marlin(Protocol_GCode_Base *protocol)
     : Protocol_GCode_Thread(protocol)
@@ -34,5 +31,6 @@ void Protocol_GCode_Thread_Marlin::ParseStatus(QByteArray &line)
             SetReportedXY(position, axis == 'X', value);
         }
     }
-    Globs::Tool()->state()->updateAllPositions(position, this);
+    // The controller reports one frame: both show it.
+    publishStatus(position, position, ToolPosition());
 }

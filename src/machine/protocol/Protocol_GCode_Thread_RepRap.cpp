@@ -1,9 +1,6 @@
 #include "Protocol_GCode_Thread_RepRap.h"
 
 #include "Protocol_GCode_Base.h"
-#include "core/Globs.h"
-#include "core/ToolModel.h"
-#include "core/ToolState.h"
 
 Protocol_GCode_Thread_RepRap::Protocol_GCode_Thread_RepRap(Protocol_GCode_Base *protocol)
     : Protocol_GCode_Thread(protocol)
@@ -93,11 +90,8 @@ void Protocol_GCode_Thread_RepRap::ParseStatus(QByteArray &line)
             break;
         }
     }
-    ToolState *state = Globs::Tool()->state();
-    if (machineSeen) {
-        state->updatePosition(work, OriginWorkpiece, this);
-        state->updatePosition(machine, OriginMachine, this);
-    } else {
-        state->updateAllPositions(work, this);
-    }
+    if (machineSeen)
+        publishStatus(machine, work, ToolPosition());
+    else
+        publishStatus(work, work, ToolPosition());
 }

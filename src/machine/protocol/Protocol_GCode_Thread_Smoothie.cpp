@@ -2,9 +2,6 @@
 
 #include "Protocol_GCode_Base.h"
 #include "Protocol_GCode_Thread_Grbl.h"
-#include "core/Globs.h"
-#include "core/ToolModel.h"
-#include "core/ToolState.h"
 
 #include <QStringList>
 
@@ -16,8 +13,9 @@ Protocol_GCode_Thread_Smoothie::Protocol_GCode_Thread_Smoothie(Protocol_GCode_Ba
 void Protocol_GCode_Thread_Smoothie::ParseStatus(QByteArray &line)
 {
     const QStringList fields = Protocol_GCode_Thread_Grbl::StatusFields(line);
-    ToolState *state = Globs::Tool()->state();
     ToolPosition position; // reused across fields, as the controller's frames share axes
+    ToolPosition machine;
+    ToolPosition work;
     for (const QString &field : std::as_const(fields)) {
         OriginType frame;
         if (field.startsWith(QLatin1String("mpos:"), Qt::CaseInsensitive))
@@ -29,8 +27,11 @@ void Protocol_GCode_Thread_Smoothie::ParseStatus(QByteArray &line)
         QStringList items = field.mid(5).split(QLatin1Char(','));
         for (QString &item : items)
             item = Protocol_GCode_Thread_Grbl::CleanItem(item);
-        if (items.size() < 2)
-            return; // a broken report: nothing after it is trusted
+        if (items.size() < 2) {
+            // A broken report: nothing after it is trusted.
+            publishStatus(machine, work, ToolPosition());
+            return;
+        }
         float value = 0;
         if (ReadReplyNumber(items[0].toLatin1(), value))
             SetReportedXY(position, true, value);
@@ -40,8 +41,9 @@ void Protocol_GCode_Thread_Smoothie::ParseStatus(QByteArray &line)
             position.z = value;
         if (items.size() > 3 && ReadReplyNumber(items[3].toLatin1(), value))
             position.u = value;
-        state->updatePosition(position, frame, this);
+        (frame == OriginMachine ? machine : work).update(position);
     }
+    publishStatus(machine, work, ToolPosition());
     bool configurationCurrent = true;
     checkDeviceOriginFromHomePos(configurationCurrent);
 }

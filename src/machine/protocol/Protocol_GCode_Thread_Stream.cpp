@@ -5,7 +5,7 @@
 
 #include "ProtocolMsgCallback.h"
 #include "Protocol_GCode_Base.h"
-#include "app/PlatformHelpers.h"
+#include "settings/PlatformHelpers.h"
 #include "cnc/tools/CNCProbeDefinition.h"
 #include "core/Core_Clock.h"
 #include "core/Engine.h"
@@ -150,6 +150,7 @@ void Protocol_GCode_Thread::StartStream()
     previousPiecesTime = 0;
     jobTotalBytes = 0;
     jobDoneBytes = 0;
+    m_jobProbeReference.reset();
     if (DoLogging.load())
         qDebug() << "SS: Command Count: " << pieces.size();
     for (const QByteArray &piece : std::as_const(pieces))
@@ -192,8 +193,6 @@ void Protocol_GCode_Thread::StartStream()
     }
     protocol->waitingAtPause = false;
     protocol->abortAtPause = false;
-    protocol->jobPieces.clear();
-    protocol->jobPauses.clear();
     m_jobCutOff = !completed;
     if (!completed)
         protocol->commandOk.store(false, std::memory_order_release);
@@ -205,15 +204,14 @@ void Protocol_GCode_Thread::StartStream()
 
 void Protocol_GCode_Thread::streamPiece(const QByteArray &piece)
 {
-    protocol->pendingCommand = piece;
     if (transferMode != 0) {
         if (DoLogging.load())
             qDebug() << "Got stream - sending synchronous";
-        StreamCommand_PingPong();
+        StreamCommand_PingPong(piece);
     } else {
         if (DoLogging.load())
             qDebug() << "Got stream - sending asynchronous";
-        StreamCommand();
+        StreamCommand(piece);
     }
 }
 
@@ -281,10 +279,18 @@ bool Protocol_GCode_Thread::runToolLengthProbe()
     ToolPosition touch;
     if (!probed || !PopToolPos(touch) || !touch.z.has_value())
         return fail(streamTr("The tool length probe reported no position."));
-    ToolState *state = Globs::Tool()->state();
-    state->updateProbe(touch, this);
+    // The offset is measured against the first touch since the tool state's
+    // probes were reset. The state takes this touch only when the protocol's
+    // thread gets to it, so within a job the thread keeps the reference.
+    if (!m_jobProbeReference)
+        m_jobProbeReference = Globs::Tool()->state()->getReferenceProbe().z.value_or(*touch.z);
+    const float toolLengthOffset = *touch.z - *m_jobProbeReference;
+    Protocol_GCode_Base *target = protocol;
+    QMetaObject::invokeMethod(
+        target, [target, touch] { Globs::Tool()->state()->updateProbe(touch, target); },
+        Qt::QueuedConnection);
     ClearToolPos();
-    const QByteArray command = protocol->GetTLOCommand(state->getTLO());
+    const QByteArray command = protocol->GetTLOCommand(toolLengthOffset);
     if (DoLogging.load())
         qDebug() << "Set TLO: " << command;
     streamPiece(command);
@@ -305,15 +311,11 @@ void Protocol_GCode_Thread::abortSequence()
     if (DoLogging.load())
         qDebug() << "User abort";
     threadSleep(200);
-    protocol->pendingCommand = protocol->GetAbortCommand();
-    SendCommand();
+    SendCommand(protocol->GetAbortCommand());
     threadSleep(200);
-    protocol->pendingCommand = protocol->GetLaserOnOffCommand(false, true);
-    SendCommand();
-    if (protocol->SupportsOverrides()) {
-        protocol->pendingCommand = protocol->GetClearOverridesCommand();
-        SendCommand();
-    }
+    SendCommand(protocol->GetLaserOnOffCommand(false, true));
+    if (protocol->SupportsOverrides())
+        SendCommand(protocol->GetClearOverridesCommand());
     connectionState = CommConnected;
 }
 
@@ -361,7 +363,7 @@ void Protocol_GCode_Thread::endPiece(bool reachedEnd, bool halted, bool allAckno
 
 // --- Buffered streaming ------------------------------------------------------------
 
-void Protocol_GCode_Thread::StreamCommand()
+void Protocol_GCode_Thread::StreamCommand(const QByteArray &piece)
 {
     connection = protocol->connection;
     const PieceTexts texts = beginPiece();
@@ -373,7 +375,6 @@ void Protocol_GCode_Thread::StreamCommand()
     if (connection && connection->GetSendBufferSize() > 0)
         window = std::min(window, connection->GetSendBufferSize());
 
-    const QByteArray piece = protocol->pendingCommand;
     QQueue<int> inFlight;
     int bytesInFlight = 0;
     int linesSent = 0;
@@ -536,7 +537,7 @@ void Protocol_GCode_Thread::CheckIncomingStreamResults(QByteArray &line, QQueue<
 
 // --- Send-and-wait -----------------------------------------------------------------
 
-void Protocol_GCode_Thread::StreamCommand_PingPong()
+void Protocol_GCode_Thread::StreamCommand_PingPong(const QByteArray &piece)
 {
     const PieceTexts texts = beginPiece();
     StreamPiece state(texts.pause, texts.resume, texts.toolOff, texts.toolOn);
@@ -548,7 +549,6 @@ void Protocol_GCode_Thread::StreamCommand_PingPong()
     CZ_AllowSleeping(false);
     state.start = Core_Clock::MonotonicMs();
     jobTime = 0;
-    const QByteArray piece = protocol->pendingCommand;
     qsizetype pos = 0;
     int lineIndex = 0;
     int sent = 0;

@@ -1,9 +1,9 @@
 #include "Protocol_GRBL.h"
 
+#include "MachineSettingsRoutines.h"
 #include "Protocol_GCode_Thread_Grbl.h"
 #include "core/SettingsObject.h"
 #include "machine/connection/Connection_Serial.h"
-#include "machine/control/Core_MachineSettings.h"
 #include "preview/MotionPlannerParams.h"
 
 namespace {
@@ -45,22 +45,22 @@ bool Protocol_GRBL::IsReportUnitInches()
 
 void Protocol_GRBL::GetMachineSettingsInfo(QList<MachineSettings_Type> &rows)
 {
-    Core_MachineSettings::GetMachineSettingsInfo_Grbl(rows);
+    MachineSettings::InfoGrbl(rows);
 }
 
 bool Protocol_GRBL::GetMachineSettingsValues(QMap<int, QVariant> &values)
 {
-    return Core_MachineSettings::GetMachineSettingsValues_Grbl(values, this, streamThread);
+    return MachineSettings::ValuesGrbl(values, this, streamThread);
 }
 
 bool Protocol_GRBL::SetMachineSettingsValues(QMap<int, QVariant> &values)
 {
-    return Core_MachineSettings::SetMachineSettingsValues_Grbl(values, this);
+    return MachineSettings::SetValuesGrbl(values, this);
 }
 
 void Protocol_GRBL::ParseMachineConfiguration()
 {
-    Core_MachineSettings::ParseMachineConfiguration_Grbl(this, streamThread);
+    MachineSettings::ConfigurationGrbl(this, streamThread);
 }
 
 bool Protocol_GRBL::ReadSimulationValues(MotionPlannerParams &params)

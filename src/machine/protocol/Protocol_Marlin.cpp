@@ -1,10 +1,10 @@
 #include "Protocol_Marlin.h"
 
+#include "MachineSettingsRoutines.h"
 #include "Protocol_GCode_Thread_Marlin.h"
 #include "core/Globs.h"
 #include "core/SettingsObject.h"
 #include "core/UnitConv.h"
-#include "machine/control/Core_MachineSettings.h"
 
 #include <cmath>
 
@@ -75,17 +75,17 @@ bool Protocol_Marlin::IsReportUnitInches()
 
 void Protocol_Marlin::GetMachineSettingsInfo(QList<MachineSettings_Type> &rows)
 {
-    Core_MachineSettings::GetMachineSettingsInfo_Marlin(rows);
+    MachineSettings::InfoMarlin(rows);
 }
 
 bool Protocol_Marlin::GetMachineSettingsValues(QMap<int, QVariant> &values)
 {
-    return Core_MachineSettings::GetMachineSettingsValues_Marlin(values, this, streamThread);
+    return MachineSettings::ValuesMarlin(values, this, streamThread);
 }
 
 bool Protocol_Marlin::SetMachineSettingsValues(QMap<int, QVariant> &values)
 {
-    return Core_MachineSettings::SetMachineSettingsValues_Marlin(values, this, jogPrecision);
+    return MachineSettings::SetValuesMarlin(values, this, jogPrecision);
 }
 
 QByteArray Protocol_Marlin::MarlinOnCommand(float power, int decimals)

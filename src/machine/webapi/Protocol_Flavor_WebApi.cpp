@@ -1,6 +1,10 @@
 #include "Protocol_Flavor_WebApi.h"
 
-#include "machine/connection/Connection_WebApi.h"
+#include "Protocol_Flavor_Creality_Falcon.h"
+#include "Protocol_Flavor_RRF_HTTP.h"
+#include "Protocol_Flavor_WeCreat_Http.h"
+
+#include "Connection_WebApi.h"
 
 #include <QDebug>
 
@@ -22,3 +26,20 @@ bool Protocol_Flavor_WebApi::Init()
     }
     return Protocol_GCode_Custom::Init();
 }
+
+namespace {
+
+template<class Flavor> Protocol *makeWebApiFlavor(GCodeFlavor flavor) { return new Flavor(flavor); }
+
+// The configurable protocol's factory makes these flavours through the makers.
+const bool s_webApiFlavorsInstalled = [] {
+    Protocol_GCode_Custom::InstallFlavorMaker(GCodeFlavor_WeCreatHttp,
+                                              makeWebApiFlavor<Protocol_Flavor_WeCreat_Http>);
+    Protocol_GCode_Custom::InstallFlavorMaker(GCodeFlavor_RRFHttp,
+                                              makeWebApiFlavor<Protocol_Flavor_RRF_HTTP>);
+    Protocol_GCode_Custom::InstallFlavorMaker(GCodeFlavor_CrealityFalcon,
+                                              makeWebApiFlavor<Protocol_Flavor_Creality_Falcon>);
+    return true;
+}();
+
+} // namespace

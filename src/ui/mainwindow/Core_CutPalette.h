@@ -22,4 +22,9 @@ QList<CutSetting *> GetCutSettings(bool imageKind);
 void SetActiveCutButton(int index);
 int ActiveCutButton();
 
+// Makes this palette the one the cut index and priority records ask. Done
+// once as the library loads; a test that took the palette away calls it to
+// put it back.
+void Install();
+
 } // namespace Core_CutPalette

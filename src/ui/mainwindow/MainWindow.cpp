@@ -1,9 +1,9 @@
 #include "MainWindow.h"
 
-#include "app/DebugLog.h"
+#include "settings/DebugLog.h"
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
-#include "core/Core_MainSelection.h"
+#include "document/Core_MainSelection.h"
 #include "core/LaserEvent.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Selection.h"
+#include "document/Selection.h"
 
 #include <QFlags>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "ShapeMakerTool.h"
 
 #include "undo/UndoSystem.h"
-#include "undo/UndoToolRecords.h"
+#include "ui/tools/UndoToolRecords.h"
 
 ShapeMakerTool *ShapeMakerTool::pActive = nullptr;
 int ShapeMakerTool::lastSession = 0;

@@ -1,7 +1,7 @@
 #include "ProtocolSettingsUI.h"
 
 #include "machine/protocol/Protocol.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "QNumEntry.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "cnc/tools/CNCProjectSetup.h"
 
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

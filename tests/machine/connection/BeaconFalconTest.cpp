@@ -1,8 +1,8 @@
 #include "machine/connection/BeaconFalcon.h"
 
 #include "BeaconTestKit.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 using namespace BeaconTest;
 

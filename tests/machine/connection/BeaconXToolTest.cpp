@@ -2,7 +2,7 @@
 
 #include "BeaconTestKit.h"
 #include "machine/connection/BeaconAes.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,14 +1,14 @@
 #include "machine/connection/Connection_Serial.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "machine/connection/Connection_Serial_Async.h"
 
+#include "ManualClock.h"
 #include "SocatPty.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QSerialPort>
 
 namespace {
@@ -130,15 +130,15 @@ TEST_F(SerialExcludeTest, ExcludeFileIsImportedOnceAndMovedAside)
 
 TEST_F(SerialPtyTest, SendStoresWhatTheTransmitRingTakes)
 {
+    OstraneTest::ManualClock clock;
     Connection_Serial_Async serial;
     const QByteArray bytes(10000, 'x');
     EXPECT_EQ(serial.Send(bytes.constData(), int(bytes.size())), 8192);
     EXPECT_EQ(serial.GetSendBufferSize(), 8192);
     EXPECT_EQ(serial.GetReceiveBufferSize(), 2048);
-    QElapsedTimer timer;
-    timer.start();
-    serial.Flush(100); // not connected: returns at once
-    EXPECT_LT(timer.elapsed(), 500);
+    // The ring has no room for 100 bytes, and nothing drains it.
+    EXPECT_TRUE(OstraneTest::ReturnsWhileTheClockStandsStill(clock, [&] { serial.Flush(100); }))
+        << "not connected: returns at once";
 }
 
 TEST_F(SerialPtyTest, LinesFlowBothWaysAndTheLinkComesBackWithoutReplay)
@@ -175,6 +175,18 @@ TEST_F(SerialPtyTest, LinesFlowBothWaysAndTheLinkComesBackWithoutReplay)
     EXPECT_EQ(m_pty->readAll(), QByteArray("fresh\n"));
 }
 
+// The I/O thread tells which port it opened as a value, through the
+// connection's event loop; the next connect tries that port first.
+TEST_F(SerialPtyTest, TheOpenedPortReachesTheConnectionThroughItsEventLoop)
+{
+    Connection_Serial_Async serial;
+    serial.enableDTR = true;
+    ASSERT_TRUE(serial.Connect(3000));
+    EXPECT_TRUE(serial.lastPortName.isEmpty()) << "the I/O thread wrote the connection's member";
+    ASSERT_TRUE(OstraneTest::waitUntil([&] { return !serial.lastPortName.isEmpty(); }));
+    EXPECT_EQ(serial.lastPortName, m_pty->devicePath());
+}
+
 TEST_F(SerialPtyTest, NoisyPeerWithoutLineEndsCannotStallTheLink)
 {
     Connection_Serial_Async serial;
@@ -195,10 +207,16 @@ TEST_F(SerialPtyTest, PortHeldElsewhereSetsBusyAndFailsAfterOneAttempt)
 
     Connection_Serial_Async serial;
     serial.SetTargetPort(m_pty->devicePath());
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(serial.Connect(1500));
-    EXPECT_LT(timer.elapsed(), 1000); // one attempt, not the whole time-out
+    {
+        // Nothing reads the clock once this goes: the thread is between
+        // attempts to open the port.
+        OstraneTest::ManualClock clock;
+        bool connected = true;
+        EXPECT_TRUE(OstraneTest::ReturnsWhileTheClockStandsStill(clock, [&] {
+            connected = serial.Connect(1500);
+        })) << "one attempt, not the whole time-out";
+        EXPECT_FALSE(connected);
+    }
     EXPECT_TRUE(serial.busy);
 
     holder.close();

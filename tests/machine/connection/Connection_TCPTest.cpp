@@ -1,8 +1,10 @@
 #include "machine/connection/Connection_TCP.h"
 
+#include "ManualClock.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -62,20 +64,42 @@ quint16 closedPort()
 
 } // namespace
 
+// The I/O thread looks the name up and hands what it found to the
+// connection as a value, through the connection's event loop; an answer
+// about a target the connection no longer has is dropped.
+TEST(ConnectionTCPTest, ALookupReachesTheConnectionThroughItsEventLoop)
+{
+    TcpPeer peer;
+    ASSERT_TRUE(peer.listen());
+    Connection_TCP tcp;
+    tcp.SetTargetPorts(1, peer.port());
+    tcp.SetTargetAddress(QStringLiteral("localhost"));
+    ASSERT_TRUE(tcp.Connect(3000));
+    EXPECT_TRUE(tcp.ResolvedAddress().isNull()) << "the I/O thread wrote the connection's member";
+    ASSERT_TRUE(OstraneTest::waitUntil([&] { return !tcp.ResolvedAddress().isNull(); }));
+    EXPECT_EQ(tcp.ResolvedAddress(), QHostAddress(QHostAddress::LocalHost));
+
+    tcp.SetTargetAddress(QStringLiteral("localhost"));
+    ASSERT_TRUE(tcp.Connect(3000));
+    tcp.SetTargetAddress(QStringLiteral("127.0.0.1"));
+    QCoreApplication::sendPostedEvents(&tcp, QEvent::MetaCall);
+    EXPECT_TRUE(tcp.ResolvedAddress().isNull());
+}
+
 TEST(ConnectionTCPTest, ConnectToAClosedPortFailsAfterItsTime)
 {
+    OstraneTest::ManualClock clock; // outlives the connection's thread
     Connection_TCP tcp;
     tcp.SetTargetPorts(1, closedPort());
     tcp.SetTargetAddress(QStringLiteral("127.0.0.1"));
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(tcp.Connect(1000));
-    EXPECT_GE(timer.elapsed(), 1000);
-    EXPECT_LT(timer.elapsed(), 2500);
-    QElapsedTimer release;
-    release.start();
-    tcp.Release();
-    EXPECT_LT(release.elapsed(), 1000); // its waits are sliced, so it stops promptly
+    bool connected = true;
+    const OstraneTest::TimeOutRun run
+        = OstraneTest::RunToTheTimeOut(clock, 1000, [&] { connected = tcp.Connect(1000); });
+    EXPECT_FALSE(connected);
+    EXPECT_FALSE(run.returnedBeforeTheLimit) << "a refusal is retried until the time is up";
+    EXPECT_TRUE(run.returnedAtTheLimit);
+    // The thread's waits watch the stop request, not their time limits.
+    EXPECT_TRUE(OstraneTest::ReturnsWhileTheClockStandsStill(clock, [&] { tcp.Release(); }));
 }
 
 TEST(ConnectionTCPTest, BytesArriveInOrderAndAReconnectionReplaysNothing)
@@ -118,13 +142,13 @@ TEST(ConnectionTCPTest, BytesArriveInOrderAndAReconnectionReplaysNothing)
 
 TEST(ConnectionTCPTest, RingsBoundWhatIsQueued)
 {
+    OstraneTest::ManualClock clock;
     Connection_TCP tcp;
     const QByteArray bytes(40000, 'q');
     EXPECT_EQ(tcp.Send(bytes.constData(), int(bytes.size())), 32768);
-    QElapsedTimer timer;
-    timer.start();
-    tcp.Flush(100); // not connected: at once
-    EXPECT_LT(timer.elapsed(), 500);
+    // The ring has no room for 100 bytes, and nothing drains it.
+    EXPECT_TRUE(OstraneTest::ReturnsWhileTheClockStandsStill(clock, [&] { tcp.Flush(100); }))
+        << "not connected: at once";
     tcp.Disconnect();
     EXPECT_EQ(tcp.Send("x", 1), 1);
 }

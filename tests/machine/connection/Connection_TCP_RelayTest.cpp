@@ -1,8 +1,8 @@
 #include "machine/connection/Connection_TCP_Relay.h"
 
+#include "ManualClock.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -106,19 +106,25 @@ TEST(ConnectionTCPRelayTest, RefusedConnectionEndsTheWaitEarly)
     const quint16 port = probe.serverPort();
     probe.close();
 
+    OstraneTest::ManualClock clock; // outlives the relay's thread
     Connection_TCP_Relay relay;
     relay.SetTargetPorts(5005, port);
     relay.SetTargetAddress(QStringLiteral("127.0.0.1"));
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(relay.Connect(3000));
-    EXPECT_LT(timer.elapsed(), 1500);
+    bool connected = true;
+    EXPECT_TRUE(OstraneTest::ReturnsWhileTheClockStandsStill(clock, [&] {
+        connected = relay.Connect(3000);
+    })) << "the refusal ends the wait, not its time";
+    EXPECT_FALSE(connected);
     EXPECT_TRUE(relay.ConnectionRefused());
 
-    // With the link down and packets queued, closing does not hang.
+    // With the link down and packets queued, closing does not hang: waiting
+    // for the send ends at once, and closing by its own bound at the latest.
     relay.Send("queued", 6);
-    timer.restart();
-    relay.WaitForSend(100); // not connected: at once
-    relay.DisconnectWait();
-    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_TRUE(
+        OstraneTest::ReturnsWhileTheClockStandsStill(clock, [&] { relay.WaitForSend(100); }));
+    const OstraneTest::TimeOutRun closing
+        = OstraneTest::RunToTheTimeOut(clock, 2000, [&] { relay.DisconnectWait(); });
+    EXPECT_TRUE(closing.returnedBeforeTheLimit || closing.returnedAtTheLimit);
+    EXPECT_FALSE(relay.IsConnected());
+    EXPECT_FALSE(relay.ConnectionRefused()) << "the thread is gone";
 }

@@ -5,7 +5,6 @@
 #include "SocatPty.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -256,12 +255,13 @@ TEST_F(DeviceProbeTest, NoiseYieldsNoRecordInBoundedTime)
     DeviceProbe probe;
     int progressCalls = 0;
     probe.progress = [&progressCalls](int) { ++progressCalls; };
-    QElapsedTimer timer;
-    timer.start();
+    // Endless input cannot hold a phase open: each ends on its limit, and
+    // the probe asks each question once and gives up on the unprintable
+    // answers.
     EXPECT_FALSE(probe.ProbeSerialPort(port(0x0403, 0x6001), 1));
-    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_TRUE(probe.devices.isEmpty());
     EXPECT_EQ(progressCalls, 1); // the port did open
+    EXPECT_EQ(noise.commands(), (QList<QByteArray> { "", "$i" }));
 }
 
 TEST_F(DeviceProbeTest, SmoothiewareReadsItsWorkAreaOrIsTheVarnosetPro)

@@ -112,9 +112,10 @@ TEST_F(MachineSettingsRigTest, SimulationLimitsComeFromTheController)
     rig.device.Width = 300;
     rig.device.Height = 200;
     ASSERT_TRUE(rig.Start());
-    // The handshake read the configuration: travel and homing switch.
+    // The handshake read the configuration: travel and homing switch, taken
+    // on the protocol's thread.
+    EXPECT_TRUE(rig.fake.waitFor([&] { return rig.device.Depth == 60.0f; }));
     EXPECT_TRUE(rig.device.controllerHomingEnabled);
-    EXPECT_EQ(rig.device.Depth, 60.0f);
 
     MotionPlannerParams params;
     params.cornerTolerance = 5;

@@ -6,8 +6,8 @@
 
 #include "GCodeJobFixture.h"
 
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include "core/Engine.h"
 #include "core/UnitConv.h"

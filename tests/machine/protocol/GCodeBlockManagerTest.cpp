@@ -2,7 +2,7 @@
 
 #include "core/Engine.h"
 #include "core/UnitConv.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include <gtest/gtest.h>
 

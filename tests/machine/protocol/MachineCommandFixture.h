@@ -9,8 +9,8 @@
 #include "core/Globs.h"
 #include "core/ToolModel.h"
 #include "core/UnitConv.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include "FakeStreamThread.h"
 

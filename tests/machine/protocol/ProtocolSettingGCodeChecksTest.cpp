@@ -1,6 +1,6 @@
 #include "machine/protocol/ProtocolSettingGCodeChecks.h"
 
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "machine/protocol/Protocol.h"
 
-#include "machine/protocol/ProtocolDescriptor.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/ProtocolDescriptor.h"
+#include "machine/device/UserDeviceDef.h"
 #include "core/MinList.h"
 
 #include "MessageResponder.h"
@@ -339,6 +339,21 @@ TEST(ProtocolServicesTest, SettingsBackedStateNeedsADevice)
     EXPECT_EQ(back.at(0).MaxSpeed, 3000);
     EXPECT_EQ(p.GetAxisLetter(3), QStringLiteral("A"));
     EXPECT_EQ(p.GetAxisLetter(5), QStringLiteral("Invalid"));
+}
+
+TEST(ProtocolServicesTest, CapabilitiesComeFromTheDeviceSettings)
+{
+    EXPECT_FALSE(Protocol::CapabilitiesOf(nullptr).hasAtc);
+    OstraneTest::PureProtocol p;
+    EXPECT_FALSE(Protocol::CapabilitiesOf(&p).hasAtc) << "no device yet";
+
+    UserDeviceDef device;
+    p.SetDevicePointer(&device);
+    EXPECT_FALSE(Protocol::CapabilitiesOf(&p).hasAtc) << "the key is absent";
+    device.Set(QLatin1StringView("HasATC"), true);
+    EXPECT_TRUE(Protocol::CapabilitiesOf(&p).hasAtc);
+    device.Set(QLatin1StringView("HasATC"), false);
+    EXPECT_FALSE(Protocol::CapabilitiesOf(&p).hasAtc);
 }
 
 TEST(ProtocolServicesTest, SplitAxisValidationNamesTheBadRow)

@@ -2,9 +2,8 @@
 #include "machine/protocol/ProtocolFuture.h"
 #include "machine/protocol/ProtocolInFlight.h"
 
+#include "ManualClock.h"
 #include "TestSupport.h"
-
-#include <QDateTime>
 
 #include <thread>
 
@@ -42,16 +41,26 @@ TEST(ProtocolFutureTest, AnotherThreadResolvesTheWaiter)
 
 TEST(ProtocolInFlightTest, EntriesExpireAtTheirTimeOut)
 {
-    ProtocolInFlight inFlight(1000);
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    inFlight.Increment();
-    const qint64 after = QDateTime::currentMSecsSinceEpoch();
-    EXPECT_EQ(inFlight.Remaining(before + 999), 1);
-    EXPECT_EQ(inFlight.Expired(), 0);
-    EXPECT_EQ(inFlight.Remaining(after + 1000), 0);
-    EXPECT_EQ(inFlight.Expired(), 1);
-    inFlight.Decrement(); // empty: nothing
-    EXPECT_TRUE(inFlight.Wait());
+    {
+        OstraneTest::ManualClock clock;
+        ProtocolInFlight inFlight(1000);
+        const qint64 sent = clock.NowMs();
+        inFlight.Increment();
+        clock.Advance(400);
+        inFlight.Increment(); // a later send, a later expiry
+        EXPECT_EQ(inFlight.Remaining(sent + 999), 2);
+        clock.Advance(599);
+        EXPECT_EQ(inFlight.Remaining(), 2);
+        EXPECT_EQ(inFlight.Expired(), 0);
+        clock.Advance(1);
+        EXPECT_EQ(inFlight.Remaining(), 1) << "the first at its time-out";
+        EXPECT_EQ(inFlight.Expired(), 1);
+        EXPECT_EQ(inFlight.Remaining(sent + 1400), 0);
+        EXPECT_EQ(inFlight.Expired(), 2);
+        inFlight.Decrement(); // empty: nothing
+        EXPECT_TRUE(OstraneTest::ReturnsWhileTheClockStandsStill(clock, [&] { inFlight.Wait(); }))
+            << "nothing outstanding: no wait";
+    }
 
     ProtocolInFlight shared(1000);
     std::thread other([&] {

@@ -2,9 +2,9 @@
 
 #include "core/Engine.h"
 #include "core/UnitConv.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/ProtocolMsgCallback.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include "FakeStreamThread.h"
 #include "TestSupport.h"

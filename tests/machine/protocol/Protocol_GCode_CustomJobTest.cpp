@@ -7,7 +7,7 @@
 #include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/UnitConv.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 #include "toolpath/CutBuilder.h"
 #include "toolpath/OP_INFO.h"
 

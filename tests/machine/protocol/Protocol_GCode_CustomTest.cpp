@@ -2,9 +2,9 @@
 
 #include "core/Engine.h"
 #include "core/UnitConv.h"
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/GCodeBlockManager.h"
 #include "machine/protocol/Protocol_GCode_Thread.h"
-#include "machine/protocol/UserDeviceDef.h"
 #include "machine/protocol/VarStates.h"
 
 #include "GCodeJobFixture.h"

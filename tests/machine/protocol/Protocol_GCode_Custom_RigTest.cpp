@@ -1,8 +1,8 @@
 // Machine commands against the scripted GRBL controller, through a real
 // transport and the stream thread: the tool length run, the "@T" point of a
 // streamed job and the origin check after homing.
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
-#include "machine/protocol/UserDeviceDef.h"
 
 #include "cnc/tools/CNCProbeDefinition.h"
 #include "core/Core_Clock.h"
@@ -203,10 +203,17 @@ TEST_F(MachineRigTest, HomingChecksTheHomedPositionOnlyWhileTheCornerIsUnknown)
         StartRig(options);
         UserDeviceDef &device = rig->device;
         bool detected = false;
-        device.Get(QLatin1StringView("DeviceOriginDetected"), detected);
-        EXPECT_EQ(detected, c.originAfterConnect >= 0);
-        if (c.originAfterConnect >= 0)
+        // The settings read at connect are applied on the protocol's thread.
+        if (c.originAfterConnect >= 0) {
+            EXPECT_TRUE(rig->fake.waitFor([&] {
+                device.Get(QLatin1StringView("DeviceOriginDetected"), detected);
+                return detected;
+            }));
             EXPECT_EQ(device.XYOrigin, c.originAfterConnect);
+        } else {
+            device.Get(QLatin1StringView("DeviceOriginDetected"), detected);
+            EXPECT_FALSE(detected);
+        }
         device.XYOrigin = 3;
         rig->fake.Arm();
         ASSERT_TRUE(rig->protocol->HomeXY(0));

@@ -4,7 +4,7 @@
 #include "core/Globs.h"
 #include "core/ToolModel.h"
 #include "core/ToolState.h"
-#include "machine/protocol/UserDeviceDef.h"
+#include "machine/device/UserDeviceDef.h"
 
 #include "FakeGrbl.h"
 #include "GrblRig.h"
@@ -12,7 +12,11 @@
 #include "RecordingMessages.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <memory>
+#include <optional>
 
 using OstraneTest::FakeGrbl;
 using OstraneTest::GrblRig;
@@ -102,6 +106,33 @@ TEST_F(ThreadTcpTest, ReportedBufferSizeSetsTheWindowUnlessOverridden)
         ++ran;
     }
     EXPECT_EQ(ran, int(std::size(cases)));
+}
+
+// A caller waiting for a position blocks its thread, so the queued copy of
+// the report cannot reach it yet: the answer and the tool state come from
+// the report that ended the wait, and the queued copies change nothing later.
+TEST_F(ThreadTcpTest, AWaitedPositionIsTheReportedOneAtOnce)
+{
+    GrblRig rig(FakeGrbl::Link::Tcp, path());
+    ASSERT_TRUE(rig.Start());
+    ToolState *state = Globs::Tool()->state();
+    state->Reset();
+    rig.fake.ReportPosition("12.500,-3.000,4.000");
+    float x = 0;
+    float y = 0;
+    std::optional<float> z;
+    std::optional<float> a;
+    ASSERT_TRUE(rig.protocol->GetPositions(x, y, z, a));
+    EXPECT_FLOAT_EQ(x, 12.5f);
+    EXPECT_FLOAT_EQ(y, -3.0f);
+    EXPECT_FLOAT_EQ(z.value_or(-99), 4.0f);
+    const ToolPosition reported(12.5f, -3.0f, 4.0f, 0.0f);
+    EXPECT_EQ(state->getPosition(OriginWorkpiece), reported);
+
+    rig.fake.ReportPosition("1.000,1.000,1.000");
+    QCoreApplication::sendPostedEvents(rig.protocol.get(), QEvent::MetaCall);
+    EXPECT_EQ(state->getPosition(OriginMachine), reported);
+    state->Reset();
 }
 
 TEST_F(ThreadTcpTest, UnlockIsAutomaticOnlyForAFreshPowerUpLock)
@@ -418,6 +449,8 @@ TEST(ThreadFamilyTest, PositionRepliesOfEachControllerFamily)
         state->updateAllPositions(ToolPosition(n, n, n, n), nullptr);
         QByteArray line(c.line);
         bench.thread->ParseCommandResult(line, false, false);
+        // The report reaches the tool state through the protocol's queue.
+        QCoreApplication::sendPostedEvents(bench.protocol.get(), QEvent::MetaCall);
         for (const auto &[origin, want] :
              { std::pair { OriginMachine, c.machine }, std::pair { OriginWorkpiece, c.work } }) {
             const ToolPosition got = state->getPosition(origin);
@@ -443,7 +476,6 @@ TEST(ThreadReplyTest, HomingTellsTheOriginCorner)
     const Case cases[] = {
         { 5, 5, 0 }, { -5, 5, 1 }, { 5, -5, 2 }, { -5, -5, 3 }, { 0, 5, -1 }, { 0, 0, -1 },
     };
-    ToolState *state = Globs::Tool()->state();
     int ran = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -452,7 +484,10 @@ TEST(ThreadReplyTest, HomingTellsTheOriginCorner)
         bench.thread->connection = &link;
         bench.device.XYOrigin = 9;
         bench.protocol->commandOk = true;
-        state->updatePosition(ToolPosition(c.x, c.y, 0), OriginMachine, nullptr);
+        // The homed position comes from the thread's own view of the reports.
+        QByteArray report
+            = "<Run|MPos:" + QByteArray::number(c.x) + "," + QByteArray::number(c.y) + ",0>";
+        bench.thread->ParseStatus(report);
         bench.thread->sentHomeCommand(false);
         bool current = true;
         bench.thread->checkDeviceOriginFromHomePos(current);

@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <QThread>
-
 #include <algorithm>
 
 using OstraneTest::FakeGrbl;
@@ -141,17 +139,17 @@ TEST_F(StreamTest, SlowControllerKeepsItsBufferFull)
     const QList<QByteArray> expected = WireLines(job);
     // While lines remain, each line waits until the buffer holds at least
     // the window minus the longest line (and its line end): the streamer
-    // must refill after every ok.
+    // must refill after every ok, or the job stalls.
     const int threshold = 128 - longest(expected) - 1;
     rig.fake.Arm();
     rig.fake.setReplyDelay(1);
     rig.fake.RequireFill(threshold, int(expected.size()));
     ASSERT_TRUE(sendJob(rig, job));
     ASSERT_TRUE(
-        rig.fake.waitFor([&] { return rig.fake.armedLines().size() >= expected.size(); }, 60000));
+        rig.fake.waitFor([&] { return rig.fake.armedLines().size() >= expected.size(); }, 60000))
+        << "the streamer stopped refilling after line " << rig.fake.armedLines().size() << ", with "
+        << rig.fake.level() << " bytes in the buffer";
     ASSERT_TRUE(rig.WaitIdle());
-    EXPECT_EQ(rig.fake.starvedLines(), 0);
-    EXPECT_GE(rig.fake.minLevelWhileFull(), threshold);
     EXPECT_EQ(rig.fake.overflows(), 0);
     EXPECT_EQ(rig.fake.armedLines(), expected);
 }
@@ -370,7 +368,7 @@ TEST_F(StreamTest, AToolProbePointWithoutAProbeIsPassedOver)
 namespace {
 
 // A protocol with a tool length probe: its cycle is one probing line, and
-// the wait for the probe's reports watches the thread's queue.
+// the wait for the probe's reports looks at the thread's queue once.
 class ProbingProtocol : public Protocol_GCode_Custom {
 public:
     ProbingProtocol()
@@ -385,12 +383,10 @@ public:
     }
     bool WaitForProbeParse(int count, int, const std::function<bool()> &keepGoing) override
     {
-        // Bounded: a probe that never reports ends the wait.
-        for (int i = 0; i < 100 && streamThread->ToolPosCount() < count; ++i) {
-            if (keepGoing && !keepGoing())
-                return false;
-            QThread::msleep(10);
-        }
+        // The stream thread asks only after the probing line's ok, which the
+        // controller sends after its reports: every report is parsed by now.
+        if (keepGoing && !keepGoing())
+            return false;
         return streamThread->ToolPosCount() >= count;
     }
 };

@@ -88,8 +88,9 @@ TEST_F(GrblStreamTest, ControllerSettingsBecomeSimulationLimits)
     device.Width = 300;
     device.Height = 200;
     ASSERT_TRUE(Connect(fake));
-    // The handshake read the configuration: travel and homing switch.
-    EXPECT_EQ(device.Depth, 60.0f);
+    // The handshake read the configuration: travel and homing switch, taken
+    // on the protocol's thread.
+    EXPECT_TRUE(fake.waitFor([&] { return device.Depth == 60.0f; }));
     EXPECT_TRUE(device.controllerHomingEnabled);
 
     grbl.skipWhite = true;

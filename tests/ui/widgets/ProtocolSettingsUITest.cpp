@@ -1,7 +1,7 @@
 #include "ui/widgets/ProtocolSettingsUI.h"
 
+#include "machine/device/UserDeviceDef.h"
 #include "machine/protocol/Protocol_GCode_Custom.h"
-#include "machine/protocol/UserDeviceDef.h"
 #include "services/BuildEnvUtil.h"
 #include "ui/widgets/QNumEntry.h"
 

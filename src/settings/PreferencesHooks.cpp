@@ -1,0 +1,7 @@
+#include "PreferencesHooks.h"
+
+PreferencesHooks &PreferencesHooks::Instance()
+{
+    static PreferencesHooks hooks;
+    return hooks;
+}
