@@ -1,12 +1,19 @@
 // The themed icon engine at repaint time, on 300 raster icons of 64 pixels
-// authored in the icon palette with antialiased edges:
-// - ThemeSwitch: after a theme switch every icon is drawn again at ratio 1
-//   and 2, once recoloured and once with recolouring off, in one run;
-//   ratio = recoloured / plain time.
+// authored in the icon palette with antialiased edges (the application's
+// icons are 64 to 256 pixels, drawn at 16 to 48).
+// - ThemeSwitch/recolour:1 and /recolour:0: after a theme switch every icon
+//   is drawn again at 16 logical pixels at ratio 1 and 2, recoloured and
+//   with recolouring off. Each mode runs in its own steady state (alternating
+//   them measures the allocator more than the engine: memory the recoloured
+//   images free speeds the plain pass up); the summary line at the end gives
+//   recoloured / plain of this run.
 // - MemoVersusCacheFind: a repeated request (the engine's memo) against a
 //   bare QPixmapCache::find of a key like the engine's; ratio = memo / find.
-// - HitRateAtRatio2: three sweeps over the icons at four sizes, ratio 2,
-//   after a theme switch; hit_rate of the toolkit's pixmap cache.
+// - RecolourOneIcon: the recolouring rule alone, in ns per pixel.
+// - HitRateAtRatio2/sizes:N: three sweeps over the icons at N sizes at
+//   ratio 2 after a theme switch, with the toolkit's default cache limit;
+//   hit_rate of its pixmap cache.
+// Times are this thread's CPU time: the machine may be busy.
 //   build/bench/bench_iconengine
 #include "iconengine/IconTheme.h"
 #include "iconengine/VelsparIcon.h"
@@ -15,14 +22,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -30,6 +38,13 @@ namespace {
 
 constexpr int BenchIconCount = 300;
 constexpr int BenchIconPixels = 64;
+
+qint64 threadNs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 IconTheme benchTheme(int seed)
 {
@@ -46,7 +61,7 @@ IconTheme benchTheme(int seed)
 }
 
 // Icons of the kind the application carries: a few shapes in palette
-// colours, different for every icon.
+// colours, different for every icon, read from files.
 class BenchIcons {
 public:
     BenchIcons()
@@ -76,7 +91,7 @@ public:
         for (VelsparIconEngine *engine : m_engines)
             engine->setRecolorEnabled(recolor);
     }
-    // Both ratios, as a window on a screen of each kind would ask.
+    // Both ratios, as windows on screens of each kind would ask.
     void drawAll()
     {
         for (const QIcon &icon : m_icons) {
@@ -103,30 +118,39 @@ BenchIcons &benchIcons()
     return *s_icons;
 }
 
+// Mean CPU time of one switch with all its redraws, by mode, for the summary.
+double s_switchMs[2] = { 0.0, 0.0 };
+
 void BM_ThemeSwitch(benchmark::State &state)
 {
+    const bool recolour = state.range(0) == 1;
     BenchIcons &icons = benchIcons();
+    icons.setRecolor(recolour);
     const IconTheme themes[2] = { benchTheme(0), benchTheme(1) };
     int next = 0;
-    qint64 recolouredNs = 0;
-    qint64 plainNs = 0;
-    QElapsedTimer timer;
+    qint64 totalNs = 0;
     for (auto _ : state) {
-        for (const bool recolour : { true, false }) {
-            icons.setRecolor(recolour);
-            timer.start();
-            VelsparIconEngine::setTheme(themes[next]);
-            next ^= 1;
-            icons.drawAll();
-            (recolour ? recolouredNs : plainNs) += timer.nsecsElapsed();
-        }
+        // What the last switch drew is unreachable (its generation is gone);
+        // the toolkit's periodic flush, which needs an event loop, would
+        // drop it with its stale keys.
+        QPixmapCache::clear();
+        const qint64 start = threadNs();
+        VelsparIconEngine::setTheme(themes[next]);
+        next ^= 1;
+        icons.drawAll();
+        const qint64 elapsed = threadNs() - start;
+        totalNs += elapsed;
+        state.SetIterationTime(double(elapsed) / 1e9);
     }
-    const double iterations = double(state.iterations());
-    state.counters["recoloured_ms"] = recolouredNs / iterations / 1e6;
-    state.counters["plain_ms"] = plainNs / iterations / 1e6;
-    state.counters["ratio"] = plainNs > 0 ? double(recolouredNs) / double(plainNs) : 0.0;
+    s_switchMs[recolour ? 1 : 0] = double(totalNs) / double(state.iterations()) / 1e6;
 }
-BENCHMARK(BM_ThemeSwitch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ThemeSwitch)
+    ->ArgName("recolour")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 void BM_MemoVersusCacheFind(benchmark::State &state)
 {
@@ -139,23 +163,21 @@ void BM_MemoVersusCacheFind(benchmark::State &state)
     const QString key = QStringLiteral("vsi:r:12:%1:0:1:16x16:%2")
                             .arg(benchTheme(2).hash())
                             .arg(QDir::tempPath() + QStringLiteral("/qt_temp.AbCdEf/icon-123.png"));
-    QPixmap stored(16, 16);
-    QPixmapCache::insert(key, stored);
+    QPixmapCache::insert(key, QPixmap(16, 16));
     constexpr int Rounds = 2000;
     qint64 memoNs = 0;
     qint64 findNs = 0;
-    QElapsedTimer timer;
     for (auto _ : state) {
-        timer.start();
+        qint64 start = threadNs();
         for (int i = 0; i < Rounds; ++i)
             benchmark::DoNotOptimize(engine->pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off));
-        memoNs += timer.nsecsElapsed();
-        timer.start();
+        memoNs += threadNs() - start;
+        start = threadNs();
         for (int i = 0; i < Rounds; ++i) {
             QPixmap found;
             benchmark::DoNotOptimize(QPixmapCache::find(key, &found));
         }
-        findNs += timer.nsecsElapsed();
+        findNs += threadNs() - start;
     }
     const double requests = double(state.iterations()) * Rounds;
     state.counters["memo_ns"] = memoNs / requests;
@@ -164,13 +186,35 @@ void BM_MemoVersusCacheFind(benchmark::State &state)
 }
 BENCHMARK(BM_MemoVersusCacheFind)->Unit(benchmark::kMicrosecond);
 
+void BM_RecolourOneIcon(benchmark::State &state)
+{
+    BenchIcons &icons = benchIcons();
+    IconTheme theme = benchTheme(5);
+    VelsparThemeContext context;
+    context.theme = &theme;
+    context.themeHash = theme.hash();
+    context.recolor = true;
+    const QImage image = icons.icons()[7]
+                             .pixmap(QSize(BenchIconPixels, BenchIconPixels))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VelsparRasterIcon::_applyThemeColors(image, context));
+    state.counters["ns_per_pixel"] = benchmark::Counter(
+        double(state.iterations()) * image.width() * image.height(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecolourOneIcon)->Unit(benchmark::kMicrosecond);
+
 void BM_HitRateAtRatio2(benchmark::State &state)
 {
     BenchIcons &icons = benchIcons();
     icons.setRecolor(true);
     const IconTheme themes[2] = { benchTheme(3), benchTheme(4) };
     int next = 0;
-    const int sizes[] = { 16, 24, 32, 48 };
+    const int allSizes[] = { 16, 24, 32, 48 };
+    const int sizes = int(state.range(0));
+    QPixmapCache::clear();
     VelsparIcon::CacheCounts counts;
     for (auto _ : state) {
         VelsparIconEngine::setTheme(themes[next]);
@@ -178,8 +222,8 @@ void BM_HitRateAtRatio2(benchmark::State &state)
         VelsparIcon::resetCacheCounts();
         for (int sweep = 0; sweep < 3; ++sweep) {
             for (const QIcon &icon : icons.icons()) {
-                for (const int size : sizes)
-                    benchmark::DoNotOptimize(icon.pixmap(QSize(size, size), 2.0));
+                for (int s = 0; s < sizes; ++s)
+                    benchmark::DoNotOptimize(icon.pixmap(QSize(allSizes[s], allSizes[s]), 2.0));
             }
         }
         counts = VelsparIcon::cacheCounts();
@@ -190,7 +234,12 @@ void BM_HitRateAtRatio2(benchmark::State &state)
     state.counters["hit_rate"] = looked > 0 ? counts.hits / looked : 0.0;
     state.counters["cache_limit_kb"] = QPixmapCache::cacheLimit();
 }
-BENCHMARK(BM_HitRateAtRatio2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HitRateAtRatio2)
+    ->ArgName("sizes")
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
@@ -205,6 +254,9 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (s_switchMs[0] > 0.0 && s_switchMs[1] > 0.0)
+        std::printf("Theme switch, recoloured / plain: %.2f (%.2f ms / %.2f ms)\n",
+                    s_switchMs[1] / s_switchMs[0], s_switchMs[1], s_switchMs[0]);
     s_icons.reset();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <QtAlgorithms>
 
 #include <array>
 #include <cmath>
@@ -49,36 +50,63 @@ public:
     }
 
 private:
-    static constexpr int SlotBits = 10;
+    static constexpr int SlotBits = 8;
     static size_t slotOf(QRgb pixel) { return (pixel * 2654435761u) >> (32 - SlotBits); }
     std::array<QRgb, 1 << SlotBits> m_keys;
     std::array<QRgb, 1 << SlotBits> m_values;
 };
 
+// For each value of one channel, the roles whose authoring colour lies within
+// the tolerance of it, as bits; a colour matches the roles in all three
+// channels' sets. Built again only when the tolerances change.
+struct RoleMatchTable {
+    int toleranceRed = -1;
+    int toleranceGreen = -1;
+    int toleranceBlue = -1;
+    quint16 red[256];
+    quint16 green[256];
+    quint16 blue[256];
+
+    void prepare(int tolRed, int tolGreen, int tolBlue)
+    {
+        if (tolRed == toleranceRed && tolGreen == toleranceGreen && tolBlue == toleranceBlue)
+            return;
+        toleranceRed = tolRed;
+        toleranceGreen = tolGreen;
+        toleranceBlue = tolBlue;
+        for (int value = 0; value < 256; ++value) {
+            red[value] = green[value] = blue[value] = 0;
+            for (int role = 0; role < IconTheme::RoleCount; ++role) {
+                const QRgb a = IconTheme::AuthoringColor(role);
+                const quint16 bit = quint16(1u << role);
+                if (std::abs(value - qRed(a)) <= tolRed)
+                    red[value] |= bit;
+                if (std::abs(value - qGreen(a)) <= tolGreen)
+                    green[value] |= bit;
+                if (std::abs(value - qBlue(a)) <= tolBlue)
+                    blue[value] |= bit;
+            }
+        }
+    }
+};
+
+RoleMatchTable s_roleMatch;
+
 struct RecolorRule {
-    QRgb authoring[IconTheme::RoleCount];
     QRgb theme[IconTheme::RoleCount];
-    int firstRole = 0;
-    int toleranceRed = 0;
-    int toleranceGreen = 0;
-    int toleranceBlue = 0;
+    unsigned roles = 0; // the roles that may match, as bits
+    const RoleMatchTable *match = nullptr;
 
     QRgb apply(QRgb premultiplied) const
     {
         const QRgb c = qUnpremultiply(premultiplied);
-        const int red = qRed(c);
-        const int green = qGreen(c);
-        const int blue = qBlue(c);
-        for (int role = firstRole; role < IconTheme::RoleCount; ++role) {
-            const QRgb a = authoring[role];
-            if (std::abs(red - qRed(a)) <= toleranceRed
-                && std::abs(green - qGreen(a)) <= toleranceGreen
-                && std::abs(blue - qBlue(a)) <= toleranceBlue) {
-                const QRgb t = theme[role];
-                return qPremultiply(qRgba(qRed(t), qGreen(t), qBlue(t), qAlpha(c)));
-            }
-        }
-        return premultiplied;
+        const unsigned matching
+            = roles & match->red[qRed(c)] & match->green[qGreen(c)] & match->blue[qBlue(c)];
+        if (!matching)
+            return premultiplied;
+        // The first role in order wins.
+        const QRgb t = theme[qCountTrailingZeroBits(matching)];
+        return qPremultiply(qRgba(qRed(t), qGreen(t), qBlue(t), qAlpha(c)));
     }
 };
 
@@ -232,40 +260,47 @@ QImage VelsparRasterIcon::_applyThemeColors(const QImage &source,
     const auto group = IconTheme::IconThemeGroup(context.group);
     const auto state = IconTheme::IconThemeState(context.state);
     RecolorRule rule;
-    for (int role = 0; role < IconTheme::RoleCount; ++role) {
-        rule.authoring[role] = IconTheme::AuthoringColor(role);
+    for (int role = 0; role < IconTheme::RoleCount; ++role)
         rule.theme[role] = context.theme->color(IconTheme::IconThemeRole(role), group, state).rgba();
-    }
     // Leaving transparency alone also leaves the grey base colour alone.
-    rule.firstRole = context.ignoreTransparent ? 1 : 0;
-    rule.toleranceRed = context.toleranceRed;
-    rule.toleranceGreen = context.toleranceGreen;
-    rule.toleranceBlue = context.toleranceBlue;
+    rule.roles = context.ignoreTransparent ? 0xffeu : 0xfffu;
+    s_roleMatch.prepare(context.toleranceRed, context.toleranceGreen, context.toleranceBlue);
+    rule.match = &s_roleMatch;
 
-    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage input = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Written pixel by pixel: no copy of the source first.
+    QImage image(input.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(input.devicePixelRatio());
     RecolorMemo memo(rule.apply(0));
+    const bool skipTransparent = context.ignoreTransparent;
     QRgb lastPixel = 0;
-    QRgb lastResult = rule.apply(0);
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+    QRgb lastResult = skipTransparent ? 0 : rule.apply(0);
+    const int width = input.width();
+    const int height = input.height();
+    const uchar *inBits = input.constBits();
+    uchar *outBits = image.bits();
+    const qsizetype inStride = input.bytesPerLine();
+    const qsizetype outStride = image.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(inBits + y * inStride);
+        auto *out = reinterpret_cast<QRgb *>(outBits + y * outStride);
         for (int x = 0; x < width; ++x) {
-            const QRgb p = line[x];
-            if (context.ignoreTransparent && qAlpha(p) == 0)
-                continue;
+            const QRgb p = in[x];
             // Runs of one value are the common case in icons.
             if (p == lastPixel) {
-                line[x] = lastResult;
+                out[x] = lastResult;
                 continue;
             }
             QRgb result;
-            if (!memo.find(p, &result)) {
+            if (skipTransparent && qAlpha(p) == 0) {
+                result = p;
+            } else if (!memo.find(p, &result)) {
                 result = rule.apply(p);
                 memo.insert(p, result);
             }
             lastPixel = p;
             lastResult = result;
-            line[x] = result;
+            out[x] = result;
         }
     }
 

@@ -5,10 +5,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPalette>
+#include <QPointer>
 
 namespace {
 
@@ -33,6 +35,40 @@ qint64 s_pixmapNanoseconds = 0;
 qint64 s_pixmapCount = 0;
 
 bool s_typeRegistered = false;
+
+// Reading a property by name costs more than a whole memo hit, so the
+// properties are compared again only once one of them changed: the watcher
+// sees every dynamic-property change of the application object. Until it
+// is installed on the current application object everything is "changed".
+class PropertyWatcher : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange
+            && watched == QCoreApplication::instance())
+            s_changed = true;
+        return false;
+    }
+    static bool s_changed;
+};
+bool PropertyWatcher::s_changed = true;
+QPointer<QCoreApplication> s_watchedApplication;
+
+// Whether the properties may have changed since the last call; installs the
+// watcher on a new application object.
+bool propertiesMayHaveChanged(QCoreApplication *application)
+{
+    if (s_watchedApplication != application) {
+        auto *watcher = new PropertyWatcher;
+        watcher->setParent(application);
+        application->installEventFilter(watcher);
+        s_watchedApplication = application;
+        PropertyWatcher::s_changed = true;
+    }
+    const bool changed = PropertyWatcher::s_changed;
+    PropertyWatcher::s_changed = false;
+    return changed;
+}
 
 QVariant engineProperty(const char *name)
 {
@@ -246,7 +282,10 @@ void VelsparIconEngine::_propertyInit(bool skip)
     _registerType();
     if (skip)
         return;
-    if (!QCoreApplication::instance())
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    if (!propertiesMayHaveChanged(application) && _properties_loaded)
         return;
     const QVariant published = engineProperty(PropertyThemeHash);
     if (published.isValid()) {
@@ -537,14 +576,18 @@ QPixmap VelsparIconEngine::scaledPixmap(const QSize &size, QIcon::Mode mode, QIc
 QPixmap VelsparIconEngine::_scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
                                          double scale)
 {
-    const VelsparThemeContext context = _themeContext(mode, state);
+    // The memo needs only the theme hash and the generation; the rest of the
+    // context is built when something is drawn.
+    _propertyInit(false);
+    const quint64 themeHash = _theme ? _theme->hash() : 0;
+    const quint64 generation = VelsparIconStore::generation();
     QElapsedTimer timer;
     if (_metrics_enabled)
         timer.start();
 
     if (scale == m_memo.scale && size == m_memo.size && int(mode) == m_memo.mode
-        && int(state) == m_memo.state && context.themeHash == m_memo.themeHash
-        && context.generation == m_memo.generation) {
+        && int(state) == m_memo.state && themeHash == m_memo.themeHash
+        && generation == m_memo.generation) {
         if (_debug_enabled)
             qDebug() << "plugin Icon Engine - Returning Cached Icon";
         return m_memo.pixmap;
@@ -559,6 +602,7 @@ QPixmap VelsparIconEngine::_scaledPixmap(const QSize &size, QIcon::Mode mode, QI
         return failed;
     }
 
+    const VelsparThemeContext context = _themeContext(mode, state);
     const QPixmap pixmap = source->getPixmap(size, scale, context);
     m_memo.pixmap = pixmap;
     m_memo.size = size;
