@@ -71,7 +71,8 @@ public:
             image.fill(Qt::transparent);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(QColor::fromRgb(IconTheme::AuthoringColor(IconTheme::IconForeground)), 4));
+            painter.setPen(
+                QPen(QColor::fromRgb(IconTheme::AuthoringColor(IconTheme::IconForeground)), 4));
             painter.setBrush(QColor::fromRgb(IconTheme::AuthoringColor(1 + i % 11)));
             painter.drawEllipse(QRectF(6 + i % 7, 6, 40, 40 + i % 9));
             painter.setBrush(QColor::fromRgb(IconTheme::AuthoringColor(IconTheme::IconUIBase)));
@@ -200,9 +201,9 @@ void BM_RecolourOneIcon(benchmark::State &state)
                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         benchmark::DoNotOptimize(VelsparRasterIcon::_applyThemeColors(image, context));
-    state.counters["ns_per_pixel"] = benchmark::Counter(
-        double(state.iterations()) * image.width() * image.height(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_pixel"]
+        = benchmark::Counter(double(state.iterations()) * image.width() * image.height(),
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecolourOneIcon)->Unit(benchmark::kMicrosecond);
 

@@ -17,39 +17,39 @@ namespace {
 
 // The colours every theme holds before a file loads, 0xAARRGGBB by role.
 constexpr QRgb DefaultWorkspace[Core_Theme::ThemeRoleCount] = {
-    0xFFBDC3C7, 0xFF000000, 0x8095A5A6, 0x807F8C8D, 0xFF000000, 0x00000000, 0xFF7F8C8D,
-    0xFFE67E22, 0xC83498DB, 0x403498DB, // 0-9
-    0xC8E74C3C, 0x40E74C3C, 0xC82ECC71, 0x402ECC71, 0xFF2980B9, 0xFFFFFFFF, 0xFF27AE60,
-    0xFFFFFFFF, 0xFFE67E22, 0x40E67E22, // 10-19
-    0xFF95A5A6, 0xFF34495E, 0xC8ECF0F1, 0xFF2C3E50, 0xC8F39C12, 0xFF2C3E50, 0xC8E74C3C,
-    0xFF2C3E50, 0xC89B59B6, 0xFF2C3E50, // 20-29
-    0xC81ABC9C, 0xFF2C3E50, 0xC83498DB, 0xFF2980B9, 0x802980B9, 0xFFE74C3C, 0x40E74C3C,
-    0xFF27AE60, 0x4027AE60, 0xC8E91E63, // 30-39
-    0xFF8E44AD, 0xFFD35400, 0xFF27AE60, 0x4027AE60, 0xFFC0392B, 0x40C0392B, 0xFF16A085,
-    0xFF2980B9, 0xFFC0392B, 0xFFC0392B, // 40-49
-    0x80C0392B, 0xFF27AE60, 0x8027AE60, 0xFF8E44AD, 0xFF2980B9, 0xFFD6EAF8, 0xFF8E44AD,
-    0xFFE8DAEF, 0xFFF39C12, 0xFFFDEBD0, // 50-59
-    0xFFC0392B, 0xFFFADBD8, 0xFF27AE60, 0xFFD5F5E3, 0xFFECF0F1, 0xFFE74C3C, 0xFFD5B895,
-    0xFF95A5A6, 0xFF2980B9, 0xFF2C3E50, // 60-69
-    0xFF7F8C8D, 0xFF27AE60, 0xFF16A085, 0xFFE67E22, 0xFFD35400, 0xFF8E44AD, 0xFF9B59B6,
-    0xFF6C3483, 0xFFFFFFFF, 0xFFE74C3C, // 70-79
-    0xFF8F11C3, 0xFFB45FD9, 0xFF5E0B80, 0xFFFFFFFF, 0xFF2C3E50, 0xFF7F8C8D, 0xFF2980B9,
-    0xFF1F618D, 0xFF8E44AD, 0xFFD35400, // 80-89
-    0xFF16A085, 0xFFC0392B, 0xFF27AE60, 0xFF2471A3, 0xFFAF601A, 0xFF117A65, 0xFF7D3C98,
-    0xFFB03A2E, 0xFF1E8449, 0xFF1A5276, // 90-99
+    0xFFBDC3C7, 0xFF000000, 0x8095A5A6, 0x807F8C8D, 0xFF000000,
+    0x00000000, 0xFF7F8C8D, 0xFFE67E22, 0xC83498DB, 0x403498DB, // 0-9
+    0xC8E74C3C, 0x40E74C3C, 0xC82ECC71, 0x402ECC71, 0xFF2980B9,
+    0xFFFFFFFF, 0xFF27AE60, 0xFFFFFFFF, 0xFFE67E22, 0x40E67E22, // 10-19
+    0xFF95A5A6, 0xFF34495E, 0xC8ECF0F1, 0xFF2C3E50, 0xC8F39C12,
+    0xFF2C3E50, 0xC8E74C3C, 0xFF2C3E50, 0xC89B59B6, 0xFF2C3E50, // 20-29
+    0xC81ABC9C, 0xFF2C3E50, 0xC83498DB, 0xFF2980B9, 0x802980B9,
+    0xFFE74C3C, 0x40E74C3C, 0xFF27AE60, 0x4027AE60, 0xC8E91E63, // 30-39
+    0xFF8E44AD, 0xFFD35400, 0xFF27AE60, 0x4027AE60, 0xFFC0392B,
+    0x40C0392B, 0xFF16A085, 0xFF2980B9, 0xFFC0392B, 0xFFC0392B, // 40-49
+    0x80C0392B, 0xFF27AE60, 0x8027AE60, 0xFF8E44AD, 0xFF2980B9,
+    0xFFD6EAF8, 0xFF8E44AD, 0xFFE8DAEF, 0xFFF39C12, 0xFFFDEBD0, // 50-59
+    0xFFC0392B, 0xFFFADBD8, 0xFF27AE60, 0xFFD5F5E3, 0xFFECF0F1,
+    0xFFE74C3C, 0xFFD5B895, 0xFF95A5A6, 0xFF2980B9, 0xFF2C3E50, // 60-69
+    0xFF7F8C8D, 0xFF27AE60, 0xFF16A085, 0xFFE67E22, 0xFFD35400,
+    0xFF8E44AD, 0xFF9B59B6, 0xFF6C3483, 0xFFFFFFFF, 0xFFE74C3C, // 70-79
+    0xFF8F11C3, 0xFFB45FD9, 0xFF5E0B80, 0xFFFFFFFF, 0xFF2C3E50,
+    0xFF7F8C8D, 0xFF2980B9, 0xFF1F618D, 0xFF8E44AD, 0xFFD35400, // 80-89
+    0xFF16A085, 0xFFC0392B, 0xFF27AE60, 0xFF2471A3, 0xFFAF601A,
+    0xFF117A65, 0xFF7D3C98, 0xFFB03A2E, 0xFF1E8449, 0xFF1A5276, // 90-99
     0xFF6E2C00, 0xFF0E6655, 0xFFB7950B, 0xFF943126, // 100-103
 };
 
 constexpr QRgb DefaultLayers[Core_Theme::LayerCount] = {
-    0xFF000000, 0xFF0000FF, 0xFFFF0000, 0xFF00E000, 0xFFD0D000, 0xFFFF8000, 0xFF00E0E0,
-    0xFFFF00FF, 0xFFB4B4B4, 0xFF0000A0, 0xFFA00000, 0xFF00A000, 0xFFA0A000, 0xFFC08000,
-    0xFF00A0FF, 0xFFA000A0, 0xFF808080, 0xFF7D87B9, 0xFFBB7784, 0xFF4A6FE3, 0xFFD33F6A,
-    0xFF8CD78C, 0xFFF0B98D, 0xFFF6C4E1, 0xFFFA9ED4, 0xFF500A78, 0xFFB45A00, 0xFF004754,
-    0xFF86FA88, 0xFFFFDB66, 0xFFF36926, 0xFF0C96D9,
+    0xFF000000, 0xFF0000FF, 0xFFFF0000, 0xFF00E000, 0xFFD0D000, 0xFFFF8000, 0xFF00E0E0, 0xFFFF00FF,
+    0xFFB4B4B4, 0xFF0000A0, 0xFFA00000, 0xFF00A000, 0xFFA0A000, 0xFFC08000, 0xFF00A0FF, 0xFFA000A0,
+    0xFF808080, 0xFF7D87B9, 0xFFBB7784, 0xFF4A6FE3, 0xFFD33F6A, 0xFF8CD78C, 0xFFF0B98D, 0xFFF6C4E1,
+    0xFFFA9ED4, 0xFF500A78, 0xFFB45A00, 0xFF004754, 0xFF86FA88, 0xFFFFDB66, 0xFFF36926, 0xFF0C96D9,
 };
 
 // Layers whose default text colour is white; black for the others.
-constexpr int DefaultWhiteTextLayers[] = { 0, 1, 2, 7, 9, 10, 11, 14, 15, 16, 19, 20, 25, 26, 27, 31 };
+constexpr int DefaultWhiteTextLayers[]
+    = { 0, 1, 2, 7, 9, 10, 11, 14, 15, 16, 19, 20, 25, 26, 27, 31 };
 
 bool themeRoleInRange(int role) { return role >= 0 && role < Core_Theme::ThemeRoleCount; }
 
@@ -62,8 +62,7 @@ bool themePaletteInRange(int role, int group)
 // Lightness by the eye's weights; above 0.51 reads as light.
 bool themeIsLightColour(const QColor &colour)
 {
-    const float lightness
-        = 0.3f * colour.redF() + 0.6f * colour.greenF() + 0.1f * colour.blueF();
+    const float lightness = 0.3f * colour.redF() + 0.6f * colour.greenF() + 0.1f * colour.blueF();
     return lightness > 0.51f;
 }
 
@@ -238,8 +237,8 @@ bool Core_Theme::_validateName(QString &name)
     for (const QChar c : std::as_const(name)) {
         const char16_t u = c.unicode();
         const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')
-            || (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '.' || u == '('
-            || u == ')' || u == ' ';
+            || (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '.' || u == '(' || u == ')'
+            || u == ' ';
         if (allowed)
             kept.append(c);
     }
@@ -321,8 +320,7 @@ void Core_Theme::setColor(QColor colour, ThemeRoleOpt role)
     _contentChanged();
 }
 
-void Core_Theme::setBrush(const QBrush &brush, QPalette::ColorRole role,
-                          QPalette::ColorGroup group)
+void Core_Theme::setBrush(const QBrush &brush, QPalette::ColorRole role, QPalette::ColorGroup group)
 {
     if (themePaletteInRange(role, group)) {
         m_paletteBrushes[int(role) * PaletteGroupCount + int(group)]
@@ -349,8 +347,8 @@ void Core_Theme::setColor(QColor colour, int layer)
 {
     if (layer >= 0 && layer < LayerCount) {
         m_layerColors[layer] = colour;
-        m_layerTextColors[layer] = themeIsLightColour(colour) ? QColor(Qt::black)
-                                                              : QColor(Qt::white);
+        m_layerTextColors[layer]
+            = themeIsLightColour(colour) ? QColor(Qt::black) : QColor(Qt::white);
     }
     _contentChanged();
 }
@@ -394,17 +392,15 @@ void Core_Theme::_updateMaps()
     for (int role = 0; role < IconTheme::RoleCount; ++role) {
         const QString key = QStringLiteral("Icon") + QLatin1String(Core_ThemeKeys::IconRoles[role]);
         const auto iconRole = IconTheme::IconThemeRole(role);
-        m_colorByName.insert(key, m_iconThemeInUse->color(iconRole, IconTheme::Normal,
-                                                          IconTheme::Off));
+        m_colorByName.insert(key,
+                             m_iconThemeInUse->color(iconRole, IconTheme::Normal, IconTheme::Off));
         for (int group = 0; group < IconTheme::GroupCount; ++group) {
             for (int state = 0; state < IconTheme::StateCount; ++state) {
-                m_colorByName.insert(key + QLatin1Char(':')
-                                         + QLatin1String(Core_ThemeKeys::IconGroups[group])
-                                         + QLatin1Char(':')
-                                         + QLatin1String(Core_ThemeKeys::IconStates[state]),
-                                     m_iconThemeInUse->color(iconRole,
-                                                             IconTheme::IconThemeGroup(group),
-                                                             IconTheme::IconThemeState(state)));
+                m_colorByName.insert(
+                    key + QLatin1Char(':') + QLatin1String(Core_ThemeKeys::IconGroups[group])
+                        + QLatin1Char(':') + QLatin1String(Core_ThemeKeys::IconStates[state]),
+                    m_iconThemeInUse->color(iconRole, IconTheme::IconThemeGroup(group),
+                                            IconTheme::IconThemeState(state)));
             }
         }
     }
@@ -468,8 +464,8 @@ quint64 Core_Theme::_generateThemeHash() const
                 continue;
             bytes.append(Core_ThemeKeys::PaletteRoles[role]);
             bytes.append(Core_ThemeKeys::PaletteGroups[group]);
-            bytes.append(
-                QJsonDocument(_jsonFromGradient(gradient.gradient())).toJson(QJsonDocument::Compact));
+            bytes.append(QJsonDocument(_jsonFromGradient(gradient.gradient()))
+                             .toJson(QJsonDocument::Compact));
         }
     }
     if (m_debug)

@@ -133,9 +133,7 @@ QColor Core_Theme::_colorFromHexString(const QString &text)
         if (!validCharacters.contains(c))
             return QColor();
     }
-    const auto pair = [&digits](int index) {
-        return digits.mid(index * 2, 2).toInt(nullptr, 16);
-    };
+    const auto pair = [&digits](int index) { return digits.mid(index * 2, 2).toInt(nullptr, 16); };
     if (digits.size() == 8)
         return QColor(pair(1), pair(2), pair(3), pair(0));
     return QColor(pair(0), pair(1), pair(2));
@@ -173,8 +171,9 @@ bool Core_Theme::_brushFromJson(const QJsonObject &object, QBrush &brush) const
     const QString type = object.value(QLatin1String("Type")).toString();
     std::unique_ptr<QGradient> gradient;
     if (type == QLatin1String("Linear")) {
-        gradient = std::make_unique<QLinearGradient>(themePoint(object.value(QLatin1String("Start"))),
-                                                     themePoint(object.value(QLatin1String("FinalStop"))));
+        gradient = std::make_unique<QLinearGradient>(
+            themePoint(object.value(QLatin1String("Start"))),
+            themePoint(object.value(QLatin1String("FinalStop"))));
     } else if (type == QLatin1String("Radial")) {
         gradient = std::make_unique<QRadialGradient>(
             themePoint(object.value(QLatin1String("Center"))),
@@ -182,9 +181,9 @@ bool Core_Theme::_brushFromJson(const QJsonObject &object, QBrush &brush) const
             themePoint(object.value(QLatin1String("FocalPoint"))),
             themeNumber(object.value(QLatin1String("FocalRadius"))));
     } else if (type == QLatin1String("Conical")) {
-        gradient = std::make_unique<QConicalGradient>(
-            themePoint(object.value(QLatin1String("Center"))),
-            themeNumber(object.value(QLatin1String("Angle"))));
+        gradient
+            = std::make_unique<QConicalGradient>(themePoint(object.value(QLatin1String("Center"))),
+                                                 themeNumber(object.value(QLatin1String("Angle"))));
     } else {
         return false;
     }
@@ -192,7 +191,8 @@ bool Core_Theme::_brushFromJson(const QJsonObject &object, QBrush &brush) const
     const QString spread = object.value(QLatin1String("Spread")).toString();
     gradient->setSpread(spread == QLatin1String(Core_ThemeKeys::Spreads[QGradient::ReflectSpread])
                             ? QGradient::ReflectSpread
-                        : spread == QLatin1String(Core_ThemeKeys::Spreads[QGradient::RepeatSpread])
+                            : spread
+                                == QLatin1String(Core_ThemeKeys::Spreads[QGradient::RepeatSpread])
                             ? QGradient::RepeatSpread
                             : QGradient::PadSpread);
     QGradient::CoordinateMode mode = QGradient::ObjectBoundingMode;
@@ -299,8 +299,8 @@ bool Core_Theme::_deserializeTheme(const QByteArray &bytes)
         return false;
     }
     // Exactly "light"; any other text, "Light" too, is dark.
-    m_scheme = top.value(QLatin1String(Core_ThemeKeys::ColorScheme)).toString()
-            == QLatin1String("light")
+    m_scheme
+        = top.value(QLatin1String(Core_ThemeKeys::ColorScheme)).toString() == QLatin1String("light")
         ? Light
         : Dark;
     m_flatStyle = false;
@@ -379,7 +379,8 @@ bool Core_Theme::_deserializePalette(QPalette *palette, QBrush *brushes, QJsonOb
         if (!_setPaletteColorRole(palette, QPalette::ColorRole(role), roleObject))
             return false;
     }
-    const QJsonObject brushesObject = object.value(QLatin1String(Core_ThemeKeys::Brushes)).toObject();
+    const QJsonObject brushesObject
+        = object.value(QLatin1String(Core_ThemeKeys::Brushes)).toObject();
     for (int role = 0; role < PaletteRoleCount; ++role) {
         const QJsonObject roleObject
             = brushesObject.value(themeKey(Core_ThemeKeys::PaletteRoles[role])).toObject();
@@ -462,7 +463,8 @@ bool Core_Theme::_deserializeWorkspace(QColor *colours, QBrush *brushes, QColor 
         }
         colours[role] = _colorFromHexString(object.value(key).toString());
     }
-    const QJsonObject brushesObject = object.value(QLatin1String(Core_ThemeKeys::Brushes)).toObject();
+    const QJsonObject brushesObject
+        = object.value(QLatin1String(Core_ThemeKeys::Brushes)).toObject();
     for (int role = 0; role < ThemeRoleCount; ++role) {
         const QString key = themeKey(Core_ThemeKeys::WorkspaceRoles[role]);
         if (!brushesObject.contains(key))
@@ -553,10 +555,10 @@ bool Core_Theme::_serializePalette(QJsonObject &object)
         QJsonObject roleBrushes;
         for (int group = 0; group < PaletteGroupCount; ++group) {
             const QString groupKey = themeKey(Core_ThemeKeys::PaletteGroups[group]);
-            roleObject.insert(groupKey,
-                              _hexStringFromColor(color(QPalette::ColorRole(role),
-                                                        QPalette::ColorGroup(group)),
-                                                  true));
+            roleObject.insert(
+                groupKey,
+                _hexStringFromColor(color(QPalette::ColorRole(role), QPalette::ColorGroup(group)),
+                                    true));
             const QBrush &gradient = m_paletteBrushes[role * PaletteGroupCount + group];
             if (gradient.gradient())
                 roleBrushes.insert(groupKey, _jsonFromGradient(gradient.gradient()));
@@ -579,14 +581,14 @@ bool Core_Theme::_serializeIconTheme(QJsonObject &object)
             const QString groupKey = themeKey(Core_ThemeKeys::IconGroups[group]);
             const auto iconRole = IconTheme::IconThemeRole(role);
             const auto iconGroup = IconTheme::IconThemeGroup(group);
-            roleObject.insert(groupKey,
-                              _hexStringFromColor(m_iconThemeInUse->color(iconRole, iconGroup,
-                                                                          IconTheme::Off),
-                                                  true));
-            roleObject.insert(groupKey + QStringLiteral("On"),
-                              _hexStringFromColor(m_iconThemeInUse->color(iconRole, iconGroup,
-                                                                          IconTheme::On),
-                                                  true));
+            roleObject.insert(
+                groupKey,
+                _hexStringFromColor(m_iconThemeInUse->color(iconRole, iconGroup, IconTheme::Off),
+                                    true));
+            roleObject.insert(
+                groupKey + QStringLiteral("On"),
+                _hexStringFromColor(m_iconThemeInUse->color(iconRole, iconGroup, IconTheme::On),
+                                    true));
         }
         object.insert(themeKey(Core_ThemeKeys::IconRoles[role]), roleObject);
     }

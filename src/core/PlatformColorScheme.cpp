@@ -21,8 +21,7 @@ bool CZ_PlatformIsDark()
     // The palette is only asked once the application exists: asking earlier
     // would fix the application palette before the platform theme is known.
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const QColor window
-            = QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
+        const QColor window = QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
         return window.lightness() < LightWindowMinLightness;
     }
     // GTK_THEME names a theme and an optional variant: "Adwaita:dark".

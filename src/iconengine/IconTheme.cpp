@@ -25,12 +25,12 @@ constexpr QRgb DefaultColors[IconTheme::RoleCount][IconTheme::GroupCount] = {
 // The keys as constants: themes built before main (the engine record's)
 // build their maps before the QString tables below are initialised.
 constexpr const char *RoleKeys[IconTheme::RoleCount] = {
-    "IconBase",    "IconForeground", "IconForegroundAlt", "IconForegroundContrast",
-    "IconUIBase",  "IconUIFrame",    "IconHighlight",     "IconInfo",
-    "IconQuestion", "IconWarning",   "IconCritical",      "IconSuccess",
+    "IconBase",     "IconForeground", "IconForegroundAlt", "IconForegroundContrast",
+    "IconUIBase",   "IconUIFrame",    "IconHighlight",     "IconInfo",
+    "IconQuestion", "IconWarning",    "IconCritical",      "IconSuccess",
 };
-constexpr const char *GroupKeys[IconTheme::GroupCount] = { "Normal", "Disabled", "Active",
-                                                           "Selected" };
+constexpr const char *GroupKeys[IconTheme::GroupCount]
+    = { "Normal", "Disabled", "Active", "Selected" };
 constexpr const char *StateKeys[IconTheme::StateCount] = { "On", "Off" };
 
 bool iconThemeRoleInRange(int role) { return role >= 0 && role < IconTheme::RoleCount; }
@@ -78,10 +78,7 @@ int IconTheme::_setIndex(int group, int state)
     return GroupOrder[group] * 2 + (state == On ? 1 : 0);
 }
 
-int IconTheme::_mapIndex(int group, int state) const
-{
-    return group * 2 + (state == On ? 1 : 0);
-}
+int IconTheme::_mapIndex(int group, int state) const { return group * 2 + (state == On ? 1 : 0); }
 
 QColor IconTheme::color(IconThemeRole role, IconThemeGroup group, IconThemeState state) const
 {
@@ -130,9 +127,9 @@ void IconTheme::setColor(QColor colour, IconThemeRole role, IconThemeGroup group
     m_hashValid = false;
     if (group >= 0 && group < GroupCount && iconThemeRoleInRange(role)) {
         // Opaque RGB whatever the colour's own spec; invalid reads as black.
-        const QColor opaque = colour.isValid() ? QColor(qRgb(colour.red(), colour.green(),
-                                                             colour.blue()))
-                                               : QColor(qRgb(0, 0, 0));
+        const QColor opaque = colour.isValid()
+            ? QColor(qRgb(colour.red(), colour.green(), colour.blue()))
+            : QColor(qRgb(0, 0, 0));
         m_colors[_setIndex(group, iconThemeStateRead(state))][size_t(role)] = opaque;
     }
     _updateMaps();
@@ -143,9 +140,9 @@ void IconTheme::setColorGroup(IconThemeGroup group, IconThemeState state, QColor
                               QColor uiBase, QColor uiFrame, QColor highlight, QColor info,
                               QColor question, QColor warning, QColor critical, QColor success)
 {
-    const QColor colours[RoleCount] = { base,     foreground, foregroundAlt, foregroundContrast,
-                                        uiBase,   uiFrame,    highlight,     info,
-                                        question, warning,    critical,      success };
+    const QColor colours[RoleCount]
+        = { base, foreground, foregroundAlt, foregroundContrast, uiBase, uiFrame, highlight,
+            info, question,   warning,       critical,           success };
     for (int role = 0; role < RoleCount; ++role)
         setColor(colours[role], IconThemeRole(role), group, state);
     m_hashValid = false;

@@ -143,8 +143,7 @@ double VelsparIcon::_clampDpr(double ratio)
 
 QSize VelsparIcon::_targetPixelSize(const QSize &source, const QSize &requested, double ratio)
 {
-    const QSize logical
-        = requested.width() > 0 && requested.height() > 0 ? requested : source;
+    const QSize logical = requested.width() > 0 && requested.height() > 0 ? requested : source;
     if (logical.width() <= 0 || logical.height() <= 0)
         return QSize(-1, -1);
     const QSize box(int(std::round(logical.width() * ratio)),
@@ -261,7 +260,8 @@ QImage VelsparRasterIcon::_applyThemeColors(const QImage &source,
     const auto state = IconTheme::IconThemeState(context.state);
     RecolorRule rule;
     for (int role = 0; role < IconTheme::RoleCount; ++role)
-        rule.theme[role] = context.theme->color(IconTheme::IconThemeRole(role), group, state).rgba();
+        rule.theme[role]
+            = context.theme->color(IconTheme::IconThemeRole(role), group, state).rgba();
     // Leaving transparency alone also leaves the grey base colour alone.
     rule.roles = context.ignoreTransparent ? 0xffeu : 0xfffu;
     s_roleMatch.prepare(context.toleranceRed, context.toleranceGreen, context.toleranceBlue);

@@ -319,8 +319,8 @@ void VelsparIconEngine::_propertyInit(bool skip)
     // reference) is not swapped for the published copy of itself.
     const QVariant theme = engineProperty(PropertyTheme);
     const QMetaType type = QMetaType::fromType<IconTheme>();
-    const bool themeKnown = _theme && published.isValid()
-        && published.toULongLong() == _theme_hash_current;
+    const bool themeKnown
+        = _theme && published.isValid() && published.toULongLong() == _theme_hash_current;
     if (theme.isValid() && !themeKnown) {
         if (theme.metaType() == type) {
             setTheme(theme.value<IconTheme>());
@@ -337,20 +337,18 @@ IconTheme VelsparIconEngine::_generateBaseTheme()
 {
     IconTheme theme;
     const QColor window = QPalette().color(QPalette::Active, QPalette::Window);
-    const float lightness
-        = window.redF() * 0.3f + window.greenF() * 0.6f + window.blueF() * 0.1f;
+    const float lightness = window.redF() * 0.3f + window.greenF() * 0.6f + window.blueF() * 0.1f;
     if (lightness > 0.51f)
         return theme;
 
     if (_debug_enabled)
         qDebug() << "\t plugin icon engine - Detected Dark Mode while generating base theme";
     const QColor windowText = QPalette().color(QPalette::Active, QPalette::WindowText);
-    theme.setColorGroup(IconTheme::Normal, IconTheme::Off, QColor(0, 0, 0, 0),
-                        QColor(0xfa, 0xfa, 0xfa), QColor(0x7f, 0x7f, 0x7f),
-                        QColor(0xff, 0x00, 0xff), window, windowText, QColor(0x14, 0xb8, 0xa6),
-                        QColor(0x3b, 0x82, 0xf6), QColor(0x0e, 0xa5, 0xe9),
-                        QColor(0xf5, 0x9e, 0x0b), QColor(0xef, 0x44, 0x44),
-                        QColor(0x22, 0xc5, 0x5e));
+    theme.setColorGroup(
+        IconTheme::Normal, IconTheme::Off, QColor(0, 0, 0, 0), QColor(0xfa, 0xfa, 0xfa),
+        QColor(0x7f, 0x7f, 0x7f), QColor(0xff, 0x00, 0xff), window, windowText,
+        QColor(0x14, 0xb8, 0xa6), QColor(0x3b, 0x82, 0xf6), QColor(0x0e, 0xa5, 0xe9),
+        QColor(0xf5, 0x9e, 0x0b), QColor(0xef, 0x44, 0x44), QColor(0x22, 0xc5, 0x5e));
     for (int r = 0; r < IconTheme::RoleCount; ++r) {
         const auto role = IconTheme::IconThemeRole(r);
         const QColor base = theme.color(role, IconTheme::Normal, IconTheme::Off);
@@ -437,8 +435,7 @@ int VelsparIconEngine::_stateForState(QIcon::State state)
     return state == QIcon::On ? int(IconTheme::On) : int(IconTheme::Off);
 }
 
-VelsparIconEngine::Source VelsparIconEngine::_loadFile(const QString &path,
-                                                       VelsparIcon::Type type)
+VelsparIconEngine::Source VelsparIconEngine::_loadFile(const QString &path, VelsparIcon::Type type)
 {
     std::shared_ptr<VelsparIcon> source;
     if (type == VelsparIcon::Vector)
@@ -523,8 +520,8 @@ void VelsparIconEngine::addFile(const QString &fileName, const QSize &, QIcon::M
 void VelsparIconEngine::addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state)
 {
     if (_debug_enabled)
-        qDebug() << "\tplugin icon engine - Add Pixmap:\tSize: " << pixmap.size() << "\tMode: "
-                 << mode << "\tState: " << state;
+        qDebug() << "\tplugin icon engine - Add Pixmap:\tSize: " << pixmap.size()
+                 << "\tMode: " << mode << "\tState: " << state;
     auto source = std::make_shared<VelsparRasterIcon>();
     if (!source->setPixmap(pixmap)) {
         if (_debug_enabled)

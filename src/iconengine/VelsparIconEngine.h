@@ -77,8 +77,7 @@ public:
     // and logical from then on; the engine renders from the logical size.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override;
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
-               QIcon::State state) override;
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
     bool read(QDataStream &in) override;
     bool write(QDataStream &out) const override;
 

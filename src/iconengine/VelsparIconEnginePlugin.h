@@ -10,7 +10,7 @@
 class VelsparIconEnginePlugin : public QIconEnginePlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QIconEngineFactoryInterface" FILE
-                      "VelsparIconEnginePlugin.json")
+                          "VelsparIconEnginePlugin.json")
 
 public:
     explicit VelsparIconEnginePlugin(QObject *parent = nullptr);

@@ -77,8 +77,8 @@ QImage ToolMap::getQImage(int scale)
 
     QPainter painter(&m_image);
     painter.setBrush(theme->color(Core_Theme::WorkspaceForeground));
-    painter.setPen(QPen(theme->color(Core_Theme::InfoFill), 1.0, Qt::SolidLine, Qt::SquareCap,
-                        Qt::BevelJoin));
+    painter.setPen(
+        QPen(theme->color(Core_Theme::InfoFill), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawPath(outline);
     painter.end();
     m_imageStale = false;

@@ -153,9 +153,9 @@ TEST_F(ProgramStartTest, StartUpFindsTheIconEnginesAndAppliesTheTheme)
     const QByteArray scheme = qgetenv("OSTRANE_COLOR_SCHEME");
     qputenv("OSTRANE_COLOR_SCHEME", "dark");
     QByteArray output;
-    const int exitCode = run({ QStringLiteral("-d"), QStringLiteral("--prefsdir"),
-                               path(QStringLiteral("settings")) },
-                             &output);
+    const int exitCode = run(
+        { QStringLiteral("-d"), QStringLiteral("--prefsdir"), path(QStringLiteral("settings")) },
+        &output);
     if (hadScheme)
         qputenv("OSTRANE_COLOR_SCHEME", scheme);
     else

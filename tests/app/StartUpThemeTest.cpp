@@ -79,8 +79,9 @@ TEST_F(StartUpThemeTest, TheCurrentThemeFileComesFirst)
 
 TEST_F(StartUpThemeTest, ThePluginFolderIsBesideTheProgramsFolder)
 {
-    EXPECT_EQ(CZ_IconEnginePluginFolder(),
-              QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../plugins")));
+    EXPECT_EQ(
+        CZ_IconEnginePluginFolder(),
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../plugins")));
 }
 
 } // namespace

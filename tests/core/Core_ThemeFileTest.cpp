@@ -41,8 +41,8 @@ const BuiltIn BuiltIns[] = {
       0xFFE8E8E8, 0xFF8C8C8C, 0xFF262626, 0xFF000000, 0xFF754D9F, false },
     { "classic_dark", "Classic Dark", Core_Theme::Dark, 0xFF1E1E1E, 0xFFFFFFFF, 0xFF754D9F,
       0xFF484848, 0xFF3D3D3D, 0xFF0A0A0A, 0xFFFFFFFF, 0xFF754D9F, false },
-    { "accessible_light", "Accessible Light", Core_Theme::Light, 0xFFFFFFFF, 0xFF000000,
-      0xFF002B9B, 0xFFFFFFFF, 0xFF212121, 0xFF151515, 0xFF000000, 0xFFDC267F, false },
+    { "accessible_light", "Accessible Light", Core_Theme::Light, 0xFFFFFFFF, 0xFF000000, 0xFF002B9B,
+      0xFFFFFFFF, 0xFF212121, 0xFF151515, 0xFF000000, 0xFFDC267F, false },
     { "accessible_dark", "Accessible Dark", Core_Theme::Dark, 0xFF000000, 0xFFFFFFFF, 0xFF648FFF,
       0xFF000000, 0xFF5E5E5E, 0xFF949494, 0xFFFFFFFF, 0xFFDC267F, false },
 };
@@ -71,7 +71,8 @@ TEST_F(Core_ThemeFileTest, EveryBuiltInThemeLoadsWithItsTellingColours)
         EXPECT_EQ(theme.hasBrush(Core_Theme::BrandColorBase), b.gradients);
         for (int role = 0; role < Core_Theme::PaletteRoleCount; ++role) {
             for (int group = 0; group < Core_Theme::PaletteGroupCount; ++group)
-                EXPECT_FALSE(theme.hasBrush(QPalette::ColorRole(role), QPalette::ColorGroup(group)));
+                EXPECT_FALSE(
+                    theme.hasBrush(QPalette::ColorRole(role), QPalette::ColorGroup(group)));
         }
     }
 }
@@ -87,8 +88,10 @@ TEST_F(Core_ThemeFileTest, TheCleanThemesCarryTheBrandGradients)
     EXPECT_EQ(linear->finalStop(), QPointF(1, 0));
     EXPECT_EQ(linear->coordinateMode(), QGradient::ObjectBoundingMode);
     EXPECT_EQ(linear->spread(), QGradient::PadSpread);
-    const QGradientStops expected { { 0.0, QColor(0xff000000) }, { 0.33, QColor(0xff3b235e) },
-                                    { 0.66, QColor(0xff754d9f) }, { 1.0, QColor(0xffce9ec9) } };
+    const QGradientStops expected { { 0.0, QColor(0xff000000) },
+                                    { 0.33, QColor(0xff3b235e) },
+                                    { 0.66, QColor(0xff754d9f) },
+                                    { 1.0, QColor(0xffce9ec9) } };
     EXPECT_EQ(linear->stops(), expected);
 }
 
@@ -101,32 +104,75 @@ TEST_F(Core_ThemeFileTest, TheCleanPalettes)
         QRgb dark[3];
     };
     const Row rows[] = {
-        { QPalette::WindowText, { 0xFF181818, 0xFF303030, 0xFF242424 }, { 0xFFEFEFEF, 0xFFA5A5A5, 0xFFEFEFEF } },
-        { QPalette::Button, { 0xFFEDEFF2, 0xFFF3F4F6, 0xFFEDEFF2 }, { 0xFF2E2E2E, 0xFF2E2E2E, 0xFF2E2E2E } },
-        { QPalette::Light, { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF }, { 0xFF3A3A3A, 0xFF3A3A3A, 0xFF3A3A3A } },
-        { QPalette::Midlight, { 0xFFCEBAE3, 0xFFB7A5C9, 0xFFCEBAE3 }, { 0xFF333333, 0xFF333333, 0xFF333333 } },
-        { QPalette::Dark, { 0xFF71667D, 0xFF766F7D, 0xFF71667D }, { 0xFF181818, 0xFF181818, 0xFF181818 } },
-        { QPalette::Mid, { 0xFFA9ACB0, 0xFFB4B5B8, 0xFFA9ACB0 }, { 0xFF505050, 0xFF505050, 0xFF505050 } },
-        { QPalette::Text, { 0xFF181818, 0xFF303030, 0xFF242424 }, { 0xFFEFEFEF, 0xFFA5A5A5, 0xFFEFEFEF } },
-        { QPalette::BrightText, { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF }, { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFEFEFEF } },
-        { QPalette::ButtonText, { 0xFF181818, 0xFF303030, 0xFF242424 }, { 0xFFEFEFEF, 0xFFA5A5A5, 0xFFEFEFEF } },
-        { QPalette::Base, { 0xFFFFFFFF, 0xFFF7F8F9, 0xFFFFFFFF }, { 0xFF2A2A2A, 0xFF2A2A2A, 0xFF2A2A2A } },
-        { QPalette::Window, { 0xFFF5F6F8, 0xFFF5F6F8, 0xFFF5F6F8 }, { 0xFF222222, 0xFF222222, 0xFF222222 } },
-        { QPalette::Shadow, { 0xFF181818, 0xFF303030, 0xFF262626 }, { 0xFF181818, 0xFF181818, 0xFF181818 } },
-        { QPalette::Highlight, { 0xFF754D9F, 0xFF3B235E, 0xFF754D9F }, { 0xFF754D9F, 0xFF3B235E, 0xFF754D9F } },
-        { QPalette::HighlightedText, { 0xFF181818, 0xFF303030, 0xFF242424 }, { 0xFFEFEFEF, 0xFFEFEFEF, 0xFF222222 } },
-        { QPalette::Link, { 0xFF4A4A77, 0xFF4A4A77, 0xFF4A4A77 }, { 0xFF6976AB, 0xFF6976AB, 0xFF6976AB } },
-        { QPalette::LinkVisited, { 0xFF8E3A8E, 0xFF8E3A8E, 0xFF8E3A8E }, { 0xFF8F498F, 0xFF8F498F, 0xFF8F498F } },
-        { QPalette::AlternateBase, { 0xFFF8F9FA, 0xFFF8F9FA, 0xFFF8F9FA }, { 0xFF262626, 0xFF262626, 0xFF262626 } },
-        { QPalette::NoRole, { 0xFF000000, 0xFF000000, 0xFF000000 }, { 0xFF000000, 0xFF000000, 0xFF000000 } },
-        { QPalette::ToolTipBase, { 0xFF242424, 0xFF242424, 0xFF242424 }, { 0xFF2A2A2A, 0xFF2A2A2A, 0xFF2A2A2A } },
-        { QPalette::ToolTipText, { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF }, { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF } },
-        { QPalette::PlaceholderText, { 0xFF4A4A4A, 0xFF4A4A4A, 0xFF4A4A4A }, { 0xFF8C8C8C, 0xFFB7B7B7, 0xFF8C8C8C } },
+        { QPalette::WindowText,
+          { 0xFF181818, 0xFF303030, 0xFF242424 },
+          { 0xFFEFEFEF, 0xFFA5A5A5, 0xFFEFEFEF } },
+        { QPalette::Button,
+          { 0xFFEDEFF2, 0xFFF3F4F6, 0xFFEDEFF2 },
+          { 0xFF2E2E2E, 0xFF2E2E2E, 0xFF2E2E2E } },
+        { QPalette::Light,
+          { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF },
+          { 0xFF3A3A3A, 0xFF3A3A3A, 0xFF3A3A3A } },
+        { QPalette::Midlight,
+          { 0xFFCEBAE3, 0xFFB7A5C9, 0xFFCEBAE3 },
+          { 0xFF333333, 0xFF333333, 0xFF333333 } },
+        { QPalette::Dark,
+          { 0xFF71667D, 0xFF766F7D, 0xFF71667D },
+          { 0xFF181818, 0xFF181818, 0xFF181818 } },
+        { QPalette::Mid,
+          { 0xFFA9ACB0, 0xFFB4B5B8, 0xFFA9ACB0 },
+          { 0xFF505050, 0xFF505050, 0xFF505050 } },
+        { QPalette::Text,
+          { 0xFF181818, 0xFF303030, 0xFF242424 },
+          { 0xFFEFEFEF, 0xFFA5A5A5, 0xFFEFEFEF } },
+        { QPalette::BrightText,
+          { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF },
+          { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFEFEFEF } },
+        { QPalette::ButtonText,
+          { 0xFF181818, 0xFF303030, 0xFF242424 },
+          { 0xFFEFEFEF, 0xFFA5A5A5, 0xFFEFEFEF } },
+        { QPalette::Base,
+          { 0xFFFFFFFF, 0xFFF7F8F9, 0xFFFFFFFF },
+          { 0xFF2A2A2A, 0xFF2A2A2A, 0xFF2A2A2A } },
+        { QPalette::Window,
+          { 0xFFF5F6F8, 0xFFF5F6F8, 0xFFF5F6F8 },
+          { 0xFF222222, 0xFF222222, 0xFF222222 } },
+        { QPalette::Shadow,
+          { 0xFF181818, 0xFF303030, 0xFF262626 },
+          { 0xFF181818, 0xFF181818, 0xFF181818 } },
+        { QPalette::Highlight,
+          { 0xFF754D9F, 0xFF3B235E, 0xFF754D9F },
+          { 0xFF754D9F, 0xFF3B235E, 0xFF754D9F } },
+        { QPalette::HighlightedText,
+          { 0xFF181818, 0xFF303030, 0xFF242424 },
+          { 0xFFEFEFEF, 0xFFEFEFEF, 0xFF222222 } },
+        { QPalette::Link,
+          { 0xFF4A4A77, 0xFF4A4A77, 0xFF4A4A77 },
+          { 0xFF6976AB, 0xFF6976AB, 0xFF6976AB } },
+        { QPalette::LinkVisited,
+          { 0xFF8E3A8E, 0xFF8E3A8E, 0xFF8E3A8E },
+          { 0xFF8F498F, 0xFF8F498F, 0xFF8F498F } },
+        { QPalette::AlternateBase,
+          { 0xFFF8F9FA, 0xFFF8F9FA, 0xFFF8F9FA },
+          { 0xFF262626, 0xFF262626, 0xFF262626 } },
+        { QPalette::NoRole,
+          { 0xFF000000, 0xFF000000, 0xFF000000 },
+          { 0xFF000000, 0xFF000000, 0xFF000000 } },
+        { QPalette::ToolTipBase,
+          { 0xFF242424, 0xFF242424, 0xFF242424 },
+          { 0xFF2A2A2A, 0xFF2A2A2A, 0xFF2A2A2A } },
+        { QPalette::ToolTipText,
+          { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF },
+          { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF } },
+        { QPalette::PlaceholderText,
+          { 0xFF4A4A4A, 0xFF4A4A4A, 0xFF4A4A4A },
+          { 0xFF8C8C8C, 0xFFB7B7B7, 0xFF8C8C8C } },
     };
     ASSERT_EQ(std::size(rows), size_t(Core_Theme::PaletteRoleCount));
     Core_Theme light(Core_Theme::Light);
     Core_Theme dark(Core_Theme::Dark);
-    const QPalette::ColorGroup groups[] = { QPalette::Active, QPalette::Disabled, QPalette::Inactive };
+    const QPalette::ColorGroup groups[]
+        = { QPalette::Active, QPalette::Disabled, QPalette::Inactive };
     for (const Row &row : rows) {
         SCOPED_TRACE(Core_Theme::getRoleKey(row.role).toStdString());
         for (int g = 0; g < 3; ++g) {
@@ -141,15 +187,17 @@ TEST_F(Core_ThemeFileTest, TheBuiltInFilesAreValidJson)
 {
     for (const BuiltIn &b : BuiltIns) {
         SCOPED_TRACE(b.file);
-        const QString source = QStringLiteral(OSTRANE_TEST_SOURCE_DIR "/../../resources/res/themes/%1.json")
-                                   .arg(QLatin1String(b.file));
+        const QString source
+            = QStringLiteral(OSTRANE_TEST_SOURCE_DIR "/../../resources/res/themes/%1.json")
+                  .arg(QLatin1String(b.file));
         QFile resource(QStringLiteral(":/res/themes/%1.json").arg(QLatin1String(b.file)));
         ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
         EXPECT_EQ(resource.readAll(), readFile(source));
         QProcess jq;
-        jq.start(QStringLiteral("jq"), { QStringLiteral("-e"),
-                                         QStringLiteral(".Version == 1 and (.Workspace.LayerColors | length) == 32"),
-                                         source });
+        jq.start(QStringLiteral("jq"),
+                 { QStringLiteral("-e"),
+                   QStringLiteral(".Version == 1 and (.Workspace.LayerColors | length) == 32"),
+                   source });
         ASSERT_TRUE(jq.waitForFinished(30000)) << "jq is needed: install the Debian package jq";
         EXPECT_EQ(jq.exitCode(), 0) << jq.readAllStandardError().constData();
     }
@@ -230,7 +278,8 @@ TEST_F(Core_ThemeFileTest, FilesWithAMemberMissingAreRefused)
         { "33 layer colours", layers("LayerColors", 33) },
         { "no layer text colours", removeFrom("Workspace", "LayerTextColors") },
         { "31 layer text colours", layers("LayerTextColors", 31) },
-        { "a palette group", [](QJsonObject &o) {
+        { "a palette group",
+          [](QJsonObject &o) {
               QJsonObject palette = o.value(QLatin1String("Palette")).toObject();
               QJsonObject base = palette.value(QLatin1String("Base")).toObject();
               base.remove(QLatin1String("Inactive"));
@@ -284,8 +333,9 @@ TEST_F(Core_ThemeFileTest, LenientValuesWithinAStrictShape)
     workspace.insert(QLatin1String("GridMajor"), QStringLiteral("#abcg12"));
     QJsonObject brushes = workspace.value(QLatin1String("Brushes")).toObject();
     QJsonObject brand = brushes.value(QLatin1String("BrandColorBase")).toObject();
-    brand.insert(QLatin1String("Stops"), QJsonArray { QJsonArray { 0.0, QStringLiteral("#ff000000") },
-                                                      QJsonArray { 1.5, QStringLiteral("#ffffffff") } });
+    brand.insert(QLatin1String("Stops"),
+                 QJsonArray { QJsonArray { 0.0, QStringLiteral("#ff000000") },
+                              QJsonArray { 1.5, QStringLiteral("#ffffffff") } });
     brushes.insert(QLatin1String("BrandColorBase"), brand);
     QJsonObject high = brushes.value(QLatin1String("BrandColorHigh")).toObject();
     high.insert(QLatin1String("Spread"), QStringLiteral("reflect"));
@@ -316,7 +366,8 @@ TEST_F(Core_ThemeFileTest, LenientValuesWithinAStrictShape)
     EXPECT_EQ(theme.brush(Core_Theme::BrandColorHigh).gradient()->coordinateMode(),
               QGradient::ObjectBoundingMode);
     // A group with neither member keeps the default; one member missing reads black.
-    EXPECT_EQ(theme.color(IT::IconInfo, IT::Active, IT::Off), IT().color(IT::IconInfo, IT::Active, IT::Off));
+    EXPECT_EQ(theme.color(IT::IconInfo, IT::Active, IT::Off),
+              IT().color(IT::IconInfo, IT::Active, IT::Off));
     EXPECT_EQ(theme.color(IT::IconInfo, IT::Selected, IT::On), QColor(0, 0, 0));
 }
 
@@ -341,7 +392,9 @@ TEST_F(Core_ThemeFileTest, SavedThemesReadBackTheSame)
     const QString file = path(QStringLiteral("themes/sub/mine.json"));
     ASSERT_TRUE(theme.saveTheme(file));
     const QByteArray text = readFile(file);
-    EXPECT_FALSE(QRegularExpression(QStringLiteral("\"#[0-9a-f]*[A-F]")).match(QString::fromLatin1(text)).hasMatch())
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("\"#[0-9a-f]*[A-F]"))
+                     .match(QString::fromLatin1(text))
+                     .hasMatch())
         << "colours are written in lower case";
     EXPECT_TRUE(text.contains("\"#40102030\"")) << "alpha first";
 

@@ -78,7 +78,8 @@ TEST(Core_ThemeTest, WithoutAnOverrideThePaletteDecides)
 TEST(Core_ThemeTest, QueriesClampOrFallBack)
 {
     Core_Theme theme(Core_Theme::Light);
-    EXPECT_EQ(theme.color(Core_Theme::ThemeRoleOpt(-5)), theme.color(Core_Theme::WorkspaceBackground));
+    EXPECT_EQ(theme.color(Core_Theme::ThemeRoleOpt(-5)),
+              theme.color(Core_Theme::WorkspaceBackground));
     EXPECT_EQ(theme.color(Core_Theme::ThemeRoleOpt(500)), theme.color(Core_Theme::GCodeSyntaxESC));
     EXPECT_TRUE(Core_Theme::getRoleKey(Core_Theme::ThemeRoleOpt(104)).isEmpty());
     EXPECT_EQ(Core_Theme::getRoleKey(Core_Theme::GCodeSyntaxESC), QStringLiteral("GCodeSyntaxESC"));
@@ -149,15 +150,43 @@ TEST(Core_ThemeTest, TheHashSeesEveryChange)
         std::function<void(Core_Theme &)> change;
     };
     const Case cases[] = {
-        { "workspace red", [&](Core_Theme &t) { t.setColor(QColor(grid.red() ^ 1, grid.green(), grid.blue(), grid.alpha()), Core_Theme::GridMinor); } },
-        { "workspace green", [&](Core_Theme &t) { t.setColor(QColor(grid.red(), grid.green() ^ 1, grid.blue(), grid.alpha()), Core_Theme::GridMinor); } },
-        { "workspace blue", [&](Core_Theme &t) { t.setColor(QColor(grid.red(), grid.green(), grid.blue() ^ 1, grid.alpha()), Core_Theme::GridMinor); } },
-        { "workspace alpha", [&](Core_Theme &t) { t.setColor(QColor(grid.red(), grid.green(), grid.blue(), grid.alpha() ^ 1), Core_Theme::GridMinor); } },
-        { "palette red", [](Core_Theme &t) { t.setColor(QColor(0x11, 0, 0), QPalette::Window, QPalette::Disabled); } },
-        { "layer green", [](Core_Theme &t) { t.setColor(QColor(0, 0x11, 0), QColor(0, 0, 0), 5); } },
-        { "icon red", [](Core_Theme &t) { t.setColor(QColor(0x21, 0x22, 0x23), IT::IconInfo, IT::Active, IT::On); } },
+        { "workspace red",
+          [&](Core_Theme &t) {
+              t.setColor(QColor(grid.red() ^ 1, grid.green(), grid.blue(), grid.alpha()),
+                         Core_Theme::GridMinor);
+          } },
+        { "workspace green",
+          [&](Core_Theme &t) {
+              t.setColor(QColor(grid.red(), grid.green() ^ 1, grid.blue(), grid.alpha()),
+                         Core_Theme::GridMinor);
+          } },
+        { "workspace blue",
+          [&](Core_Theme &t) {
+              t.setColor(QColor(grid.red(), grid.green(), grid.blue() ^ 1, grid.alpha()),
+                         Core_Theme::GridMinor);
+          } },
+        { "workspace alpha",
+          [&](Core_Theme &t) {
+              t.setColor(QColor(grid.red(), grid.green(), grid.blue(), grid.alpha() ^ 1),
+                         Core_Theme::GridMinor);
+          } },
+        { "palette red",
+          [](Core_Theme &t) {
+              t.setColor(QColor(0x11, 0, 0), QPalette::Window, QPalette::Disabled);
+          } },
+        { "layer green",
+          [](Core_Theme &t) { t.setColor(QColor(0, 0x11, 0), QColor(0, 0, 0), 5); } },
+        { "icon red",
+          [](Core_Theme &t) {
+              t.setColor(QColor(0x21, 0x22, 0x23), IT::IconInfo, IT::Active, IT::On);
+          } },
         { "name", [](Core_Theme &t) { t.setName(QStringLiteral("Other")); } },
-        { "gradient", [](Core_Theme &t) { QLinearGradient g(0, 0, 1, 1); g.setColorAt(0, Qt::red); t.setBrush(QBrush(g), Core_Theme::DrawFill); } },
+        { "gradient",
+          [](Core_Theme &t) {
+              QLinearGradient g(0, 0, 1, 1);
+              g.setColorAt(0, Qt::red);
+              t.setBrush(QBrush(g), Core_Theme::DrawFill);
+          } },
     };
     int ran = 0;
     for (const Case &c : cases) {

@@ -28,10 +28,10 @@ inline IconTheme distinctTheme(int seed = 0)
     for (int role = 0; role < IconTheme::RoleCount; ++role) {
         for (int group = 0; group < IconTheme::GroupCount; ++group) {
             for (int state = 0; state < IconTheme::StateCount; ++state) {
-                theme.setColor(QColor(0x15 + role * 0x11, 0x2a + group * 0x31,
-                                      0x47 + state * 0x52 + seed * 7),
-                               IconTheme::IconThemeRole(role), IconTheme::IconThemeGroup(group),
-                               IconTheme::IconThemeState(state));
+                theme.setColor(
+                    QColor(0x15 + role * 0x11, 0x2a + group * 0x31, 0x47 + state * 0x52 + seed * 7),
+                    IconTheme::IconThemeRole(role), IconTheme::IconThemeGroup(group),
+                    IconTheme::IconThemeState(state));
             }
         }
     }

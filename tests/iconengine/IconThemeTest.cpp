@@ -101,7 +101,8 @@ TEST(IconThemeTest, HashSeesEveryComponent)
 TEST(IconThemeTest, HashMatchesAnIndependentModel)
 {
     QByteArray output;
-    ASSERT_TRUE(IconTestKit::runIconModel({ QStringLiteral("hash") }, &output)) << output.constData();
+    ASSERT_TRUE(IconTestKit::runIconModel({ QStringLiteral("hash") }, &output))
+        << output.constData();
     EXPECT_EQ(IT().hash(), output.trimmed().toULongLong()) << output.constData();
 }
 

@@ -139,8 +139,9 @@ TEST_F(VelsparIconEngineTest, NaturalSizes)
 {
     VelsparIconEngine raster;
     raster.addPixmap(solid(QSize(256, 256), SlotColours[0]), QIcon::Normal, QIcon::Off);
-    const QString svg = writeFile(QStringLiteral("a.VSV"),
-                                  "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24'/>");
+    const QString svg
+        = writeFile(QStringLiteral("a.VSV"),
+                    "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24'/>");
     VelsparIconEngine vector;
     vector.addFile(svg, QSize(), QIcon::Normal, QIcon::Off);
     VelsparIconEngine empty;
@@ -166,9 +167,10 @@ TEST_F(VelsparIconEngineTest, NaturalSizes)
     // "svg" is not the vector suffix: a raster source, read by the image
     // reader (when it can decode SVG), which never grows.
     VelsparIconEngine wrongSuffix;
-    wrongSuffix.addFile(writeFile(QStringLiteral("b.svg"),
-                                  "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24'/>"),
-                        QSize(), QIcon::Normal, QIcon::Off);
+    wrongSuffix.addFile(
+        writeFile(QStringLiteral("b.svg"),
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24'/>"),
+        QSize(), QIcon::Normal, QIcon::Off);
     if (!wrongSuffix.isNull()) {
         EXPECT_EQ(wrongSuffix.actualSize(QSize(48, 48), QIcon::Normal, QIcon::Off), QSize(24, 24));
     }
@@ -185,8 +187,10 @@ TEST_F(VelsparIconEngineTest, GroupsRecolourUnlessTheThemeIsTheDefaultOrRecolour
     engine.addFile(file, QSize(), QIcon::Normal, QIcon::Off);
 
     // The default theme leaves Normal as authored but recolours the others.
-    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(8, 8), QIcon::Normal, QIcon::Off)), 0xff000000u);
-    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(8, 8), QIcon::Disabled, QIcon::Off)), 0xff666666u);
+    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(8, 8), QIcon::Normal, QIcon::Off)),
+              0xff000000u);
+    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(8, 8), QIcon::Disabled, QIcon::Off)),
+              0xff666666u);
 
     IT theme = IconTestKit::distinctTheme();
     VelsparIconEngine::setTheme(theme);
@@ -195,7 +199,8 @@ TEST_F(VelsparIconEngineTest, GroupsRecolourUnlessTheThemeIsTheDefaultOrRecolour
     EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(8, 8), QIcon::Selected, QIcon::On)),
               theme.color(IT::IconForeground, IT::Selected, IT::On).rgb());
     engine.setRecolorEnabled(false);
-    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(8, 8), QIcon::Selected, QIcon::On)), 0xff000000u);
+    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(8, 8), QIcon::Selected, QIcon::On)),
+              0xff000000u);
 }
 
 TEST_F(VelsparIconEngineTest, TheCallersThemeIsFollowedAtTheNextRequest)
@@ -237,9 +242,9 @@ TEST_F(VelsparIconEngineTest, SettingsAreBoundedAndPublished)
 // same hash again changes nothing.
 TEST_F(VelsparIconEngineTest, APublishedThemeIsAdoptedWithTheSettings)
 {
-    for (const char *name : { "VsIconEngine/ColorMatchToleranceRed",
-                              "VsIconEngine/ColorMatchToleranceGreen",
-                              "VsIconEngine/ColorMatchToleranceBlue" })
+    for (const char *name :
+         { "VsIconEngine/ColorMatchToleranceRed", "VsIconEngine/ColorMatchToleranceGreen",
+           "VsIconEngine/ColorMatchToleranceBlue" })
         qApp->setProperty(name, QVariant());
     VelsparIconEngine::setColorCompareTolerance(7);
     qApp->setProperty("VsIconEngine/ColorMatchToleranceGreen", QStringLiteral("not a number"));
@@ -411,7 +416,10 @@ TEST_F(VelsparIconEngineTest, StreamsThatBreakTheFormatOrNameOtherFilesAreRefuse
     };
     const Case cases[] = {
         { "a file in the icon folder", streamOf(magic, 1, 1, { { 4, 0, 1, inside, {} } }), true },
-        { "a resource", streamOf(magic, 1, 1, { { 4, 0, 1, QStringLiteral(":/res/icons/icoAlertTick64.png"), {} } }), true },
+        { "a resource",
+          streamOf(magic, 1, 1,
+                   { { 4, 0, 1, QStringLiteral(":/res/icons/icoAlertTick64.png"), {} } }),
+          true },
         { "PNG bytes", streamOf(magic, 1, 1, { { 0, 0, 0, {}, png } }), true },
         { "vector bytes", streamOf(magic, 1, 1, { { 0, 1, 0, {}, "<svg/>" } }), true },
         { "no records", streamOf(magic, 1, 0, {}), false },
@@ -424,11 +432,15 @@ TEST_F(VelsparIconEngineTest, StreamsThatBreakTheFormatOrNameOtherFilesAreRefuse
         { "undecodable image", streamOf(magic, 1, 1, { { 0, 0, 0, {}, "junk" } }), false },
         { "empty vector", streamOf(magic, 1, 1, { { 0, 1, 0, {}, {} } }), false },
         { "empty path", streamOf(magic, 1, 1, { { 0, 0, 1, QString(), {} } }), false },
-        { "a file outside the icon folders", streamOf(magic, 1, 1, { { 0, 0, 1, outside, {} } }), false },
-        { "a link out of the icon folder", streamOf(magic, 1, 1, { { 0, 0, 1, link, {} } }), false },
+        { "a file outside the icon folders", streamOf(magic, 1, 1, { { 0, 0, 1, outside, {} } }),
+          false },
+        { "a link out of the icon folder", streamOf(magic, 1, 1, { { 0, 0, 1, link, {} } }),
+          false },
         { "a FIFO", streamOf(magic, 1, 1, { { 0, 0, 1, fifo, {} } }), false },
-        { "a folder", streamOf(magic, 1, 1, { { 0, 0, 1, folder + QStringLiteral("/sub.png"), {} } }), false },
-        { "a relative path", streamOf(magic, 1, 1, { { 0, 0, 1, QStringLiteral("icons/inside.png"), {} } }), false },
+        { "a folder",
+          streamOf(magic, 1, 1, { { 0, 0, 1, folder + QStringLiteral("/sub.png"), {} } }), false },
+        { "a relative path",
+          streamOf(magic, 1, 1, { { 0, 0, 1, QStringLiteral("icons/inside.png"), {} } }), false },
         { "a record short", streamOf(magic, 1, 2, { { 0, 0, 0, {}, png } }), false },
     };
     int ran = 0;
@@ -447,8 +459,10 @@ TEST_F(VelsparIconEngineTest, StreamsThatBreakTheFormatOrNameOtherFilesAreRefuse
     engine.addPixmap(solid(QSize(4, 4), SlotColours[7]), QIcon::Selected, QIcon::Off);
     QDataStream in(streamOf(magic, 1, 2, { { 0, 0, 0, {}, png }, { 1, 0, 1, outside, {} } }));
     EXPECT_FALSE(engine.read(in));
-    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(4, 4), QIcon::Normal, QIcon::On)), SlotColours[3]);
-    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(4, 4), QIcon::Selected, QIcon::Off)), SlotColours[7]);
+    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(4, 4), QIcon::Normal, QIcon::On)),
+              SlotColours[3]);
+    EXPECT_EQ(IconTestKit::centre(engine.pixmap(QSize(4, 4), QIcon::Selected, QIcon::Off)),
+              SlotColours[7]);
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace {
 
 using IconTestKit::EngineTest;
 
-class VelsparIconStoreTest : public EngineTest {};
+class VelsparIconStoreTest : public EngineTest { };
 
 TEST_F(VelsparIconStoreTest, AFileIsDecodedOnceAndAFailureIsNotRemembered)
 {
@@ -46,11 +46,13 @@ TEST_F(VelsparIconStoreTest, VectorFilesKeepTheirBytesEvenWhenNotSvg)
     EXPECT_EQ(source.data, QByteArray("not an svg"));
     EXPECT_EQ(source.defaultSize, QSize(-1, -1));
 
-    const QString svg = writeFile(QStringLiteral("a.vsv"),
-                                  "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='12'/>");
+    const QString svg
+        = writeFile(QStringLiteral("a.vsv"),
+                    "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='12'/>");
     EXPECT_EQ(VelsparIconStore::loadVector(svg).defaultSize, QSize(24, 12));
     EXPECT_TRUE(VelsparIconStore::loadVector(path(QStringLiteral("missing.vsv"))).data.isEmpty());
-    EXPECT_TRUE(VelsparIconStore::loadVector(writeFile(QStringLiteral("empty.vsv"), "")).data.isEmpty());
+    EXPECT_TRUE(
+        VelsparIconStore::loadVector(writeFile(QStringLiteral("empty.vsv"), "")).data.isEmpty());
 }
 
 TEST_F(VelsparIconStoreTest, ThemedEntriesAreKeyedByEveryMember)
@@ -96,7 +98,8 @@ TEST_F(VelsparIconStoreTest, ClearingThemedEntriesMovesEveryKeyOn)
     VelsparIconStore::insertThemedSvg(key, "<svg/>");
     VelsparThemeContext context;
     context.generation = VelsparIconStore::generation();
-    const QString before = VelsparIconStore::pixmapKey('r', QStringLiteral("k"), context, QSize(1, 1));
+    const QString before
+        = VelsparIconStore::pixmapKey('r', QStringLiteral("k"), context, QSize(1, 1));
     const quint64 generation = VelsparIconStore::generation();
 
     VelsparIconStore::clearThemed();

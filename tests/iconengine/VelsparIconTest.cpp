@@ -62,7 +62,8 @@ TEST_F(VelsparIconTest, PixelSizesKeepTheSourceShapeAndRatiosStayInRange)
 TEST_F(VelsparIconTest, RasterPixmapsTakeTheTargetSizeAndRatio)
 {
     VelsparRasterIcon icon;
-    ASSERT_TRUE(icon.setEncodedData(IconTestKit::pngBytes(IconTestKit::filledImage(QSize(64, 32), 0xff123456))));
+    ASSERT_TRUE(icon.setEncodedData(
+        IconTestKit::pngBytes(IconTestKit::filledImage(QSize(64, 32), 0xff123456))));
     const QPixmap twice = icon.getPixmap(QSize(16, 16), 2.0, context(nullptr));
     EXPECT_EQ(twice.size(), QSize(32, 16));
     EXPECT_EQ(twice.devicePixelRatio(), 2.0);
@@ -109,8 +110,9 @@ TEST_F(VelsparIconTest, SourcesKnowTheirKeysAndEncoding)
 
 TEST_F(VelsparIconTest, VectorSourcesWithoutASizeRenderAt128)
 {
-    for (const QByteArray &data : { QByteArray("not svg at all"),
-                                    QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'/>") }) {
+    for (const QByteArray &data :
+         { QByteArray("not svg at all"),
+           QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'/>") }) {
         SCOPED_TRACE(data.constData());
         VelsparVectorIcon icon;
         ASSERT_TRUE(icon.setEncodedData(data));
@@ -176,12 +178,12 @@ TEST_F(VelsparIconTest, RecolouringMatchesAnIndependentModel)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb authored = IT::AuthoringColor(int(random.bounded(12)));
-            const auto jitter = [&random](int c) {
-                return qBound(0, c + int(random.bounded(9)) - 4, 255);
-            };
-            image.setPixel(x, y, qRgba(jitter(qRed(authored)), jitter(qGreen(authored)),
-                                       jitter(qBlue(authored)),
-                                       alphas[random.bounded(int(std::size(alphas)))]));
+            const auto jitter
+                = [&random](int c) { return qBound(0, c + int(random.bounded(9)) - 4, 255); };
+            image.setPixel(x, y,
+                           qRgba(jitter(qRed(authored)), jitter(qGreen(authored)),
+                                 jitter(qBlue(authored)),
+                                 alphas[random.bounded(int(std::size(alphas)))]));
         }
     }
     const QString input = path(QStringLiteral("in.png"));
@@ -190,17 +192,19 @@ TEST_F(VelsparIconTest, RecolouringMatchesAnIndependentModel)
     IT theme = IconTestKit::distinctTheme(3);
     QStringList colours;
     for (int role = 0; role < IT::RoleCount; ++role)
-        colours.append(IT::HexStringFromColor(theme.color(IT::IconThemeRole(role), IT::Normal, IT::Off)).mid(1));
+        colours.append(
+            IT::HexStringFromColor(theme.color(IT::IconThemeRole(role), IT::Normal, IT::Off))
+                .mid(1));
 
     for (const bool ignore : { true, false }) {
         SCOPED_TRACE(ignore ? "transparency left alone" : "every pixel");
         const QString output = path(QStringLiteral("model.raw"));
         QByteArray log;
-        ASSERT_TRUE(IconTestKit::runIconModel({ QStringLiteral("recolor"), input, output,
-                                                colours.join(QLatin1Char(',')), QStringLiteral("3"),
-                                                QStringLiteral("3"), QStringLiteral("3"),
-                                                ignore ? QStringLiteral("1") : QStringLiteral("0") },
-                                              &log))
+        ASSERT_TRUE(IconTestKit::runIconModel(
+            { QStringLiteral("recolor"), input, output, colours.join(QLatin1Char(',')),
+              QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("3"),
+              ignore ? QStringLiteral("1") : QStringLiteral("0") },
+            &log))
             << log.constData();
         const QByteArray model = readFile(output);
         ASSERT_EQ(model.size(), qsizetype(image.width()) * image.height() * 4);
@@ -229,7 +233,8 @@ TEST_F(VelsparIconTest, PlaceholdersBecomeThemeColours)
 {
     IT theme;
     theme.setColor(QColor(0xfa, 0xfa, 0xfa), IT::IconForeground, IT::Normal, IT::Off);
-    const QByteArray info = IT::HexStringFromColor(theme.color(IT::IconInfo, IT::Normal, IT::Off)).toUtf8();
+    const QByteArray info
+        = IT::HexStringFromColor(theme.color(IT::IconInfo, IT::Normal, IT::Off)).toUtf8();
     const QByteArray warning
         = IT::HexStringFromColor(theme.color(IT::IconWarning, IT::Disabled, IT::On)).toUtf8();
     struct Case {
@@ -265,7 +270,8 @@ TEST_F(VelsparIconTest, OnlyFileSourcesKeepTheirRecolouredImage)
     ASSERT_TRUE(data.setEncodedData(IconTestKit::pngBytes(black)));
     EXPECT_EQ(IconTestKit::centre(data.getPixmap(QSize(4, 4), 1.0, c)),
               theme.color(IT::IconForeground, IT::Normal, IT::Off).rgb());
-    EXPECT_TRUE(VelsparIconStore::themedImage({ data.sourceKey(), c.group, c.state, c.themeHash }).isNull());
+    EXPECT_TRUE(VelsparIconStore::themedImage({ data.sourceKey(), c.group, c.state, c.themeHash })
+                    .isNull());
 
     const QString file = path(QStringLiteral("black.png"));
     ASSERT_TRUE(black.save(file));

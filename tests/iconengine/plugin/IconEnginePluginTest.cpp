@@ -29,8 +29,7 @@ using IT = IconTheme;
 
 QString pluginFolder()
 {
-    return QFileInfo(QStringLiteral(ICONENGINE_PLUGIN_FILE)).absolutePath()
-        + QStringLiteral("/..");
+    return QFileInfo(QStringLiteral(ICONENGINE_PLUGIN_FILE)).absolutePath() + QStringLiteral("/..");
 }
 
 QRgb centre(const QPixmap &pixmap)
@@ -86,10 +85,9 @@ protected:
     QStringList probe(const QStringList &arguments, QString *firstLine)
     {
         int exitCode = -1;
-        const QString output = runTool(QStringLiteral(ICONENGINE_PROBE),
-                                       QStringList { QStringLiteral("--plugins"), pluginFolder() }
-                                           + arguments,
-                                       &exitCode);
+        const QString output = runTool(
+            QStringLiteral(ICONENGINE_PROBE),
+            QStringList { QStringLiteral("--plugins"), pluginFolder() } + arguments, &exitCode);
         EXPECT_EQ(exitCode, 0) << output.toStdString();
         QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         *firstLine = lines.isEmpty() ? QString() : lines.takeFirst();
@@ -109,8 +107,9 @@ TEST_F(IconEnginePluginTest, ThePluginExportsOnlyTheEntryPoints)
     for (const QString &line : symbols.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         names.append(line.section(QLatin1Char(' '), -1));
     names.sort();
-    EXPECT_EQ(names, (QStringList { QStringLiteral("qt_plugin_instance"),
-                                    QStringLiteral("qt_plugin_query_metadata_v2") }))
+    EXPECT_EQ(names,
+              (QStringList { QStringLiteral("qt_plugin_instance"),
+                             QStringLiteral("qt_plugin_query_metadata_v2") }))
         << symbols.toStdString();
 }
 
@@ -122,12 +121,16 @@ TEST_F(IconEnginePluginTest, TheMetadataNamesTheFactoryAndItsKeys)
               QStringLiteral("org.qt-project.Qt.QIconEngineFactoryInterface"));
     EXPECT_EQ(metaData.value(QLatin1String("className")).toString(),
               QStringLiteral("VelsparIconEnginePlugin"));
-    const QJsonArray keys
-        = metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
-    EXPECT_EQ(keys, (QJsonArray { QStringLiteral("png"), QStringLiteral("vsr"),
-                                  QStringLiteral("vsv"), QStringLiteral("VelsparIconEngine") }));
-    EXPECT_TRUE(QFileInfo(QStringLiteral(ICONENGINE_PLUGIN_FILE)).absolutePath().endsWith(
-        QStringLiteral("/iconengines")));
+    const QJsonArray keys = metaData.value(QLatin1String("MetaData"))
+                                .toObject()
+                                .value(QLatin1String("Keys"))
+                                .toArray();
+    EXPECT_EQ(keys,
+              (QJsonArray { QStringLiteral("png"), QStringLiteral("vsr"), QStringLiteral("vsv"),
+                            QStringLiteral("VelsparIconEngine") }));
+    EXPECT_TRUE(QFileInfo(QStringLiteral(ICONENGINE_PLUGIN_FILE))
+                    .absolutePath()
+                    .endsWith(QStringLiteral("/iconengines")));
 }
 
 TEST_F(IconEnginePluginTest, NeitherTheApplicationNorItsLibraryLinksThePlugin)
@@ -141,8 +144,8 @@ TEST_F(IconEnginePluginTest, NeitherTheApplicationNorItsLibraryLinksThePlugin)
     for (const QString &binary : std::as_const(binaries)) {
         SCOPED_TRACE(binary.toStdString());
         int exitCode = -1;
-        const QString dynamic = runTool(QStringLiteral("readelf"), { QStringLiteral("-d"), binary },
-                                        &exitCode);
+        const QString dynamic
+            = runTool(QStringLiteral("readelf"), { QStringLiteral("-d"), binary }, &exitCode);
         ASSERT_EQ(exitCode, 0) << "readelf (binutils) is needed";
         EXPECT_TRUE(dynamic.contains(QStringLiteral("(NEEDED)")));
         EXPECT_FALSE(dynamic.contains(QStringLiteral("velspariconengine")));
@@ -191,11 +194,9 @@ TEST_F(IconEnginePluginTest, ThemesReachThePluginThroughTheApplicationObject)
     EXPECT_EQ(icon.pixmap(QSize(16, 16)).cacheKey(), drawnB.cacheKey());
     EXPECT_EQ(cachedGeneration(file, hashB, 16), generationB);
     QPixmap none;
-    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("vsi:r:%1:%2:0:1:16x16:%3")
-                                        .arg(generationB + 1)
-                                        .arg(hashB)
-                                        .arg(file),
-                                    &none));
+    EXPECT_FALSE(QPixmapCache::find(
+        QStringLiteral("vsi:r:%1:%2:0:1:16x16:%3").arg(generationB + 1).arg(hashB).arg(file),
+        &none));
 }
 
 TEST_F(IconEnginePluginTest, TheApplicationIconsKeepTheirColours)
@@ -261,14 +262,16 @@ TEST_F(IconEnginePluginTest, ASecondProcessReadsStreamedIconsBack)
         for (int state = 0; state < 2; ++state) {
             const QImage image
                 = icon.pixmap(QSize(32, 32), QIcon::Mode(mode), QIcon::State(state)).toImage();
-            expected.append(QStringLiteral("%1 %2 %3").arg(mode).arg(state).arg(
-                image.pixelColor(16, 16).name(QColor::HexArgb)));
+            expected.append(QStringLiteral("%1 %2 %3")
+                                .arg(mode)
+                                .arg(state)
+                                .arg(image.pixelColor(16, 16).name(QColor::HexArgb)));
         }
     }
 
     QString first;
-    const QStringList drawn = probe({ QStringLiteral("--folders"), folder, QStringLiteral("--stream"), stream },
-                                    &first);
+    const QStringList drawn = probe(
+        { QStringLiteral("--folders"), folder, QStringLiteral("--stream"), stream }, &first);
     EXPECT_EQ(first, QStringLiteral("icon"));
     EXPECT_EQ(drawn, expected);
 
@@ -285,18 +288,19 @@ TEST_F(IconEnginePluginTest, WithoutAThemeThePluginMakesABaseThemeFromThePalette
 {
     const QString file = blackIcon();
     QString first;
-    const QStringList dark = probe({ QStringLiteral("--window"), QStringLiteral("#202020"),
-                                     QStringLiteral("--icon"), file },
-                                   &first);
+    const QStringList dark = probe(
+        { QStringLiteral("--window"), QStringLiteral("#202020"), QStringLiteral("--icon"), file },
+        &first);
     ASSERT_EQ(first, QStringLiteral("icon"));
     ASSERT_FALSE(dark.isEmpty());
     EXPECT_EQ(dark.at(1), QStringLiteral("0 1 #fffafafa")) << "Normal, Off in the dark base theme";
 
-    const QStringList light = probe({ QStringLiteral("--window"), QStringLiteral("#f0f0f0"),
-                                      QStringLiteral("--icon"), file },
-                                    &first);
+    const QStringList light = probe(
+        { QStringLiteral("--window"), QStringLiteral("#f0f0f0"), QStringLiteral("--icon"), file },
+        &first);
     ASSERT_FALSE(light.isEmpty());
-    EXPECT_EQ(light.at(1), QStringLiteral("0 1 #ff000000")) << "a light palette leaves the defaults";
+    EXPECT_EQ(light.at(1), QStringLiteral("0 1 #ff000000"))
+        << "a light palette leaves the defaults";
 }
 
 // Every compiled-in icon in the four modes, in each built-in theme, saved as
@@ -304,8 +308,9 @@ TEST_F(IconEnginePluginTest, WithoutAThemeThePluginMakesABaseThemeFromThePalette
 TEST_F(IconEnginePluginTest, SheetOfTheIconsInEveryTheme)
 {
     QStringList icons;
-    QDirIterator it(QStringLiteral(":/res/icons"), { QStringLiteral("*.png"), QStringLiteral("*.vsv") },
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(":/res/icons"),
+                    { QStringLiteral("*.png"), QStringLiteral("*.vsv") }, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         icons.append(it.next());
     icons.sort();
@@ -316,14 +321,15 @@ TEST_F(IconEnginePluginTest, SheetOfTheIconsInEveryTheme)
         + QStringLiteral("/icon-sheets");
     ASSERT_TRUE(QDir().mkpath(folder));
 
-    const char *themes[] = { "clean_light", "clean_dark", "classic_light", "classic_dark",
-                             "accessible_light", "accessible_dark" };
+    const char *themes[] = { "clean_light",  "clean_dark",       "classic_light",
+                             "classic_dark", "accessible_light", "accessible_dark" };
     constexpr int Cell = 56;
     constexpr int IconSize = 48;
     Core_Theme *theme = Globs::Theme();
     for (const char *name : themes) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(theme->loadTheme(QStringLiteral(":/res/themes/%1.json").arg(QLatin1String(name))));
+        ASSERT_TRUE(
+            theme->loadTheme(QStringLiteral(":/res/themes/%1.json").arg(QLatin1String(name))));
         theme->applyTheme();
         QImage sheet(Cell * int(icons.size()), Cell * 4, QImage::Format_ARGB32);
         sheet.fill(theme->color(QPalette::Window, QPalette::Active));
@@ -331,7 +337,8 @@ TEST_F(IconEnginePluginTest, SheetOfTheIconsInEveryTheme)
         for (int i = 0; i < icons.size(); ++i) {
             const QIcon icon(icons.at(i));
             ASSERT_FALSE(icon.isNull()) << icons.at(i).toStdString();
-            const QIcon::Mode modes[] = { QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected };
+            const QIcon::Mode modes[]
+                = { QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected };
             for (int row = 0; row < 4; ++row) {
                 const QRect cell(i * Cell, row * Cell, Cell, Cell);
                 if (modes[row] == QIcon::Selected)
@@ -345,8 +352,10 @@ TEST_F(IconEnginePluginTest, SheetOfTheIconsInEveryTheme)
 
         // The warning sign's mark is authored in the foreground colour.
         const QImage warning = QIcon(QStringLiteral(":/res/icons/icoAlertWarning64.png"))
-                                   .pixmap(QSize(64, 64)).toImage();
-        EXPECT_EQ(warning.pixel(32, 30), theme->color(IT::IconForeground, IT::Normal, IT::Off).rgb());
+                                   .pixmap(QSize(64, 64))
+                                   .toImage();
+        EXPECT_EQ(warning.pixel(32, 30),
+                  theme->color(IT::IconForeground, IT::Normal, IT::Off).rgb());
     }
 }
 
