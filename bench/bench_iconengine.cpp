@@ -6,7 +6,10 @@
 //   with recolouring off. Each mode runs in its own steady state (alternating
 //   them measures the allocator more than the engine: memory the recoloured
 //   images free speeds the plain pass up); the summary line at the end gives
-//   recoloured / plain of this run.
+//   recoloured / plain of this run; on a busy machine run the two modes
+//   interleaved:
+//     bench_iconengine --benchmark_filter=ThemeSwitch --benchmark_repetitions=6
+//                      --benchmark_enable_random_interleaving=true
 // - MemoVersusCacheFind: a repeated request (the engine's memo) against a
 //   bare QPixmapCache::find of a key like the engine's; ratio = memo / find.
 // - RecolourOneIcon: the recolouring rule alone, in ns per pixel.
@@ -119,8 +122,10 @@ BenchIcons &benchIcons()
     return *s_icons;
 }
 
-// Mean CPU time of one switch with all its redraws, by mode, for the summary.
-double s_switchMs[2] = { 0.0, 0.0 };
+// CPU time and count of the switches, by mode, over all repetitions, for the
+// summary.
+qint64 s_switchNs[2] = { 0, 0 };
+qint64 s_switches[2] = { 0, 0 };
 
 void BM_ThemeSwitch(benchmark::State &state)
 {
@@ -143,7 +148,8 @@ void BM_ThemeSwitch(benchmark::State &state)
         totalNs += elapsed;
         state.SetIterationTime(double(elapsed) / 1e9);
     }
-    s_switchMs[recolour ? 1 : 0] = double(totalNs) / double(state.iterations()) / 1e6;
+    s_switchNs[recolour ? 1 : 0] += totalNs;
+    s_switches[recolour ? 1 : 0] += qint64(state.iterations());
 }
 BENCHMARK(BM_ThemeSwitch)
     ->ArgName("recolour")
@@ -255,9 +261,12 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (s_switchMs[0] > 0.0 && s_switchMs[1] > 0.0)
+    if (s_switches[0] > 0 && s_switches[1] > 0) {
+        const double plainMs = double(s_switchNs[0]) / double(s_switches[0]) / 1e6;
+        const double recolouredMs = double(s_switchNs[1]) / double(s_switches[1]) / 1e6;
         std::printf("Theme switch, recoloured / plain: %.2f (%.2f ms / %.2f ms)\n",
-                    s_switchMs[1] / s_switchMs[0], s_switchMs[1], s_switchMs[0]);
+                    recolouredMs / plainMs, recolouredMs, plainMs);
+    }
     s_icons.reset();
     return 0;
 }

@@ -10,7 +10,6 @@
 #include <QSvgRenderer>
 #include <QtAlgorithms>
 
-#include <array>
 #include <cmath>
 
 namespace {
@@ -21,40 +20,6 @@ VelsparIcon::CacheCounts s_cacheCounts;
 // Recolouring time, for the metrics line.
 qint64 s_recolorNanoseconds = 0;
 qint64 s_recolorCount = 0;
-
-// A memo of one recolouring call: a direct-mapped table from source pixel to
-// result. Icons hold few distinct values, so this beats a hash table, and a
-// collision only costs a recomputation.
-class RecolorMemo {
-public:
-    explicit RecolorMemo(QRgb resultOfZero)
-    {
-        // Every slot starts as the entry for the value 0: a false hit is
-        // impossible, since a slot's key always maps to its result.
-        m_keys.fill(0);
-        m_values.fill(resultOfZero);
-    }
-    bool find(QRgb pixel, QRgb *result) const
-    {
-        const size_t slot = slotOf(pixel);
-        if (m_keys[slot] != pixel)
-            return false;
-        *result = m_values[slot];
-        return true;
-    }
-    void insert(QRgb pixel, QRgb result)
-    {
-        const size_t slot = slotOf(pixel);
-        m_keys[slot] = pixel;
-        m_values[slot] = result;
-    }
-
-private:
-    static constexpr int SlotBits = 8;
-    static size_t slotOf(QRgb pixel) { return (pixel * 2654435761u) >> (32 - SlotBits); }
-    std::array<QRgb, 1 << SlotBits> m_keys;
-    std::array<QRgb, 1 << SlotBits> m_values;
-};
 
 // For each value of one channel, the roles whose authoring colour lies within
 // the tolerance of it, as bits; a colour matches the roles in all three
@@ -271,7 +236,9 @@ QImage VelsparRasterIcon::_applyThemeColors(const QImage &source,
     // Written pixel by pixel: no copy of the source first.
     QImage image(input.size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(input.devicePixelRatio());
-    RecolorMemo memo(rule.apply(0));
+    // The memo of the call is the last pixel value and its result: icons
+    // are runs of one value, and the values between them (antialiased
+    // edges) seldom repeat, where a table would only add a look-up.
     const bool skipTransparent = context.ignoreTransparent;
     QRgb lastPixel = 0;
     QRgb lastResult = skipTransparent ? 0 : rule.apply(0);
@@ -286,21 +253,11 @@ QImage VelsparRasterIcon::_applyThemeColors(const QImage &source,
         auto *out = reinterpret_cast<QRgb *>(outBits + y * outStride);
         for (int x = 0; x < width; ++x) {
             const QRgb p = in[x];
-            // Runs of one value are the common case in icons.
-            if (p == lastPixel) {
-                out[x] = lastResult;
-                continue;
+            if (p != lastPixel) {
+                lastPixel = p;
+                lastResult = skipTransparent && qAlpha(p) == 0 ? p : rule.apply(p);
             }
-            QRgb result;
-            if (skipTransparent && qAlpha(p) == 0) {
-                result = p;
-            } else if (!memo.find(p, &result)) {
-                result = rule.apply(p);
-                memo.insert(p, result);
-            }
-            lastPixel = p;
-            lastResult = result;
-            out[x] = result;
+            out[x] = lastResult;
         }
     }
 
