@@ -15,13 +15,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QIconEngine>
+#include <QIconEnginePlugin>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPluginLoader>
 #include <QProcess>
-#include <QRegularExpression>
+
+#include <memory>
 
 namespace {
 
@@ -227,6 +230,42 @@ TEST_F(IconEnginePluginTest, TheApplicationIconsKeepTheirColours)
         QFile::remove(copy);
         ASSERT_TRUE(QFile::copy(resource, copy));
         EXPECT_EQ(QIcon(copy).pixmap(QSize(256, 256)).toImage().pixel(c.black), foreground);
+    }
+}
+
+// The factory itself: a null name makes an empty engine for a stream; an
+// empty name is no application icon, so its engine recolours.
+TEST_F(IconEnginePluginTest, TheFactoryExcludesExactlyTheApplicationIcons)
+{
+    QPluginLoader loader(QStringLiteral(ICONENGINE_PLUGIN_FILE));
+    auto *factory = qobject_cast<QIconEnginePlugin *>(loader.instance());
+    ASSERT_NE(factory, nullptr) << loader.errorString().toStdString();
+    Core_Theme *theme = Globs::Theme();
+    ASSERT_TRUE(theme->loadTheme(Core_Theme::Dark));
+    theme->applyTheme();
+    const QRgb disabledForeground = theme->color(IT::IconForeground, IT::Disabled, IT::Off).rgb();
+
+    std::unique_ptr<QIconEngine> forStream(factory->create());
+    EXPECT_TRUE(forStream->isNull());
+    EXPECT_EQ(forStream->key(), QStringLiteral("VelsparIconEngine"));
+
+    QPixmap black(8, 8);
+    black.fill(Qt::black);
+    struct Case {
+        const char *name;
+        QString file;
+        QRgb drawn;
+    };
+    const Case cases[] = {
+        { "empty name", QStringLiteral(""), disabledForeground },
+        { "the suffix alone", QStringLiteral("png"), disabledForeground },
+        { "an application icon", QStringLiteral(":/res/icons/ostrane-square-256.png"), qRgb(0, 0, 0) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QIconEngine> engine(factory->create(c.file));
+        engine->addPixmap(black, QIcon::Disabled, QIcon::Off);
+        EXPECT_EQ(centre(engine->pixmap(QSize(8, 8), QIcon::Disabled, QIcon::Off)), c.drawn);
     }
 }
 
