@@ -259,7 +259,8 @@ TEST_F(IconEnginePluginTest, TheFactoryExcludesExactlyTheApplicationIcons)
     const Case cases[] = {
         { "empty name", QStringLiteral(""), disabledForeground },
         { "the suffix alone", QStringLiteral("png"), disabledForeground },
-        { "an application icon", QStringLiteral(":/res/icons/ostrane-square-256.png"), qRgb(0, 0, 0) },
+        { "an application icon", QStringLiteral(":/res/icons/ostrane-square-256.png"),
+          qRgb(0, 0, 0) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
