@@ -35,6 +35,10 @@ PACKAGES=(
   linuxcnc-uspace
   # xmllint checks the nesting tool's SVG drawings
   libxml2-utils
+  # icon checks: a python3-pil model of the recolouring, rsvg-convert and
+  # ImageMagick's compare against the toolkit's SVG renderer, jq for theme
+  # files, nm and readelf for the plug-in's exports and links
+  python3-pil librsvg2-bin imagemagick jq binutils
   # fuzz targets (libFuzzer, sanitizers)
   clang-16 libclang-rt-16-dev
 )

@@ -40,6 +40,10 @@ OperationsManager *Operations() { return ENG.operations.get(); }
 
 ToolModel *Tool() { return &ENG.toolModel; }
 
+Core_Theme *Theme() { return &ENG.theme; }
+
+Core_Theme *WorkspaceTheme() { return &ENG.workspaceTheme; }
+
 UnitConv *DevUnits() { return &ENG.deviceUnits; }
 
 UnitConv *ContUnits() { return &ENG.controlUnits; }

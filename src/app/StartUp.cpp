@@ -2,13 +2,14 @@
 
 #include "CZApplication.h"
 #include "settings/DebugLog.h"
-#include "PlatformColorScheme.h"
 #include "settings/PlatformHelpers.h"
 #include "PreReleaseTools.h"
+#include "StartUpTheme.h"
 #include "SuperPreferences.h"
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
+#include "core/PlatformColorScheme.h"
 #include "services/BuildEnvUtil.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -115,6 +116,8 @@ int main_global(int &argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
 
     auto application = std::make_unique<CZApplication>(argc, argv);
+    // Before the first icon, which fixes the icon engine it is drawn by.
+    const QString iconEngines = CZ_AddIconEnginePluginFolder();
 
     QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
 
@@ -129,6 +132,9 @@ int main_global(int &argc, char **argv)
     // The theme step: the settings folder of the run is fixed here, before
     // release mode looks for its marker in it.
     Globs::GetSettingsFolder();
+    const QString themeName = CZ_ApplyStartUpTheme();
+    startUpLogStep(qPrintable(QStringLiteral("Icon engines: %1").arg(iconEngines)));
+    startUpLogStep(qPrintable(QStringLiteral("Theme applied: %1").arg(themeName)));
 
     ENG.releaseMode = false;
     ENG.releaseMode = CZ_DecideReleaseMode(Globs::GetSettingsFolder());

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Core_Theme.h"
 #include "ToolModel.h"
 #include "UnitConv.h"
 #include "WorkspaceProperties.h"
@@ -84,6 +85,11 @@ public:
     UnitConv designUnits;
 
     WorkspaceProperties workspace;
+
+    // Built before main, before the compiled-in resources may be registered:
+    // they may hold the default colours until start-up loads a theme.
+    Core_Theme theme; // colours the user interface
+    Core_Theme workspaceTheme; // colours the design view, tools and previews
 
     QList<ArtLibrary *> artLibraries; // not owned here
 

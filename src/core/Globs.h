@@ -14,6 +14,7 @@ class UnitConv;
 class WorkspaceProperties;
 class MainWindow;
 class Core_MachineControl;
+class Core_Theme;
 class Preferences;
 class Project;
 class UserDeviceDef;
@@ -43,6 +44,11 @@ OperationsManager *Operations();
 // The one edit history of the run (defined with the undo system).
 UndoSystem *Undo();
 ToolModel *Tool();
+// The application theme, which colours the user interface, and the
+// workspace theme, which colours the design view, tools and previews. Both
+// live for the whole run.
+Core_Theme *Theme();
+Core_Theme *WorkspaceTheme();
 UnitConv *DevUnits();
 UnitConv *ContUnits();
 UnitConv *DesignUnits();

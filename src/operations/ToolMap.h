@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 
 #include <functional>
@@ -17,6 +18,11 @@ public:
     // its value; none: 1). A NaN value is passed over.
     float tAt(float t) const;
     void addShape(Profile profile);
+    // The tool's silhouette at scale pixels per millimetre, tip on the top
+    // row, in the application theme's colours. Drawn while the image is stale
+    // (new, or a shape added since); otherwise the last drawing whatever
+    // the scale.
+    QImage getQImage(int scale);
 
     float radius() const { return m_radius; }
     float length() const { return m_length; }
@@ -27,5 +33,6 @@ private:
     float m_radius;
     float m_length;
     QList<Profile> m_profiles;
+    QImage m_image;
     bool m_imageStale = true;
 };

@@ -5,8 +5,10 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace {
 
@@ -140,6 +142,35 @@ TEST_F(ProgramStartTest, DebugRunLogsEveryStepAndOpensTheLastArgument)
         if (at >= 0)
             from = at + 1;
     }
+}
+
+// Start-up adds the icon-engine plug-in folder before the first icon and
+// applies the built-in theme of the platform's scheme when no theme file is
+// chosen.
+TEST_F(ProgramStartTest, StartUpFindsTheIconEnginesAndAppliesTheTheme)
+{
+    const bool hadScheme = qEnvironmentVariableIsSet("OSTRANE_COLOR_SCHEME");
+    const QByteArray scheme = qgetenv("OSTRANE_COLOR_SCHEME");
+    qputenv("OSTRANE_COLOR_SCHEME", "dark");
+    QByteArray output;
+    const int exitCode = run(
+        { QStringLiteral("-d"), QStringLiteral("--prefsdir"), path(QStringLiteral("settings")) },
+        &output);
+    if (hadScheme)
+        qputenv("OSTRANE_COLOR_SCHEME", scheme);
+    else
+        qunsetenv("OSTRANE_COLOR_SCHEME");
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+
+    const QString log = QString::fromLocal8Bit(readFile(logPath()));
+    const QRegularExpression engines(QStringLiteral("Icon engines: (\\S+)"));
+    const QRegularExpressionMatch match = engines.match(log);
+    ASSERT_TRUE(match.hasMatch()) << log.toStdString();
+    EXPECT_TRUE(QFileInfo(match.captured(1) + QStringLiteral("/iconengines")).isDir())
+        << match.captured(1).toStdString();
+    const qsizetype theme = log.indexOf(QStringLiteral("Theme applied: Clean Dark"));
+    EXPECT_GE(theme, 0) << log.toStdString();
+    EXPECT_LT(theme, log.indexOf(QStringLiteral("Main window created")));
 }
 
 TEST_F(ProgramStartTest, QuietRunWritesNoLog)
