@@ -70,7 +70,7 @@ TEST(SvgPathParserErrorTest, RefusesBadDataAndLeavesThePathAlone)
     const char *bad[] = {
         "L0 0", // no move first
         "M0 0 L1", // missing number
-        "M0 0 A1 1 0 0 1 2 2", // arcs are not read
+        "M0 0 A1 1 0 2 1 2 2", // an arc flag is 0 or 1
         "M0 0 Lx 1", // not a number
         "M0 0 Z 3 4", // numbers after a close
         "M1e999 0", // out of range
@@ -183,7 +183,7 @@ TEST(SvgShapeReaderTest, ReportsUnreadableDocuments)
     const QByteArray cases[] = {
         "<svg><path d=\"M0 0h1\"></svg>", // broken XML
         "<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>", // nothing to draw
-        "<svg><path d=\"M0 0 A1 1 0 0 1 2 2\"/></svg>", // bad path data
+        "<svg><path d=\"M0 0 A1 1 0 0 1 2\"/></svg>", // bad path data
     };
     for (const QByteArray &svg : cases) {
         SCOPED_TRACE(svg.toStdString());
@@ -191,4 +191,163 @@ TEST(SvgShapeReaderTest, ReportsUnreadableDocuments)
         EXPECT_EQ(SvgShapeReader::Read(svg, &error), nullptr);
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// --- Reading path data from other programs: one path per subpath, kept up to
+// the first error ----------------------------------------------------------
+
+namespace {
+
+struct SvgSubpathCase {
+    const char *name;
+    const char *data;
+    int shapes;
+    int prims; // over all shapes
+    int curves;
+    float lastX; // end of the last primitive of the last shape
+    float lastY;
+};
+
+const SvgSubpathCase kSvgSubpathCases[] = {
+    { "TriangleThenLine", "M 0 0 L 10 0 L 10 10 Z M 20 20 L 30 30", 2, 4, 0, 30.0f, 30.0f },
+    { "RelativeMoveThenLines", "m 10 10 20 0 0 20", 1, 2, 0, 30.0f, 30.0f },
+    { "LeadingLineYieldsNothing", "L 10 20 30", 0, 0, 0, 0.0f, 0.0f },
+    { "ThreeNumbersKeepFirstLine", "M 0 0 L 10 20 30", 1, 1, 0, 10.0f, 20.0f },
+    { "UnknownCommandCuts", "M 0 0 L 10 10 X 5 5", 1, 1, 0, 10.0f, 10.0f },
+    { "NumbersAfterCloseCut", "M0 0 L10 0 L10 10 Z 3 4 L 50 50", 1, 3, 0, 0.0f, 0.0f },
+    { "BadArcFlagCutsBeforeArc", "M0 0 L10 0 A 5 5 0 2 1 20 0", 1, 1, 0, 10.0f, 0.0f },
+    { "SecondBadArcRepetitionCuts", "M0 0 A 5 5 0 0 1 10 0 5 5 0 0 7 20 0", 1, 2, 2, 10.0f, 0.0f },
+    { "CompactArcFlags", "M0 0 a5 5 0 1120 20", 1, 0, 0, 20.0f, 20.0f },
+    { "CompactFlagsAsEditorsWrite", "M0 0 a10 10 0 01 20 0", 1, 0, 0, 20.0f, 0.0f },
+    { "ArcBackToStartDrawsNothing", "M0 0 L5 0 A 5 5 0 0 1 5 0", 1, 1, 0, 5.0f, 0.0f },
+    { "ZeroRadiusArcIsALine", "M0 0 A 0 5 0 0 1 10 0", 1, 1, 0, 10.0f, 0.0f },
+    { "FlatArcIsALine", "M0 0 A 1e6 1e6 0 0 1 10 0", 1, 1, 0, 10.0f, 0.0f },
+    { "EmptyMovesMakeNoShape", "M 0 0 M 5 5 L 6 6 M 9 9", 1, 1, 0, 6.0f, 6.0f },
+    { "CurveOnItsStartDrawsNothing", "M1 1 C1 1 1 1 1 1 L 2 2", 1, 1, 0, 2.0f, 2.0f },
+};
+
+class SvgSubpathTest : public testing::TestWithParam<SvgSubpathCase> { };
+
+Point2 svgLastEnd(const PathShape &path) { return path.verts[path.prims.last().p1].Pos(); }
+
+} // namespace
+
+TEST_P(SvgSubpathTest, KeepsWhatComesBeforeTheFirstError)
+{
+    const SvgSubpathCase &c = GetParam();
+    const auto paths = SvgPathParser::ReadSubpaths(QString::fromLatin1(c.data), Matrix2::ident);
+    ASSERT_EQ(int(paths.size()), c.shapes);
+    int prims = 0;
+    int curves = 0;
+    for (const auto &path : paths) {
+        EXPECT_FALSE(path->prims.isEmpty());
+        for (const PRIM &p : path->prims) {
+            ASSERT_GE(p.p0, 0);
+            ASSERT_LT(p.p1, path->verts.size());
+            ++prims;
+            curves += p.T == PRIM_LINE ? 0 : 1;
+        }
+    }
+    if (c.prims > 0 || c.curves > 0) {
+        EXPECT_EQ(prims, c.prims);
+        EXPECT_EQ(curves, c.curves);
+    }
+    if (!paths.empty()) {
+        const Point2 end = svgLastEnd(*paths.back());
+        EXPECT_NEAR(end.x, c.lastX, 1e-4f);
+        EXPECT_NEAR(end.y, c.lastY, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SvgSubpathTest, testing::ValuesIn(kSvgSubpathCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Every point of every arc piece lies on the circle: sampled, not just ends.
+TEST(SvgArcTest, HalfCircleFromRadiiGivenOrScaledUp)
+{
+    for (const char *data : { "M 0 0 A 5 5 0 0 1 10 0", "M 0 0 A 1 1 0 0 1 10 0",
+                              "M 0 0 a 5 5 30 1 1 10 0" }) {
+        SCOPED_TRACE(data);
+        const auto paths = SvgPathParser::ReadSubpaths(QString::fromLatin1(data), Matrix2::ident);
+        ASSERT_EQ(paths.size(), 1u);
+        PathShape &path = *paths.front();
+        ASSERT_GE(path.prims.size(), 2);
+        EXPECT_EQ(path.verts.first().Pos(), Point2(0.0f, 0.0f));
+        EXPECT_EQ(svgLastEnd(path), Point2(10.0f, 0.0f));
+        for (int i = 0; i < path.prims.size(); ++i) {
+            Point2 bez[4];
+            ASSERT_TRUE(path.BezierPoints(i, bez));
+            for (float t = 0.0f; t <= 1.0f; t += 0.125f) {
+                const float u = 1.0f - t;
+                const Point2 p = bez[0] * (u * u * u) + bez[1] * (3 * u * u * t)
+                    + bez[2] * (3 * u * t * t) + bez[3] * (t * t * t);
+                EXPECT_NEAR((p - Point2(5.0f, 0.0f)).Length(), 5.0f, 2e-3f);
+            }
+        }
+        // The sweep flag 1 turns clockwise on the page: y down in the file.
+        const Rect2 box = *path.GetBounds();
+        EXPECT_NEAR(box.y, -5.0f, 1e-3f);
+        EXPECT_NEAR(box.h, 5.0f, 1e-3f);
+        EXPECT_NEAR(std::fabs(path.ComputeArea(&Matrix2::ident)), 39.2699f, 0.1f);
+    }
+}
+
+TEST(SvgArcTest, QuadraticBecomesCubicAtTwoThirds)
+{
+    const auto paths = SvgPathParser::ReadSubpaths(u"M 0 0 Q 10 10 20 0", Matrix2::ident);
+    ASSERT_EQ(paths.size(), 1u);
+    const PathShape &path = *paths.front();
+    ASSERT_EQ(path.prims.size(), 1);
+    ASSERT_NE(path.prims[0].T, PRIM_LINE);
+    Point2 bez[4];
+    ASSERT_TRUE(path.BezierPoints(0, bez));
+    EXPECT_NEAR(bez[1].x, 6.667f, 1e-3f);
+    EXPECT_NEAR(bez[1].y, 6.667f, 1e-3f);
+    EXPECT_NEAR(bez[2].x, 13.333f, 1e-3f);
+    EXPECT_NEAR(bez[2].y, 6.667f, 1e-3f);
+}
+
+// The closing rule: exact returns merge at Z, near returns (after mapping)
+// merge before a following move, and the last subpath closes by the path's
+// own rule, which keeps a short closing line above its merge distance.
+TEST(SvgSubpathCloseTest, ClosesByTheReturnToTheStart)
+{
+    struct Case {
+        const char *data;
+        int verts;
+        int prims;
+        bool endsOnFirstVertex;
+    };
+    const Case cases[] = {
+        { "M 0 0 L 10 0 L 10 10 L 0 0 Z", 3, 3, true },
+        { "M 0 0 L 10 0 L 10 10 Z", 3, 3, true },
+        { "M 0 0 L 10 0 L 10 10 L 0 0.0005 M 20 20 L 30 30", 3, 3, true },
+        { "M 0 0 L 10 0 L 10 10 L 0 0.0005", 4, 4, true },
+        { "M 0 0 L 10 0 L 10 10 L 0 0.0001", 3, 3, true },
+        { "M 0 0 L 10 0 L 10 10 L 0 0.01", 4, 3, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data);
+        const auto paths = SvgPathParser::ReadSubpaths(QString::fromLatin1(c.data), Matrix2::ident);
+        ASSERT_FALSE(paths.empty());
+        const PathShape &path = *paths.front();
+        EXPECT_EQ(path.verts.size(), c.verts);
+        EXPECT_EQ(path.prims.size(), c.prims);
+        EXPECT_EQ(path.prims.last().p1 == path.prims.first().p0, c.endsOnFirstVertex);
+    }
+}
+
+// The close tolerance is in millimetres after mapping: a gap of 0.002 file
+// units closes under a scale of 0.1 but not at full size.
+TEST(SvgSubpathCloseTest, ToleranceAppliesAfterTheTransform)
+{
+    const QString data = QStringLiteral("M 0 0 L 10 0 L 10 10 L 0 0.002 M 50 50 L 60 60");
+    Matrix2 small;
+    small.Scale(0.1f, -0.1f);
+    const auto scaled = SvgPathParser::ReadSubpaths(data, small);
+    const auto full = SvgPathParser::ReadSubpaths(data, Matrix2::ident);
+    ASSERT_EQ(scaled.size(), 2u);
+    ASSERT_EQ(full.size(), 2u);
+    EXPECT_EQ(scaled.front()->prims.last().p1, 0);
+    EXPECT_NE(full.front()->prims.last().p1, 0);
 }
