@@ -35,6 +35,8 @@ PACKAGES=(
   linuxcnc-uspace
   # xmllint checks the nesting tool's SVG drawings
   libxml2-utils
+  # an outside reading of SVG path data (arc geometry) for the import tests
+  python3-svgelements
   # fuzz targets (libFuzzer, sanitizers)
   clang-16 libclang-rt-16-dev
 )

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <cmath>
 #include <memory>
@@ -350,4 +351,75 @@ TEST(SvgSubpathCloseTest, ToleranceAppliesAfterTheTransform)
     ASSERT_EQ(full.size(), 2u);
     EXPECT_EQ(scaled.front()->prims.last().p1, 0);
     EXPECT_NE(full.front()->prims.last().p1, 0);
+}
+
+// An outside check of the arc geometry: python3-svgelements computes the exact
+// bounds of the same path data (its own arc code, with the same reading of
+// compact flags). Ours are cubic pieces of at most a quarter turn, which stray
+// from the ellipse by less than 3e-4 of its radius.
+TEST(SvgArcTest, BoundsAgreeWithSvgelements)
+{
+    struct Case {
+        const char *data;
+        float radius; // the largest radius drawn
+    };
+    const Case cases[] = {
+        { "M 0 0 A 5 5 0 0 1 10 0", 5.0f },
+        { "M 0 0 A 1 1 0 0 1 10 0", 5.0f },
+        { "M 0 0 A 5 5 0 0 0 10 0", 5.0f },
+        { "M 10 20 a 30 10 25 1 0 40 -15", 45.0f },
+        { "M 10 20 a 30 10 25 0 1 40 -15", 45.0f },
+        { "M 10 20 A 30 10 -60 1 1 30 40", 45.0f },
+        { "M0 0 a10 10 0 01 20 0", 10.0f },
+        { "M0 0 a5 5 0 1120 20", 15.0f },
+        { "M 0 0 A 8 3 45 1 1 4 4 8 3 45 0 0 9 -2", 10.0f },
+        { "M -5 -5 A 2 7 190 1 0 -6 -9.5", 8.0f },
+    };
+    QString input;
+    for (const Case &c : cases)
+        input += QLatin1String(c.data) + u'\n';
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 { QStringLiteral("-c"),
+                   QStringLiteral("import sys\n"
+                                  "from svgelements import Path\n"
+                                  "for line in sys.stdin:\n"
+                                  "    b = Path(line.strip()).bbox()\n"
+                                  "    print(' '.join(repr(v) for v in b))\n") });
+    ASSERT_TRUE(python.waitForStarted()) << "python3 is needed: install the Debian package python3";
+    python.write(input.toUtf8());
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0)
+        << "svgelements is needed: install the Debian package python3-svgelements\n"
+        << python.readAllStandardError().toStdString();
+    const QStringList lines
+        = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.data);
+        const QStringList v = lines[i].split(u' ');
+        ASSERT_EQ(v.size(), 4);
+        const auto paths = SvgPathParser::ReadSubpaths(QString::fromLatin1(c.data), Matrix2::ident);
+        ASSERT_EQ(paths.size(), 1u);
+        // The curves sampled finely: the shape's own bounds come from chords.
+        const PathShape &path = *paths.front();
+        Rect2 box(path.verts.first().Pos());
+        for (int j = 0; j < path.prims.size(); ++j) {
+            Point2 bez[4];
+            ASSERT_TRUE(path.BezierPoints(j, bez));
+            for (int k = 0; k <= 256; ++k) {
+                const float t = k / 256.0f;
+                const float u = 1.0f - t;
+                box.Include(bez[0] * (u * u * u) + bez[1] * (3 * u * u * t)
+                            + bez[2] * (3 * u * t * t) + bez[3] * (t * t * t));
+            }
+        }
+        const float tolerance = 3e-4f * c.radius + 1e-4f;
+        EXPECT_NEAR(box.x, v[0].toFloat(), tolerance);
+        EXPECT_NEAR(box.y, v[1].toFloat(), tolerance);
+        EXPECT_NEAR(box.x + box.w, v[2].toFloat(), tolerance);
+        EXPECT_NEAR(box.y + box.h, v[3].toFloat(), tolerance);
+    }
 }
