@@ -225,6 +225,10 @@ const SvgSubpathCase kSvgSubpathCases[] = {
     { "FlatArcIsALine", "M0 0 A 1e6 1e6 0 0 1 10 0", 1, 1, 0, 10.0f, 0.0f },
     { "EmptyMovesMakeNoShape", "M 0 0 M 5 5 L 6 6 M 9 9", 1, 1, 0, 6.0f, 6.0f },
     { "CurveOnItsStartDrawsNothing", "M1 1 C1 1 1 1 1 1 L 2 2", 1, 1, 0, 2.0f, 2.0f },
+    { "SmoothQuadraticRepeats", "M 0 0 T 10 0 20 0", 1, 2, 2, 20.0f, 0.0f },
+    { "SmoothCubicAfterLine", "M 0 0 L 5 0 S 10 5 15 0", 1, 2, 1, 15.0f, 0.0f },
+    { "RelativeAfterCloseFromStart", "M 10 10 L 20 10 L 20 20 Z l 5 0", 1, 4, 0, 15.0f, 10.0f },
+    { "HorizontalAndVertical", "M 1 1 H 5 v 3 h -2 V 0", 1, 4, 0, 3.0f, 0.0f },
 };
 
 class SvgSubpathTest : public testing::TestWithParam<SvgSubpathCase> { };
@@ -421,5 +425,32 @@ TEST(SvgArcTest, BoundsAgreeWithSvgelements)
         EXPECT_NEAR(box.y, v[1].toFloat(), tolerance);
         EXPECT_NEAR(box.x + box.w, v[2].toFloat(), tolerance);
         EXPECT_NEAR(box.y + box.h, v[3].toFloat(), tolerance);
+    }
+}
+
+// S and T reflect the previous control point only after a curve of their own
+// kind; otherwise their first control point is the current point.
+TEST(SvgArcTest, SmoothCurvesReflectOnlyAfterTheirKind)
+{
+    struct Case {
+        const char *data;
+        int prim;
+        Point2 firstControl;
+    };
+    const Case cases[] = {
+        { "M 0 0 L 5 0 S 10 5 15 0", 1, { 5, 0 } },
+        { "M 0 0 C 0 5 5 5 5 0 S 10 -5 15 0", 1, { 5, -5 } },
+        { "M 0 0 Q 5 5 10 0 S 15 5 20 0", 1, { 10, 0 } },
+        { "M 0 0 Q 5 5 10 0 T 20 0", 1, { 10.0f + 2.0f * 5.0f / 3.0f, -10.0f / 3.0f } },
+        { "M 0 0 T 10 0 20 0", 1, { 10.0f + 20.0f / 3.0f, 0 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data);
+        const auto paths = SvgPathParser::ReadSubpaths(QString::fromLatin1(c.data), Matrix2::ident);
+        ASSERT_EQ(paths.size(), 1u);
+        Point2 bez[4];
+        ASSERT_TRUE(paths.front()->BezierPoints(c.prim, bez));
+        EXPECT_NEAR(bez[1].x, c.firstControl.x, 1e-4f);
+        EXPECT_NEAR(bez[1].y, c.firstControl.y, 1e-4f);
     }
 }
