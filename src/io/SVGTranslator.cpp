@@ -379,7 +379,8 @@ bool SVGTranslator::ParseColor(const QString &text, QColor &colour)
             if (part.endsWith(u'%')) {
                 bool ok = false;
                 const float percent = QStringView(part).chopped(1).toFloat(&ok);
-                const float scaled = ok && std::isfinite(percent) ? percent * 255.0f / 100.0f : 0.0f;
+                const float scaled
+                    = ok && std::isfinite(percent) ? percent * 255.0f / 100.0f : 0.0f;
                 channel[i] = int(std::clamp(scaled, -1.0f, 256.0f));
             } else {
                 channel[i] = part.toInt();
@@ -438,8 +439,7 @@ bool SVGTranslator::ParseTransformList(const QString &text, Matrix2 &matrix)
     matrix = Matrix2::ident;
     if (text.isEmpty())
         return true;
-    static const QRegularExpression itemPattern(
-        QStringLiteral("\\s*([a-zA-Z]+)\\s*\\(([^)]+)\\)"));
+    static const QRegularExpression itemPattern(QStringLiteral("\\s*([a-zA-Z]+)\\s*\\(([^)]+)\\)"));
     static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
     Matrix2 total = Matrix2::ident;
     QRegularExpressionMatchIterator items = itemPattern.globalMatch(text);
@@ -483,8 +483,7 @@ bool SVGTranslator::GetTransform(const QDomElement &element, Matrix2 &matrix)
     return ParseTransformList(element.attribute(QStringLiteral("transform")), matrix);
 }
 
-bool SVGTranslator::TransformStep(const QDomElement &element, const Matrix2 &parent,
-                                  Matrix2 &world)
+bool SVGTranslator::TransformStep(const QDomElement &element, const Matrix2 &parent, Matrix2 &world)
 {
     Matrix2 local;
     if (!GetTransform(element, local)) {
@@ -517,7 +516,8 @@ void SVGTranslator::ProcessStyleSection(const QDomElement &element)
             return;
         // Only class rules (and font faces, which no class matches) are read;
         // anything else ends the section.
-        if (text[pos] != u'.' && !QStringView(text).mid(pos).startsWith(QLatin1String("@font-face")))
+        if (text[pos] != u'.'
+            && !QStringView(text).mid(pos).startsWith(QLatin1String("@font-face")))
             return;
         QString selectorText;
         while (pos < size && text[pos] != u'{') {
@@ -575,8 +575,7 @@ QString SVGTranslator::BuildClassString(const QDomElement &element) const
     return joined;
 }
 
-bool SVGTranslator::GetPropertyFromStyle(const QString &text, const QString &name,
-                                         QString &value)
+bool SVGTranslator::GetPropertyFromStyle(const QString &text, const QString &name, QString &value)
 {
     const qsizetype at = text.indexOf(name);
     if (at < 0)
@@ -637,8 +636,7 @@ bool SVGTranslator::GetStrokeOrFillFromStyle(const QDomElement &element, QColor 
                                     strokeParsed, fillParsed);
 }
 
-bool SVGTranslator::GetStrokeOrFill(const QDomElement &element, QColor &colour,
-                                    bool &isNone) const
+bool SVGTranslator::GetStrokeOrFill(const QDomElement &element, QColor &colour, bool &isNone) const
 {
     // Walks up the ancestors without recursion: documents nest deeply.
     for (QDomElement current = element; !current.isNull();

@@ -94,9 +94,8 @@ public:
     bool GetStrokeOrFill(const QDomElement &element, QColor &colour, bool &isNone) const;
     static bool GetStrokeOrFillFromStyle(const QDomElement &element, QColor &colour, bool &isNone,
                                          bool *strokeParsed = nullptr, bool *fillParsed = nullptr);
-    static bool GetStrokeOrFillFromStyle(const QString &declarations, QColor &colour,
-                                         bool &isNone, bool *strokeParsed = nullptr,
-                                         bool *fillParsed = nullptr);
+    static bool GetStrokeOrFillFromStyle(const QString &declarations, QColor &colour, bool &isNone,
+                                         bool *strokeParsed = nullptr, bool *fillParsed = nullptr);
 };
 
 // Looks a colour keyword up (case ignored) among the 147 named colours.

@@ -308,8 +308,7 @@ void svgArcTo(SvgPathBuilder &builder, const Matrix2 &transform, double rx, doub
         delta -= 2.0 * std::numbers::pi;
 
     QList<Point2> pieces;
-    if (MakeBezierArc(Point2(0.0f, 0.0f), 1.0f, float(theta1), float(theta1 + delta), pieces)
-        < 1) {
+    if (MakeBezierArc(Point2(0.0f, 0.0f), 1.0f, float(theta1), float(theta1 + delta), pieces) < 1) {
         qDebug() << "Zero length arc encountered during SVG import";
         qDebug() << "c:" << cx << cy << "as:" << theta1 << "dlt:" << delta;
         return;

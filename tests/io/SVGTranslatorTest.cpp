@@ -176,7 +176,7 @@ TEST(SVGTranslatorValueTest, FontSizesFollowTheParent)
         float size;
     };
     const Case cases[] = {
-        { "neg", 24.0f }, { "zero", 24.0f }, { "em", 48.0f },  { "cls", 30.0f },
+        { "neg", 24.0f }, { "zero", 24.0f }, { "em", 48.0f }, { "cls", 30.0f },
         { "attr", 7.0f }, { "style", 9.0f }, { "mm", 96.0f }, { "bad", 24.0f },
     };
     for (const Case &c : cases) {
@@ -273,9 +273,9 @@ TEST(SVGTranslatorTransformTest, MapsPointsRightmostItemFirst)
 
 TEST(SVGTranslatorTransformTest, InvalidListsGiveTheIdentity)
 {
-    for (const char *transform : { "translate(10px,0)", "translate(10) skew(10)",
-                                   "matrix(1 0 0 1 5)", "rotate(a)", "scale(,)",
-                                   "translate(1) matrix(1 0 0 1 5 x)" }) {
+    for (const char *transform :
+         { "translate(10px,0)", "translate(10) skew(10)", "matrix(1 0 0 1 5)", "rotate(a)",
+           "scale(,)", "translate(1) matrix(1 0 0 1 5 x)" }) {
         SCOPED_TRACE(transform);
         Matrix2 m(Point2(3.0f, 4.0f));
         EXPECT_FALSE(SVGTranslator::ParseTransformList(QString::fromLatin1(transform), m));
@@ -324,10 +324,10 @@ TEST(SVGTranslatorStyleTest, ReadsClassRules)
         { ".a{fill:red} .a{stroke:blue}", { { "a", "fill:red;stroke:blue" } } },
         { ".a{} .b{ fill:red }", { { "a", "" }, { "b", "fill:red" } } },
         { "svg { fill:red } .a{fill:blue}", {} },
-        { ".a, .b ,.c{stroke:#fff;}", { { "a", "stroke:#fff;" }, { "b", "stroke:#fff;" },
-                                         { "c", "stroke:#fff;" } } },
-        { ".a .b{fill:red}.c:hover{fill:red}", { { "a .b", "fill:red" },
-                                                 { "c:hover", "fill:red" } } },
+        { ".a, .b ,.c{stroke:#fff;}",
+          { { "a", "stroke:#fff;" }, { "b", "stroke:#fff;" }, { "c", "stroke:#fff;" } } },
+        { ".a .b{fill:red}.c:hover{fill:red}",
+          { { "a .b", "fill:red" }, { "c:hover", "fill:red" } } },
         { ".\\31 a{fill:red}", { { "1a", "fill:red" } } },
         { ".a{fill:red} /* c */ .b{fill:red}", { { "a", "fill:red" } } },
         { ".a{fill:red", { { "a", "fill:red" } } },
@@ -360,21 +360,21 @@ TEST(SVGTranslatorStyleTest, ReadsOneProperty)
 
 TEST(SVGTranslatorStyleTest, StrokeBeatsFillAndClassesBeatAttributes)
 {
-    const QDomDocument document = svgTestDocument(
-        "<svg><style>.red{fill:red} .a{fill:red} .a{stroke:blue}</style>"
-        "<path id='strokeLast' style='fill:#00f;stroke:#f00'/>"
-        "<path id='strokeFirst' style='stroke:#f00;fill:#00f'/>"
-        "<path id='strokeNone' style='fill:#00f;stroke:none'/>"
-        "<path id='spacedNone' style='stroke: none;fill:#00f'/>"
-        "<path id='classWins' class='red' fill='blue'/>"
-        "<path id='combined' class='a'/>"
-        "<path id='fillNone' fill='none'/>"
-        "<g stroke='red'><path id='groupStroke' fill='none'/></g>"
-        "<path id='undefined' stroke='undefined'/>"
-        "<path id='nothing'/>"
-        "<path id='gradient' fill='url(#g)'/>"
-        "<g fill='#00ff00'><g><path id='grandparent' class='unknown'/></g></g>"
-        "</svg>");
+    const QDomDocument document
+        = svgTestDocument("<svg><style>.red{fill:red} .a{fill:red} .a{stroke:blue}</style>"
+                          "<path id='strokeLast' style='fill:#00f;stroke:#f00'/>"
+                          "<path id='strokeFirst' style='stroke:#f00;fill:#00f'/>"
+                          "<path id='strokeNone' style='fill:#00f;stroke:none'/>"
+                          "<path id='spacedNone' style='stroke: none;fill:#00f'/>"
+                          "<path id='classWins' class='red' fill='blue'/>"
+                          "<path id='combined' class='a'/>"
+                          "<path id='fillNone' fill='none'/>"
+                          "<g stroke='red'><path id='groupStroke' fill='none'/></g>"
+                          "<path id='undefined' stroke='undefined'/>"
+                          "<path id='nothing'/>"
+                          "<path id='gradient' fill='url(#g)'/>"
+                          "<g fill='#00ff00'><g><path id='grandparent' class='unknown'/></g></g>"
+                          "</svg>");
     SVGTranslator t;
     t.ProcessStyleSection(document.documentElement().firstChildElement(QStringLiteral("style")));
     struct Case {
@@ -384,12 +384,12 @@ TEST(SVGTranslatorStyleTest, StrokeBeatsFillAndClassesBeatAttributes)
         const char *rgb;
     };
     const Case cases[] = {
-        { "strokeLast", true, false, "255,0,0" },  { "strokeFirst", true, false, "255,0,0" },
-        { "strokeNone", true, false, "0,0,255" },  { "spacedNone", false, false, "1,2,3" },
-        { "classWins", true, false, "255,0,0" },   { "combined", true, false, "0,0,255" },
-        { "fillNone", false, true, "1,2,3" },      { "groupStroke", true, false, "255,0,0" },
-        { "undefined", true, false, "0,0,0" },     { "nothing", false, false, "1,2,3" },
-        { "gradient", false, true, "1,2,3" },      { "grandparent", true, false, "0,255,0" },
+        { "strokeLast", true, false, "255,0,0" }, { "strokeFirst", true, false, "255,0,0" },
+        { "strokeNone", true, false, "0,0,255" }, { "spacedNone", false, false, "1,2,3" },
+        { "classWins", true, false, "255,0,0" },  { "combined", true, false, "0,0,255" },
+        { "fillNone", false, true, "1,2,3" },     { "groupStroke", true, false, "255,0,0" },
+        { "undefined", true, false, "0,0,0" },    { "nothing", false, false, "1,2,3" },
+        { "gradient", false, true, "1,2,3" },     { "grandparent", true, false, "0,255,0" },
     };
     int checked = 0;
     for (const Case &c : cases) {

@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(All, SvgSubpathTest, testing::ValuesIn(kSvgSubpathCases
 // Every point of every arc piece lies on the circle: sampled, not just ends.
 TEST(SvgArcTest, HalfCircleFromRadiiGivenOrScaledUp)
 {
-    for (const char *data : { "M 0 0 A 5 5 0 0 1 10 0", "M 0 0 A 1 1 0 0 1 10 0",
-                              "M 0 0 a 5 5 30 1 1 10 0" }) {
+    for (const char *data :
+         { "M 0 0 A 5 5 0 0 1 10 0", "M 0 0 A 1 1 0 0 1 10 0", "M 0 0 a 5 5 30 1 1 10 0" }) {
         SCOPED_TRACE(data);
         const auto paths = SvgPathParser::ReadSubpaths(QString::fromLatin1(data), Matrix2::ident);
         ASSERT_EQ(paths.size(), 1u);
