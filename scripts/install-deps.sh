@@ -39,6 +39,8 @@ PACKAGES=(
   # ImageMagick's compare against the toolkit's SVG renderer, jq for theme
   # files, nm and readelf for the plug-in's exports and links
   python3-pil librsvg2-bin imagemagick jq binutils
+  # an outside reading of SVG path data (arc geometry) for the import tests
+  python3-svgelements
   # fuzz targets (libFuzzer, sanitizers)
   clang-16 libclang-rt-16-dev
 )

@@ -1,12 +1,23 @@
 #include "SvgPathParser.h"
 
+#include "core/BezierGeometry.h"
 #include "shapes/PathShape.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
+
+// Ends of a subpath closer than this after mapping are one vertex.
+constexpr float SvgPathCloseToleranceMm = 0.001f;
+// An arc whose end points are closer than this after mapping is drawn as a line.
+constexpr double SvgArcMinChordMm = 0.01;
+// Radii this many times the chord (without the large-arc flag) are a line.
+constexpr double SvgArcFlatRadiusRatio = 10000.0;
 
 // A cursor over path data with the number grammar of SVG: signs, decimals,
 // exponents, and separators of white space and at most one comma.
@@ -82,6 +93,16 @@ public:
         value = float(parsed);
         return true;
     }
+    // An arc flag is one character, so "01" is two flags: editors write them
+    // without separators, as the grammar allows.
+    bool readFlag(bool &value)
+    {
+        skipSeparators();
+        if (m_pos >= m_data.size() || (m_data[m_pos] != u'0' && m_data[m_pos] != u'1'))
+            return false;
+        value = m_data[m_pos++] == u'1';
+        return true;
+    }
     qsizetype position() const { return m_pos; }
 
 private:
@@ -94,6 +115,7 @@ class SvgPathBuilder {
 public:
     void moveTo(const Point2 &p)
     {
+        m_moves.append({ int(m_verts.size()), int(m_prims.size()) });
         m_subpathStart = -1;
         m_current = p;
         m_pendingMove = true;
@@ -141,21 +163,62 @@ public:
 
     void appendTo(PathShape &path, const Matrix2 &transform) const
     {
-        const int base = int(path.verts.size());
-        for (VERT v : m_verts) {
+        appendRange(path, transform, 0, int(m_verts.size()), 0, int(m_prims.size()));
+    }
+
+    // One path per move that drew something. A path that ends within the
+    // close tolerance of its start is closed: at a following move by merging
+    // the end into the start, the last one by the path's own close rule.
+    std::vector<std::unique_ptr<PathShape>> splitAtMoves(const Matrix2 &transform) const
+    {
+        std::vector<std::unique_ptr<PathShape>> paths;
+        for (qsizetype i = 0; i < m_moves.size(); ++i) {
+            const bool last = i + 1 == m_moves.size();
+            const int vertEnd = last ? int(m_verts.size()) : m_moves[i + 1].first;
+            const int primEnd = last ? int(m_prims.size()) : m_moves[i + 1].second;
+            if (primEnd == m_moves[i].second)
+                continue;
+            auto path = std::make_unique<PathShape>();
+            appendRange(*path, transform, m_moves[i].first, vertEnd, m_moves[i].second, primEnd);
+            if (last) {
+                path->Close(SvgPathCloseToleranceMm, false);
+            } else {
+                PRIM &end = path->prims.last();
+                const int endVertex = end.p1;
+                if (endVertex != 0 && endVertex == path->verts.size() - 1
+                    && (path->verts[endVertex].Pos() - path->verts[0].Pos()).Length()
+                        < SvgPathCloseToleranceMm) {
+                    path->verts[0].SetIn(path->verts[endVertex].In());
+                    end.p1 = 0;
+                    path->verts.removeLast();
+                }
+            }
+            path->SetFlags(ShapeFlag::ChangedMask | ShapeFlag::ContentChangedMask);
+            paths.push_back(std::move(path));
+        }
+        return paths;
+    }
+
+private:
+    void appendRange(PathShape &path, const Matrix2 &transform, int vertBegin, int vertEnd,
+                     int primBegin, int primEnd) const
+    {
+        const int base = int(path.verts.size()) - vertBegin;
+        for (int i = vertBegin; i < vertEnd; ++i) {
+            VERT v = m_verts[i];
             v.SetPos(transform.Map(v.Pos()));
             v.SetOut(transform.Map(v.Out()));
             v.SetIn(transform.Map(v.In()));
             path.verts.append(v);
         }
-        for (PRIM p : m_prims) {
+        for (int i = primBegin; i < primEnd; ++i) {
+            PRIM p = m_prims[i];
             p.p0 += base;
             p.p1 += base;
             path.prims.append(p);
         }
     }
 
-private:
     int startVertex()
     {
         if (m_pendingMove || m_verts.isEmpty()) {
@@ -168,6 +231,7 @@ private:
 
     QList<VERT> m_verts;
     QList<PRIM> m_prims;
+    QList<std::pair<int, int>> m_moves; // vertex and primitive counts at each move
     Point2 m_current;
     int m_subpathStart = -1;
     bool m_pendingMove = true;
@@ -180,13 +244,92 @@ bool svgPathFail(QString *errorMessage, const QString &message)
     return false;
 }
 
-} // namespace
+double svgSignedAngle(double ux, double uy, double vx, double vy)
+{
+    const double length = std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+    const double cosine = length > 0.0 ? std::clamp((ux * vx + uy * vy) / length, -1.0, 1.0) : 1.0;
+    const double angle = std::acos(cosine);
+    return ux * vy - uy * vx < 0.0 ? -angle : angle;
+}
 
-bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape &path,
-                          QString *errorMessage)
+// The elliptical arc from the current point to end as cubics, by the centre
+// form of the arc; radii too small to reach end are scaled up.
+void svgArcTo(SvgPathBuilder &builder, const Matrix2 &transform, double rx, double ry,
+              double degrees, bool largeArc, bool sweep, const Point2 &end)
+{
+    const Point2 start = builder.current();
+    if (start == end && !largeArc)
+        return;
+    const double chordMm = (transform.Map(end) - transform.Map(start)).Length();
+    if (rx == 0.0 || ry == 0.0 || chordMm < SvgArcMinChordMm
+        || (!largeArc && rx > SvgArcFlatRadiusRatio * chordMm
+            && ry > SvgArcFlatRadiusRatio * chordMm)) {
+        builder.lineTo(end);
+        return;
+    }
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    const double phi = std::numbers::pi * degrees / 180.0;
+    const double cosPhi = std::cos(phi);
+    const double sinPhi = std::sin(phi);
+    const double dx = (double(start.x) - end.x) / 2.0;
+    const double dy = (double(start.y) - end.y) / 2.0;
+    const double x1 = cosPhi * dx + sinPhi * dy;
+    const double y1 = -sinPhi * dx + cosPhi * dy;
+    double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+    for (int i = 0; i < 4 && lambda > 1.0; ++i) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+        lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+    }
+    const double numerator = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double denominator = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    double k = denominator > 0.0 ? std::sqrt(std::max(0.0, numerator / denominator)) : 0.0;
+    if (largeArc == sweep)
+        k = -k;
+    const double cx1 = k * rx * y1 / ry;
+    const double cy1 = -k * ry * x1 / rx;
+    const double cx = cosPhi * cx1 - sinPhi * cy1 + (double(start.x) + end.x) / 2.0;
+    const double cy = sinPhi * cx1 + cosPhi * cy1 + (double(start.y) + end.y) / 2.0;
+    const double ux = (x1 - cx1) / rx;
+    const double uy = (y1 - cy1) / ry;
+    const double vx = (-x1 - cx1) / rx;
+    const double vy = (-y1 - cy1) / ry;
+    constexpr double opposite = 1e-8;
+    const double theta1 = std::fabs(ux + 1.0) < opposite && std::fabs(uy) < opposite
+        ? std::numbers::pi
+        : svgSignedAngle(1.0, 0.0, ux, uy);
+    double delta = std::fabs(ux + vx) < opposite && std::fabs(uy + vy) < opposite
+        ? std::numbers::pi
+        : svgSignedAngle(ux, uy, vx, vy);
+    if (sweep && delta <= 0.0)
+        delta += 2.0 * std::numbers::pi;
+    else if (!sweep && delta >= 0.0)
+        delta -= 2.0 * std::numbers::pi;
+
+    QList<Point2> pieces;
+    if (MakeBezierArc(Point2(0.0f, 0.0f), 1.0f, float(theta1), float(theta1 + delta), pieces) < 1) {
+        qDebug() << "Zero length arc encountered during SVG import";
+        qDebug() << "c:" << cx << cy << "as:" << theta1 << "dlt:" << delta;
+        return;
+    }
+    for (Point2 &p : pieces) {
+        const double x = p.x * rx;
+        const double y = p.y * ry;
+        p = Point2(float(cosPhi * x - sinPhi * y + cx), float(sinPhi * x + cosPhi * y + cy));
+    }
+    pieces.first() = start;
+    pieces.last() = end;
+    for (qsizetype i = 0; i + 3 < pieces.size(); i += 4)
+        builder.cubicTo(pieces[i + 1], pieces[i + 2], pieces[i + 3]);
+}
+
+// Reads the commands into builder until the end or the first error; what was
+// read before an error stays in the builder.
+bool svgPathWalk(QStringView data, const Matrix2 &transform, SvgPathBuilder &builder,
+                 QString *errorMessage)
 {
     SvgPathTokens tokens(data);
-    SvgPathBuilder builder;
     QChar command;
     QChar previous;
     Point2 lastControl; // reflected by the smooth curve commands
@@ -210,7 +353,7 @@ bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape 
         const bool relative = command.isLower();
         const Point2 origin = relative ? builder.current() : Point2(0.0f, 0.0f);
         const char op = char(command.toUpper().toLatin1());
-        float v[6] = {};
+        float v[7] = {};
         auto readArgs = [&](int count) {
             for (int i = 0; i < count; ++i)
                 if (!tokens.readNumber(v[i]))
@@ -246,7 +389,10 @@ bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape 
             ok = readArgs(6);
             if (ok) {
                 lastControl = at(2);
-                builder.cubicTo(at(0), at(2), at(4));
+                const Point2 p = builder.current();
+                // A curve that stays on its start point draws nothing.
+                if (!(at(0) == p && at(2) == p && at(4) == p))
+                    builder.cubicTo(at(0), at(2), at(4));
             }
             break;
         case 'S': {
@@ -278,12 +424,22 @@ bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape 
                 }
                 lastControl = q;
                 // A quadratic is the cubic with controls two thirds of the way to q.
-                const Point2 c1(p0.x + 2.0f / 3.0f * (q.x - p0.x),
-                                p0.y + 2.0f / 3.0f * (q.y - p0.y));
-                const Point2 c2(end.x + 2.0f / 3.0f * (q.x - end.x),
-                                end.y + 2.0f / 3.0f * (q.y - end.y));
+                const Point2 c1(p0.x + 2.0f * (q.x - p0.x) / 3.0f,
+                                p0.y + 2.0f * (q.y - p0.y) / 3.0f);
+                const Point2 c2(end.x + 2.0f * (q.x - end.x) / 3.0f,
+                                end.y + 2.0f * (q.y - end.y) / 3.0f);
                 builder.cubicTo(c1, c2, end);
             }
+            break;
+        }
+        case 'A': {
+            bool largeArc = false;
+            bool sweep = false;
+            ok = readArgs(3) && tokens.readFlag(largeArc) && tokens.readFlag(sweep)
+                && tokens.readNumber(v[3]) && tokens.readNumber(v[4]);
+            if (ok)
+                svgArcTo(builder, transform, v[0], v[1], v[2], largeArc, sweep,
+                         Point2(origin.x + v[3], origin.y + v[4]));
             break;
         }
         case 'Z':
@@ -306,7 +462,26 @@ bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape 
         if (op == 'M')
             previous = QChar(u'M');
     }
+    return true;
+}
+
+} // namespace
+
+bool SvgPathParser::Parse(QStringView data, const Matrix2 &transform, PathShape &path,
+                          QString *errorMessage)
+{
+    SvgPathBuilder builder;
+    if (!svgPathWalk(data, transform, builder, errorMessage))
+        return false;
     builder.appendTo(path, transform);
     path.SetFlags(ShapeFlag::ChangedMask | ShapeFlag::ContentChangedMask);
     return true;
+}
+
+std::vector<std::unique_ptr<PathShape>> SvgPathParser::ReadSubpaths(QStringView data,
+                                                                    const Matrix2 &transform)
+{
+    SvgPathBuilder builder;
+    svgPathWalk(data, transform, builder, nullptr);
+    return builder.splitAtMoves(transform);
 }

@@ -5,13 +5,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+#include <vector>
+
 class PathShape;
 
 // Reads the path data of an SVG "d" attribute into the vertices and
 // primitives of a path. Moves start subpaths, lines and curves become line
-// and cubic primitives (quadratics raised to cubics), "Z" closes a subpath
-// back onto its first vertex. Elliptical arcs are not read: the symbols and
-// markers we generate have none, and the full importer handles them.
+// and cubic primitives (quadratics raised to cubics, elliptical arcs split
+// into cubics of at most a quarter turn), "Z" closes a subpath back onto its
+// first vertex. Arcs with radii too small to reach their end are scaled up;
+// radii of zero or far larger than the chord make a line.
 class SvgPathParser {
 public:
     // Appends the path data to path, every point mapped by transform (the
@@ -20,4 +24,11 @@ public:
     // unsupported command.
     static bool Parse(QStringView data, const Matrix2 &transform, PathShape &path,
                       QString *errorMessage = nullptr);
+
+    // Reads as files from other programs need: everything up to the first
+    // error is kept (so "L 10 20 30" keeps its first line) and every move
+    // starts a new path. Subpaths that end within 0.001 mm of their start
+    // after mapping are closed. Empty when the data does not start with a move.
+    static std::vector<std::unique_ptr<PathShape>> ReadSubpaths(QStringView data,
+                                                                const Matrix2 &transform);
 };
