@@ -35,6 +35,8 @@ PACKAGES=(
   linuxcnc-uspace
   # xmllint checks the nesting tool's SVG drawings
   libxml2-utils
+  # GNU units checks the unit arithmetic of typed numbers
+  units
   # fuzz targets (libFuzzer, sanitizers)
   clang-16 libclang-rt-16-dev
 )
