@@ -114,7 +114,7 @@ bool isFunction(int type) { return (type & TE_FUNCTION0) != 0; }
 bool isClosure(int type) { return (type & TE_CLOSURE0) != 0; }
 int arityOf(int type) { return (type & (TE_FUNCTION0 | TE_CLOSURE0)) ? (type & 0x7) : 0; }
 
-void **slots(te_expr *node) { return reinterpret_cast<void **>(node + 1); }
+void **parameterSlots(te_expr *node) { return reinterpret_cast<void **>(node + 1); }
 te_expr *const *children(const te_expr *node)
 {
     return reinterpret_cast<te_expr *const *>(node + 1);
@@ -153,7 +153,7 @@ te_expr *new_expr(int type, std::initializer_list<te_expr *> parameters = {})
     node->type = type;
     int i = 0;
     for (te_expr *p : parameters)
-        slots(node)[i++] = p;
+        parameterSlots(node)[i++] = p;
     return node;
 }
 
@@ -163,7 +163,7 @@ void te_free_parameters(te_expr *node)
         return;
     const int arity = arityOf(node->type);
     for (int i = 0; i < arity; ++i)
-        te_free(static_cast<te_expr *>(slots(node)[i]));
+        te_free(static_cast<te_expr *>(parameterSlots(node)[i]));
 }
 
 double add(double a, double b) { return a + b; }
@@ -398,7 +398,7 @@ te_expr *base(state *s)
         ret = new_expr(type);
         ret->function = s->function;
         if (isClosure(type))
-            slots(ret)[0] = s->context;
+            parameterSlots(ret)[0] = s->context;
         next_token(s);
         if (s->type == TOK_OPEN) {
             next_token(s);
@@ -414,9 +414,9 @@ te_expr *base(state *s)
         ret = new_expr(type);
         ret->function = s->function;
         if (isClosure(type))
-            slots(ret)[1] = s->context;
+            parameterSlots(ret)[1] = s->context;
         next_token(s);
-        slots(ret)[0] = power(s);
+        parameterSlots(ret)[0] = power(s);
         break;
 
     case TE_FUNCTION2:
@@ -435,7 +435,7 @@ te_expr *base(state *s)
         ret = new_expr(type);
         ret->function = s->function;
         if (isClosure(type))
-            slots(ret)[arity] = s->context;
+            parameterSlots(ret)[arity] = s->context;
         next_token(s);
         if (s->type != TOK_OPEN) {
             s->type = TOK_ERROR;
@@ -444,7 +444,7 @@ te_expr *base(state *s)
         int i = 0;
         for (; i < arity; ++i) {
             next_token(s);
-            slots(ret)[i] = expr(s);
+            parameterSlots(ret)[i] = expr(s);
             if (s->type != TOK_SEP)
                 break;
         }
@@ -555,7 +555,7 @@ void optimize(te_expr *node)
     const int arity = arityOf(node->type);
     bool known = true;
     for (int i = 0; i < arity; ++i) {
-        auto *child = static_cast<te_expr *>(slots(node)[i]);
+        auto *child = static_cast<te_expr *>(parameterSlots(node)[i]);
         optimize(child);
         if (child->type != TE_CONSTANT)
             known = false;

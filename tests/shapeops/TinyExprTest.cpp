@@ -114,8 +114,9 @@ TEST(TinyExprTest, SyntaxErrorsGiveNullAndThePosition)
         EXPECT_EQ(tree, nullptr);
         te_free(tree);
         EXPECT_GE(error, 1);
-        if (c.position)
+        if (c.position) {
             EXPECT_EQ(error, c.position);
+        }
         EXPECT_TRUE(std::isnan(te_interp(c.text, &error)));
         ++checked;
     }

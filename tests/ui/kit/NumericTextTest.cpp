@@ -106,8 +106,9 @@ TEST_P(NumericTextEvaluateTest, ReadsTypedText)
             EXPECT_FALSE(value.has_value()) << *value;
         } else {
             EXPECT_TRUE(value.has_value());
-            if (value)
+            if (value) {
                 EXPECT_FLOAT_EQ(*value, float(c.expected));
+            }
         }
         ++checked;
     }
