@@ -612,7 +612,8 @@ double te_eval(const te_expr *node)
     const int arity = arityOf(node->type);
     for (int i = 0; i < arity; ++i)
         m[i] = te_eval(children(node)[i]);
-    const void *f = node->function;
+    // Function pointers are stored untyped; the kind code says which type to call.
+    void *f = const_cast<void *>(node->function);
 
     if (isFunction(node->type)) {
         switch (arity) {
