@@ -413,7 +413,7 @@ cncToolDef &cncToolDef::ReadFrom(QXmlStreamReader &reader)
     projectTool = true;
     Guid();
     CalculateHash();
-    cncToolLibrary::Current().AddProjectTool(*this);
+    cncToolLibrary::Current().RecordReadProjectTool(*this);
     return *this;
 }
 
@@ -574,7 +574,10 @@ void cncToolDef::BuildHeightLUT(float projectMaxDepthMm)
         = std::isfinite(diameterMm) ? std::clamp(diameterMm, 0.0f, MaxLookupDiameterMm) : 0.0f;
     const double R = diameter / 2.0;
     const int k = int(std::ceil(R * R * 1000.0));
-    heightLUT.assign(size_t(k) + 100, 10000.0f);
+    // Built aside and shared by every copy of the tool from then on.
+    QList<float> table(qsizetype(k) + 100, 10000.0f);
+    float *lut = table.data();
+    const qsizetype size = table.size();
     float H = projectMaxDepthMm > 0.0f && std::isfinite(projectMaxDepthMm) ? projectMaxDepthMm
                                                                            : diameter;
     H = std::min(H, MaxLookupDepthMm);
@@ -585,15 +588,16 @@ void cncToolDef::BuildHeightLUT(float projectMaxDepthMm)
         if (!(r >= 0.0f))
             continue;
         const double index = std::trunc(double(r) * r * 1000.0);
-        if (index >= 0.0 && index < double(heightLUT.size()) && h < heightLUT[size_t(index)])
-            heightLUT[size_t(index)] = h;
+        if (index >= 0.0 && index < double(size) && h < lut[qsizetype(index)])
+            lut[qsizetype(index)] = h;
     }
-    if (heightLUT[0] > 5000.0f)
-        heightLUT[0] = 0.0f;
-    for (size_t i = 1; i < heightLUT.size(); ++i) {
-        if (heightLUT[i] > 5000.0f)
-            heightLUT[i] = heightLUT[i - 1];
+    if (lut[0] > 5000.0f)
+        lut[0] = 0.0f;
+    for (qsizetype i = 1; i < size; ++i) {
+        if (lut[i] > 5000.0f)
+            lut[i] = lut[i - 1];
     }
+    heightLUT = std::move(table);
 }
 
 float cncToolDef::FindClosestHeightForRadius(float radius) const
@@ -601,7 +605,7 @@ float cncToolDef::FindClosestHeightForRadius(float radius) const
     const double index = std::trunc(double(radius) * radius * 1000.0);
     if (!(index >= 0.0) || index >= double(heightLUT.size()))
         return -1.0f;
-    return heightLUT[size_t(index)];
+    return heightLUT.at(qsizetype(index));
 }
 
 ToolMap *cncToolDef::toolMap()
