@@ -11,20 +11,33 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QHash>
 #include <QUrl>
 #include <QUuid>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace {
 
-// Fixed point with five decimals, as the hash takes sizes and rates.
+// Fixed point with five decimals, as the hash takes sizes and rates. Tools
+// repeat a few values (0, 2, 18000) and every copy of a tool hashes again,
+// so the texts are remembered per thread.
 void AddToolHashNumber(QCryptographicHash &md5, float value)
 {
-    md5.addData(QByteArray::number(double(value), 'f', 5));
+    thread_local QHash<uint32_t, QByteArray> s_texts;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    auto it = s_texts.constFind(bits);
+    if (it == s_texts.cend()) {
+        if (s_texts.size() > 4096)
+            s_texts.clear();
+        it = s_texts.insert(bits, QByteArray::number(double(value), 'f', 5));
+    }
+    md5.addData(it.value());
 }
 
 void AddToolHashInt(QCryptographicHash &md5, int32_t value)
@@ -129,7 +142,15 @@ std::function<float()> &ProjectMaxDepthProvider()
 
 } // namespace
 
-cncToolDef::cncToolDef() { CalculateHash(); }
+cncToolDef::cncToolDef()
+{
+    // Every default tool has the same content, so its hash is worked out once.
+    static const QByteArray s_defaultHash = [this] {
+        CalculateHash();
+        return hash;
+    }();
+    hash = s_defaultHash;
+}
 
 cncToolDef::cncToolDef(const cncToolDef &other)
     : IToolProfile()
@@ -437,28 +458,88 @@ void cncToolDef::WriteTo(QJsonObject &object) const
     object.insert(QStringLiteral("MetricTool"), metric);
 }
 
+namespace {
+
+// One member of the JSON form, found by name in one pass over the object.
+struct ToolJsonSlot {
+    enum Kind { Text, Float, Int } kind;
+    int index;
+};
+
+const QHash<QString, ToolJsonSlot> &ToolJsonSlots()
+{
+    static const QHash<QString, ToolJsonSlot> s_slots = [] {
+        QHash<QString, ToolJsonSlot> table;
+        for (int i = 0; i < int(std::size(kToolTextFields)); ++i)
+            table.insert(QLatin1String(kToolTextFields[i].jsonName), { ToolJsonSlot::Text, i });
+        for (int i = 0; i < int(std::size(kToolFloatFields)); ++i)
+            table.insert(QLatin1String(kToolFloatFields[i].jsonName), { ToolJsonSlot::Float, i });
+        for (int i = 0; i < int(std::size(kToolIntFields)); ++i)
+            table.insert(QLatin1String(kToolIntFields[i].jsonName), { ToolJsonSlot::Int, i });
+        return table;
+    }();
+    return s_slots;
+}
+
+// The number rules of FloatFromVariant and IntFromVariant for a JSON
+// number, without a detour through QVariant: libraries hold thousands.
+bool ToolFloatFromNumber(double d, const FieldLimits &limits, float &out)
+{
+    if (!std::isfinite(d) || !limits.Contains(d) || std::fabs(d) > 3.0e38)
+        return false;
+    out = float(d);
+    return true;
+}
+
+bool ToolIntFromNumber(double d, const FieldLimits &limits, int32_t &out)
+{
+    if (!std::isfinite(d))
+        return false;
+    d = std::trunc(d);
+    if (d < -2147483648.0 || d > 2147483647.0 || !limits.Contains(d))
+        return false;
+    out = int32_t(d);
+    return true;
+}
+
+} // namespace
+
 cncToolDef &cncToolDef::ReadFrom(const QJsonObject &object)
 {
-    using namespace Core_OperationFields;
     const cncToolDef &defaults = DefaultTool();
-    const QJsonValue typeValue = object.value(QStringLiteral("Type"));
-    type = typeValue.isString() ? GetTypeFromName(typeValue.toString()) : EndMill;
-    for (const ToolTextField &f : kToolTextFields) {
-        const QJsonValue v = object.value(QLatin1String(f.jsonName));
-        if (v.isString())
-            this->*f.member = v.toString();
-    }
-    for (const ToolFloatField &f : kToolFloatFields) {
-        const QJsonValue v = object.value(QLatin1String(f.jsonName));
-        if (v.isDouble()
-            && FloatFromVariant(v.toVariant(), this->*f.member, f.limits) == Conversion::Bad)
-            this->*f.member = defaults.*f.member;
-    }
-    for (const ToolIntField &f : kToolIntFields) {
-        const QJsonValue v = object.value(QLatin1String(f.jsonName));
-        if (v.isDouble()
-            && IntFromVariant(v.toVariant(), this->*f.member, f.limits) == Conversion::Bad)
-            this->*f.member = defaults.*f.member;
+    const QHash<QString, ToolJsonSlot> &table = ToolJsonSlots();
+    type = EndMill;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QJsonValue v = it.value();
+        if (!v.isString() && !v.isDouble())
+            continue;
+        const QString key = it.key();
+        if (key == u"Type") {
+            if (v.isString())
+                type = GetTypeFromName(v.toString());
+            continue;
+        }
+        const auto slot = table.constFind(key);
+        if (slot == table.cend())
+            continue;
+        switch (slot->kind) {
+        case ToolJsonSlot::Text:
+            if (v.isString())
+                this->*kToolTextFields[slot->index].member = v.toString();
+            break;
+        case ToolJsonSlot::Float: {
+            const ToolFloatField &f = kToolFloatFields[slot->index];
+            if (v.isDouble() && !ToolFloatFromNumber(v.toDouble(), f.limits, this->*f.member))
+                this->*f.member = defaults.*f.member;
+            break;
+        }
+        case ToolJsonSlot::Int: {
+            const ToolIntField &f = kToolIntFields[slot->index];
+            if (v.isDouble() && !ToolIntFromNumber(v.toDouble(), f.limits, this->*f.member))
+                this->*f.member = defaults.*f.member;
+            break;
+        }
+        }
     }
     const QJsonValue displayUnits = object.value(QStringLiteral("DisplayUnits"));
     if (displayUnits.isBool())

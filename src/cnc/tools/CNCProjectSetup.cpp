@@ -7,7 +7,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -26,14 +25,9 @@ void setupTakeFloat(const UserDeviceDef *device, const char *key, float &value)
         value = read;
 }
 
-// The shortest text that reads back as the same float, so a stored setup
-// loses nothing ("20", "2.5", "0.1234567").
-QString setupReal(float value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
+// Eight significant digits: what stored projects hold, so a file that is
+// read and saved again stays the same.
+QString setupReal(float value) { return Core_ProjectXml::RealG8(value); }
 
 // The code fields (origin, units, Z zero) have no older text form: its
 // text is not read, only reported.

@@ -343,7 +343,6 @@ bool cncToolLibrary::LoadFromJson(const QByteArray &bytes, const QString &path,
             tool.guid = t.key();
             tool.category = category.name;
             tool.projectTool = false;
-            tool.CalculateHash();
             const QString guid = tool.Guid();
             category.tools.insert(guid, tool);
         }
