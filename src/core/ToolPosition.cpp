@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -164,13 +165,14 @@ ToolPosition toolPositionFromJson(const QJsonObject &object)
             continue;
         // A value beyond float range would become infinite; refuse it rather
         // than send the machine there.
-        const float axis = float(value.toDouble());
-        if (!std::isfinite(axis)) {
+        const double stored = value.toDouble();
+        if (!std::isfinite(stored) || std::fabs(stored) > std::numeric_limits<float>::max()) {
             qWarning().noquote() << QStringLiteral(
                                         "Ignoring non-finite %1 coordinate in a stored position.")
                                         .arg(QLatin1String(toolPositionAxisKeys[i]));
             continue;
         }
+        const float axis = float(stored);
         position[i] = axis;
     }
     return position;

@@ -11,20 +11,33 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QHash>
 #include <QUrl>
 #include <QUuid>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace {
 
-// Fixed point with five decimals, as the hash takes sizes and rates.
+// Fixed point with five decimals, as the hash takes sizes and rates. Tools
+// repeat a few values (0, 2, 18000) and every copy of a tool hashes again,
+// so the texts are remembered per thread.
 void AddToolHashNumber(QCryptographicHash &md5, float value)
 {
-    md5.addData(QByteArray::number(double(value), 'f', 5));
+    thread_local QHash<uint32_t, QByteArray> s_texts;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    auto it = s_texts.constFind(bits);
+    if (it == s_texts.cend()) {
+        if (s_texts.size() > 4096)
+            s_texts.clear();
+        it = s_texts.insert(bits, QByteArray::number(double(value), 'f', 5));
+    }
+    md5.addData(it.value());
 }
 
 void AddToolHashInt(QCryptographicHash &md5, int32_t value)
@@ -129,7 +142,15 @@ std::function<float()> &ProjectMaxDepthProvider()
 
 } // namespace
 
-cncToolDef::cncToolDef() { CalculateHash(); }
+cncToolDef::cncToolDef()
+{
+    // Every default tool has the same content, so its hash is worked out once.
+    static const QByteArray s_defaultHash = [this] {
+        CalculateHash();
+        return hash;
+    }();
+    hash = s_defaultHash;
+}
 
 cncToolDef::cncToolDef(const cncToolDef &other)
     : IToolProfile()
@@ -413,7 +434,7 @@ cncToolDef &cncToolDef::ReadFrom(QXmlStreamReader &reader)
     projectTool = true;
     Guid();
     CalculateHash();
-    cncToolLibrary::Current().AddProjectTool(*this);
+    cncToolLibrary::Current().RecordReadProjectTool(*this);
     return *this;
 }
 
@@ -437,28 +458,88 @@ void cncToolDef::WriteTo(QJsonObject &object) const
     object.insert(QStringLiteral("MetricTool"), metric);
 }
 
+namespace {
+
+// One member of the JSON form, found by name in one pass over the object.
+struct ToolJsonSlot {
+    enum Kind { Text, Float, Int } kind;
+    int index;
+};
+
+const QHash<QString, ToolJsonSlot> &ToolJsonSlots()
+{
+    static const QHash<QString, ToolJsonSlot> s_slots = [] {
+        QHash<QString, ToolJsonSlot> table;
+        for (int i = 0; i < int(std::size(kToolTextFields)); ++i)
+            table.insert(QLatin1String(kToolTextFields[i].jsonName), { ToolJsonSlot::Text, i });
+        for (int i = 0; i < int(std::size(kToolFloatFields)); ++i)
+            table.insert(QLatin1String(kToolFloatFields[i].jsonName), { ToolJsonSlot::Float, i });
+        for (int i = 0; i < int(std::size(kToolIntFields)); ++i)
+            table.insert(QLatin1String(kToolIntFields[i].jsonName), { ToolJsonSlot::Int, i });
+        return table;
+    }();
+    return s_slots;
+}
+
+// The number rules of FloatFromVariant and IntFromVariant for a JSON
+// number, without a detour through QVariant: libraries hold thousands.
+bool ToolFloatFromNumber(double d, const FieldLimits &limits, float &out)
+{
+    if (!std::isfinite(d) || !limits.Contains(d) || std::fabs(d) > 3.0e38)
+        return false;
+    out = float(d);
+    return true;
+}
+
+bool ToolIntFromNumber(double d, const FieldLimits &limits, int32_t &out)
+{
+    if (!std::isfinite(d))
+        return false;
+    d = std::trunc(d);
+    if (d < -2147483648.0 || d > 2147483647.0 || !limits.Contains(d))
+        return false;
+    out = int32_t(d);
+    return true;
+}
+
+} // namespace
+
 cncToolDef &cncToolDef::ReadFrom(const QJsonObject &object)
 {
-    using namespace Core_OperationFields;
     const cncToolDef &defaults = DefaultTool();
-    const QJsonValue typeValue = object.value(QStringLiteral("Type"));
-    type = typeValue.isString() ? GetTypeFromName(typeValue.toString()) : EndMill;
-    for (const ToolTextField &f : kToolTextFields) {
-        const QJsonValue v = object.value(QLatin1String(f.jsonName));
-        if (v.isString())
-            this->*f.member = v.toString();
-    }
-    for (const ToolFloatField &f : kToolFloatFields) {
-        const QJsonValue v = object.value(QLatin1String(f.jsonName));
-        if (v.isDouble()
-            && FloatFromVariant(v.toVariant(), this->*f.member, f.limits) == Conversion::Bad)
-            this->*f.member = defaults.*f.member;
-    }
-    for (const ToolIntField &f : kToolIntFields) {
-        const QJsonValue v = object.value(QLatin1String(f.jsonName));
-        if (v.isDouble()
-            && IntFromVariant(v.toVariant(), this->*f.member, f.limits) == Conversion::Bad)
-            this->*f.member = defaults.*f.member;
+    const QHash<QString, ToolJsonSlot> &table = ToolJsonSlots();
+    type = EndMill;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QJsonValue v = it.value();
+        if (!v.isString() && !v.isDouble())
+            continue;
+        const QString key = it.key();
+        if (key == u"Type") {
+            if (v.isString())
+                type = GetTypeFromName(v.toString());
+            continue;
+        }
+        const auto slot = table.constFind(key);
+        if (slot == table.cend())
+            continue;
+        switch (slot->kind) {
+        case ToolJsonSlot::Text:
+            if (v.isString())
+                this->*kToolTextFields[slot->index].member = v.toString();
+            break;
+        case ToolJsonSlot::Float: {
+            const ToolFloatField &f = kToolFloatFields[slot->index];
+            if (v.isDouble() && !ToolFloatFromNumber(v.toDouble(), f.limits, this->*f.member))
+                this->*f.member = defaults.*f.member;
+            break;
+        }
+        case ToolJsonSlot::Int: {
+            const ToolIntField &f = kToolIntFields[slot->index];
+            if (v.isDouble() && !ToolIntFromNumber(v.toDouble(), f.limits, this->*f.member))
+                this->*f.member = defaults.*f.member;
+            break;
+        }
+        }
     }
     const QJsonValue displayUnits = object.value(QStringLiteral("DisplayUnits"));
     if (displayUnits.isBool())
@@ -574,7 +655,10 @@ void cncToolDef::BuildHeightLUT(float projectMaxDepthMm)
         = std::isfinite(diameterMm) ? std::clamp(diameterMm, 0.0f, MaxLookupDiameterMm) : 0.0f;
     const double R = diameter / 2.0;
     const int k = int(std::ceil(R * R * 1000.0));
-    heightLUT.assign(size_t(k) + 100, 10000.0f);
+    // Built aside and shared by every copy of the tool from then on.
+    QList<float> table(qsizetype(k) + 100, 10000.0f);
+    float *lut = table.data();
+    const qsizetype size = table.size();
     float H = projectMaxDepthMm > 0.0f && std::isfinite(projectMaxDepthMm) ? projectMaxDepthMm
                                                                            : diameter;
     H = std::min(H, MaxLookupDepthMm);
@@ -585,15 +669,16 @@ void cncToolDef::BuildHeightLUT(float projectMaxDepthMm)
         if (!(r >= 0.0f))
             continue;
         const double index = std::trunc(double(r) * r * 1000.0);
-        if (index >= 0.0 && index < double(heightLUT.size()) && h < heightLUT[size_t(index)])
-            heightLUT[size_t(index)] = h;
+        if (index >= 0.0 && index < double(size) && h < lut[qsizetype(index)])
+            lut[qsizetype(index)] = h;
     }
-    if (heightLUT[0] > 5000.0f)
-        heightLUT[0] = 0.0f;
-    for (size_t i = 1; i < heightLUT.size(); ++i) {
-        if (heightLUT[i] > 5000.0f)
-            heightLUT[i] = heightLUT[i - 1];
+    if (lut[0] > 5000.0f)
+        lut[0] = 0.0f;
+    for (qsizetype i = 1; i < size; ++i) {
+        if (lut[i] > 5000.0f)
+            lut[i] = lut[i - 1];
     }
+    heightLUT = std::move(table);
 }
 
 float cncToolDef::FindClosestHeightForRadius(float radius) const
@@ -601,7 +686,7 @@ float cncToolDef::FindClosestHeightForRadius(float radius) const
     const double index = std::trunc(double(radius) * radius * 1000.0);
     if (!(index >= 0.0) || index >= double(heightLUT.size()))
         return -1.0f;
-    return heightLUT[size_t(index)];
+    return heightLUT.at(qsizetype(index));
 }
 
 ToolMap *cncToolDef::toolMap()

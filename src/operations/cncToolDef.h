@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -134,7 +135,9 @@ public:
     bool projectTool = true; // belongs to the project rather than a library
     bool profileChanged = true; // the cached tool map must be rebuilt
     QString guid;
-    std::vector<float> heightLUT;
+    // Implicitly shared: copies of a tool (one per operation, map and
+    // refresh) share one table until it is rebuilt.
+    QList<float> heightLUT;
 
 private:
     void AfterReadShape();

@@ -393,7 +393,7 @@ TEST(cncToolDefTest, HeightTableAndToolMap)
     endMill.diameterMm = 6;
     EXPECT_EQ(endMill.FindClosestHeightForRadius(1.0f), -1.0f);
     endMill.BuildHeightLUT(0.0f);
-    EXPECT_EQ(endMill.heightLUT.size(), size_t(9000 + 100));
+    EXPECT_EQ(endMill.heightLUT.size(), qsizetype(9000 + 100));
     EXPECT_EQ(endMill.heightLUT.front(), 0.0f);
     EXPECT_EQ(endMill.heightLUT.back(), 0.0f);
     EXPECT_EQ(endMill.FindClosestHeightForRadius(4.0f), -1.0f);
@@ -410,9 +410,9 @@ TEST(cncToolDefTest, HeightTableAndToolMap)
     cncToolDef crafted;
     crafted.diameterMm = 1.0e6f;
     crafted.BuildHeightLUT(1.0e9f);
-    EXPECT_LE(
-        crafted.heightLUT.size(),
-        size_t(cncToolDef::MaxLookupDiameterMm * cncToolDef::MaxLookupDiameterMm / 4 * 1000 + 101));
+    EXPECT_LE(crafted.heightLUT.size(),
+              qsizetype(cncToolDef::MaxLookupDiameterMm * cncToolDef::MaxLookupDiameterMm / 4 * 1000
+                        + 101));
 
     ToolMap *map = vbit.toolMap();
     EXPECT_NEAR(map->tAt(1.0f), 1.0f, 1e-4);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -35,12 +36,21 @@ const QStringList &probeKnownKeys()
     return s_keys;
 }
 
+// A number beyond the float range (1e39) cannot be converted: it counts as
+// not being a number.
+bool probeFitsFloat(const QJsonValue &value)
+{
+    const double v = value.toDouble();
+    return value.isDouble() && std::isfinite(v)
+        && std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
 bool probeHasXYZ(const ToolPosition &p) { return p.x || p.y || p.z; }
 
 std::optional<float> probeReadOptional(const QJsonObject &object, const char *key)
 {
     const QJsonValue value = object.value(probeKey(key));
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+    if (!probeFitsFloat(value))
         return std::nullopt;
     return float(value.toDouble());
 }
@@ -48,7 +58,7 @@ std::optional<float> probeReadOptional(const QJsonObject &object, const char *ke
 void probeReadFloat(const QJsonObject &object, const char *key, float &out)
 {
     const QJsonValue value = object.value(probeKey(key));
-    if (value.isDouble() && std::isfinite(value.toDouble()))
+    if (probeFitsFloat(value))
         out = float(value.toDouble());
 }
 
@@ -120,6 +130,8 @@ void CNCProbeDefinition::SetSelectedAxes(const ToolPosition &axes)
     m_selectedAxes.z = axes.z.value_or(0.0f);
 }
 
+bool CNCProbeDefinition::ReadFrom(const QJsonObject *object) { return object && ReadFrom(*object); }
+
 bool CNCProbeDefinition::ReadFrom(const QJsonObject &object)
 {
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
@@ -131,7 +143,7 @@ bool CNCProbeDefinition::ReadFrom(const QJsonObject &object)
         m_name = name.toString();
     if (const QJsonValue type = object.value(probeKey("ProbeType")); type.isDouble()) {
         const double code = std::trunc(type.toDouble());
-        if (code >= PROBE_3D && code <= PROBE_ZBLOCK)
+        if (code >= double(PROBE_3D) && code <= double(PROBE_ZBLOCK))
             m_type = PROBE_TYPE(int(code));
     }
     probeMergePosition(object, "FixedPosition", m_fixedPosition);

@@ -75,6 +75,8 @@ public:
     // Reads the members present over this definition (an optional length
     // that is missing or not a number becomes absent); returns IsValid().
     bool ReadFrom(const QJsonObject &object);
+    // False, changing nothing, for a null object.
+    bool ReadFrom(const QJsonObject *object);
     void WriteTo(QJsonObject &object) const;
     // Complete enough for its kind; looks only at which values are present.
     bool IsValid() const;

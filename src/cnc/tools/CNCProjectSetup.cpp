@@ -1,7 +1,9 @@
 #include "CNCProjectSetup.h"
 
+#include "document/Core_ProjectXml.h"
 #include "machine/device/UserDeviceDef.h"
 
+#include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -21,6 +23,35 @@ void setupTakeFloat(const UserDeviceDef *device, const char *key, float &value)
     float read = value;
     if (device->Get(QLatin1StringView(key), read) && std::isfinite(read))
         value = read;
+}
+
+// Eight significant digits: what stored projects hold, so a file that is
+// read and saved again stays the same.
+QString setupReal(float value) { return Core_ProjectXml::RealG8(value); }
+
+// The code fields (origin, units, Z zero) have no older text form: its
+// text is not read, only reported.
+void setupReadCode(QXmlStreamReader &reader, int32_t &field)
+{
+    const QString name = reader.name().toString();
+    const qint64 line = reader.lineNumber();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    reader.skipCurrentElement();
+    if (attributes.isEmpty()) {
+        Core_ProjectXml::WarnValue("Line %0 : Unsupported XML tag format for '%1'", line, name,
+                                   QString());
+        return;
+    }
+    if (attributes.first().name() != u"Value")
+        return;
+    const QString text = attributes.first().value().toString();
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (ok)
+        field = value;
+    else
+        Core_ProjectXml::WarnValue("Line %0 : Could not convert XML Attrib '%1' = '%2'", line, name,
+                                   text);
 }
 
 void setupWriteValue(QXmlStreamWriter &writer, const char *name, const QString &value)
@@ -80,12 +111,15 @@ void CNCProjectSetup::WriteTo(UserDeviceDef *device) const
 
 void CNCProjectSetup::UpdateComputedValues()
 {
-    // Z zero on the stock top puts the top at 0; on the bed the top sits a
-    // thickness above it.
-    stockTopZ = zZero == 1 ? maxDepth : 0.0f;
-    stockBottomZ = stockTopZ - maxDepth;
+    // Z zero on the stock top puts the top at 0; anywhere else (the bed) the
+    // top sits a thickness above it.
+    stockTopZ = zZero != 0 ? maxDepth : 0.0f;
+    stockBottomZ = zZero != 0 ? 0.0f : -maxDepth;
     safeHeightZ = stockTopZ + safeZ;
     retractHeightZ = stockTopZ + retractZ;
+    // A fast retraction never lifts above the safe height.
+    if (!useRetractZ || retractHeightZ > safeHeightZ)
+        retractHeightZ = safeHeightZ;
 }
 
 void CNCProjectSetup::GetCoordForProjectOrigin(Point2 &out) const
@@ -111,14 +145,13 @@ void CNCProjectSetup::GetCoordForProjectOrigin(Point2 &out) const
 
 void CNCProjectSetup::WriteTo(QXmlStreamWriter &writer) const
 {
-    auto real = [](float v) { return QString::number(double(v), 'g', 8); };
-    setupWriteValue(writer, "SafeZ", real(safeZ));
-    setupWriteValue(writer, "RetractZ", real(retractZ));
+    setupWriteValue(writer, "SafeZ", setupReal(safeZ));
+    setupWriteValue(writer, "RetractZ", setupReal(retractZ));
     setupWriteValue(writer, "UseRetractZ", QString::number(useRetractZ ? 1 : 0));
-    setupWriteValue(writer, "PocketLift", real(pocketLift));
-    setupWriteValue(writer, "MaxDepth", real(maxDepth));
-    setupWriteValue(writer, "StockWidth", real(stockWidth));
-    setupWriteValue(writer, "StockHeight", real(stockHeight));
+    setupWriteValue(writer, "PocketLift", setupReal(pocketLift));
+    setupWriteValue(writer, "MaxDepth", setupReal(maxDepth));
+    setupWriteValue(writer, "StockWidth", setupReal(stockWidth));
+    setupWriteValue(writer, "StockHeight", setupReal(stockHeight));
     setupWriteValue(writer, "ProjectOrigin", QString::number(projectOrigin));
     setupWriteValue(writer, "ProjUnits", QString::number(projUnits));
     setupWriteValue(writer, "Z_Zero", QString::number(zZero));
@@ -128,42 +161,38 @@ void CNCProjectSetup::WriteTo(QXmlStreamWriter &writer) const
 
 bool CNCProjectSetup::ReadFrom(QXmlStreamReader &reader)
 {
+    using Core_ProjectXml::ReadValue;
     while (reader.readNextStartElement()) {
         const QStringView name = reader.name();
-        const QString text = reader.attributes().value(QLatin1StringView("Value")).toString();
-        bool ok = false;
-        const float real = text.toFloat(&ok);
-        const bool realOk = ok && std::isfinite(real);
-        const int integer = text.toInt(&ok);
-        const bool intOk = ok;
-        if (name == u"SafeZ" && realOk)
-            safeZ = real;
-        else if (name == u"RetractZ" && realOk)
-            retractZ = real;
-        else if (name == u"UseRetractZ" && intOk)
-            useRetractZ = integer != 0;
-        else if (name == u"PocketLift" && realOk)
-            pocketLift = real;
-        else if (name == u"MaxDepth" && realOk)
-            maxDepth = real;
-        else if (name == u"StockWidth" && realOk)
-            stockWidth = real;
-        else if (name == u"StockHeight" && realOk)
-            stockHeight = real;
-        else if (name == u"ProjectOrigin" && intOk)
-            projectOrigin = integer;
-        else if (name == u"ProjUnits" && intOk)
-            projUnits = integer;
-        else if (name == u"Z_Zero" && intOk)
-            zZero = integer;
+        if (name == u"SafeZ")
+            ReadValue(reader, safeZ);
+        else if (name == u"RetractZ")
+            ReadValue(reader, retractZ);
+        else if (name == u"UseRetractZ")
+            ReadValue(reader, useRetractZ);
+        else if (name == u"PocketLift")
+            ReadValue(reader, pocketLift);
+        else if (name == u"MaxDepth")
+            ReadValue(reader, maxDepth);
+        else if (name == u"StockWidth")
+            ReadValue(reader, stockWidth);
+        else if (name == u"StockHeight")
+            ReadValue(reader, stockHeight);
+        else if (name == u"ProjectOrigin")
+            setupReadCode(reader, projectOrigin);
+        else if (name == u"ProjUnits")
+            setupReadCode(reader, projUnits);
+        else if (name == u"Z_Zero")
+            setupReadCode(reader, zZero);
         else if (name == u"LastPreviewTexture")
-            lastPreviewTexture = text;
-        else if (name == u"SimQuality" && intOk)
-            simQuality = integer;
-        reader.skipCurrentElement();
+            ReadValue(reader, lastPreviewTexture);
+        else if (name == u"SimQuality")
+            ReadValue(reader, simQuality);
+        else
+            reader.skipCurrentElement();
     }
     UpdateComputedValues();
-    return !reader.hasError();
+    return true;
 }
 
 bool CNCProjectSetup::operator==(const CNCProjectSetup &o) const

@@ -2,7 +2,10 @@
 
 #include "TestSupport.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -121,6 +124,15 @@ TEST(CNCProbeDefinitionTest, ValidityLooksAtWhatIsPresent)
         { "ToolPlaced", PROBE_TOOL, ToolPosition(1, 2, 3), offsetXY, true, true, false, true },
         { "ToolUnplacedNarrowCase", PROBE_TOOL, none, offsetXY, true, true, false, false },
         { "ToolUnplacedWithDiameter", PROBE_TOOL, none, offsetXY, true, true, true, true },
+        { "ToolUnplacedWithOffsetZ", PROBE_TOOL, none, ToolPosition(1, 2, 3), true, true, false,
+          true },
+        { "ThreeDWithFixedXAndAllOffsets", PROBE_3D, fixedX, ToolPosition(1, 2, 3), false, false,
+          false, true },
+        { "ThreeDWithFixedXAndThresholds", PROBE_3D, fixedX, none, false, true, false, true },
+        { "ThreeDWithFixedXAndDiameter", PROBE_3D, fixedX, none, false, false, true, true },
+        { "BlockWithoutFixedAxis", PROBE_BLOCK, none, none, false, true, true, true },
+        { "BlockWithFixedXAndOffset", PROBE_BLOCK, fixedX, offsetXY, false, true, true, true },
+        { "OutOfRangeType", PROBE_TYPE(7), none, none, true, true, true, false },
     };
     int checked = 0;
     for (const Case &c : cases) {
@@ -145,6 +157,69 @@ TEST(CNCProbeDefinitionTest, ValidityLooksAtWhatIsPresent)
         ++checked;
     }
     EXPECT_EQ(checked, int(std::size(cases)));
+}
+
+TEST(CNCProbeDefinitionTest, HostileValuesChangeNothingTheyShouldNot)
+{
+    CNCProbeDefinition probe;
+    probe.SetBackoffDistance(2);
+    const CNCProbeDefinition before = probe;
+    EXPECT_FALSE(probe.ReadFrom(static_cast<const QJsonObject *>(nullptr)));
+    EXPECT_EQ(probe, before);
+
+    const QJsonObject object {
+        { "XSearch", 1e39 },
+        { "GoToSpeed", 1e39 },
+        { "FixedPosition", QJsonObject { { "x", 1e39 }, { "z", 5 } } },
+        { "ProbeOffset", "not an object" },
+        { "ProbeType", 1e300 },
+        { "Name", 7 },
+    };
+    probe.ReadFrom(&object);
+    EXPECT_FALSE(probe.GetX_SearchDistance()) << "beyond float range: absent";
+    EXPECT_EQ(probe.GetGoToSpeed(), 40.0f);
+    EXPECT_FALSE(probe.GetFixedPosition().x);
+    EXPECT_EQ(probe.GetFixedPosition().z, 5.0f);
+    EXPECT_EQ(probe.GetType(), PROBE_NONE);
+    EXPECT_EQ(probe.GetName(), "");
+    EXPECT_FALSE(probe.GetBackoffDistance());
+}
+
+// Python's JSON reader, with numpy, finds the written numbers to be the
+// float values themselves.
+TEST(CNCProbeDefinitionTest, OutsideJsonReaderSeesFloat32Values)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        GTEST_SKIP() << "no python3";
+    CNCProbeDefinition probe(PROBE_BLOCK, ToolPosition(), ToolPosition(2.1f, 3.3f, 10.7f), 30.1f,
+                             30.2f, 12.7f, 0.1f, 0.05f, 3.3f, 40, 2.5f, 0.3f, 1.1f, 0.7f, 0.2f,
+                             ToolPosition(), QStringLiteral("Plate 0.1"));
+    QJsonObject json;
+    probe.WriteTo(json);
+    const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    const char *script = R"(
+import json, sys
+import numpy as np
+data = json.loads(sys.stdin.read())
+floats = []
+def walk(v):
+    if isinstance(v, dict):
+        for x in v.values(): walk(x)
+    elif isinstance(v, (int, float)) and not isinstance(v, bool):
+        floats.append(float(v))
+walk(data)
+print(len(floats), sum(1 for v in floats if float(np.float32(v)) != v), data['id'])
+)";
+    QProcess process;
+    process.start(python, { QStringLiteral("-c"), QString::fromLatin1(script) });
+    process.write(text);
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    if (process.readAllStandardError().contains("No module named 'numpy'"))
+        GTEST_SKIP() << "python3-numpy is missing";
+    const QString out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(out, QStringLiteral("16 0 Plate 0.1:Block")) << text.toStdString();
 }
 
 } // namespace
