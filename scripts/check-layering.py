@@ -126,13 +126,15 @@ def edges_of(src_root, widget_names):
 
 
 def check(src_root, allow_path, widget_names):
-    """(allow-list errors, failures, edges in use with their counts, climbing lines)"""
+    """(allow-list errors, failures, edges in use with their counts, climbing lines,
+    edges in use other than seam includes)"""
     rules, errors = read_allow_list(allow_path)
     used = {}
     failures = []
     climbing = []
     unranked = set()
     used_headers = set()
+    through_seams = set()
     for relative, number, header, source, target in edges_of(src_root, widget_names):
         used[(source, target)] = used.get((source, target), 0) + 1
         used_headers.add((source, header.strip('"<>')))
@@ -146,6 +148,7 @@ def check(src_root, allow_path, widget_names):
         if low and high and high[0] > low[0]:
             climbing.append(f"{where} ({source} -> {target})")
             if bare in rules.seams:
+                through_seams.add((source, target))
                 continue
             failures.append(f"{where} climbs from {source} in tier {low[1]} to {target} in tier "
                             f"{high[1]}; only a listed seam header may be included from below")
@@ -164,7 +167,10 @@ def check(src_root, allow_path, widget_names):
     for seam in sorted(rules.seams):
         if not any(header == seam for _, header in headers):
             errors.append(f"{allow_path}: the seam {seam} is not used; remove it")
-    return errors, failures, used, climbing
+    # Cycles are read without the seam includes: a seam is the sanctioned
+    # way up, like the functions a higher tier installs when the library loads.
+    plain = {edge: count for edge, count in used.items() if edge not in through_seams}
+    return errors, failures, used, climbing, plain
 
 
 def cycles(used):
@@ -204,14 +210,14 @@ def cycles(used):
     return sorted(groups)
 
 
-def print_graph(used, climbing, rules):
+def print_graph(used, plain, climbing, rules):
     for (source, target), count in sorted(used.items()):
         print(f"{source} -> {target}  ({count})")
-    groups = cycles(used)
-    print(f"cycles: {len(groups)}")
+    groups = cycles(plain)
+    print(f"cycles (seam includes left out): {len(groups)}")
     for group in groups:
         tiers = sorted({(rules.rank(f) or (-1, "none"))[1] for f in group})
-        pairs = sum(1 for a in group for b in group if a < b and (a, b) in used and (b, a) in used)
+        pairs = sum(1 for a in group for b in group if a < b and (a, b) in plain and (b, a) in plain)
         print(f"  {len(group)} folders in tier(s) {', '.join(tiers)}, {pairs} pair(s) "
               f"including each other: {' '.join(group)}")
     print(f"climbing lines: {len(climbing)}")
@@ -250,7 +256,7 @@ def self_test():
         src = os.path.join(root, "src")
         widgets = {"QWidget", "QPushButton"}
         allow = os.path.join(root, "allow.txt")
-        errors, failures, _, climbing = check(src, allow, widgets)
+        errors, failures, _, climbing, plain = check(src, allow, widgets)
         expected = [
             'src/shapes/Bad.cpp:3: #include "ui/widgets/Panel.h" climbs from shapes in tier model '
             "to ui/widgets in tier top; only a listed seam header may be included from below",
@@ -261,26 +267,27 @@ def self_test():
         assert failures == expected, failures
         # The seam climbs too, but is allowed.
         assert len(climbing) == 2 and "Tells.cpp:1" in climbing[1], climbing
+        assert ("shapes", "ui/kit") not in plain, plain
         os.remove(os.path.join(src, "shapes", "Bad.cpp"))
-        errors, failures, used, _ = check(src, allow, widgets)
+        errors, failures, used, _, _ = check(src, allow, widgets)
         assert not errors and not failures, (errors, failures)
         assert used == {("shapes", "core"): 1, ("shapes", "ui/kit"): 1, ("text", "shapes"): 1,
                         ("ui/widgets", "QtWidgets"): 1}, used
         # A same-tier edge needs its line.
         with open(allow, "w", encoding="utf-8") as f:
             f.write(files["allow.txt"].replace("text -> shapes  # text lays out into shapes\n", ""))
-        _, failures, _, _ = check(src, allow, widgets)
+        _, failures, _, _, _ = check(src, allow, widgets)
         assert failures == ['src/text/Font.cpp:1: #include "shapes/Shape.h" adds the edge '
                             "text -> shapes, which the allow-list does not have"], failures
-        errors, _, _, _ = check(src, os.path.join(root, "noreason.txt"), widgets)
+        errors, _, _, _, _ = check(src, os.path.join(root, "noreason.txt"), widgets)
         assert len(errors) == 1 and "has no reason" in errors[0], errors
-        errors, _, _, _ = check(src, os.path.join(root, "climbs.txt"), widgets)
+        errors, _, _, _, _ = check(src, os.path.join(root, "climbs.txt"), widgets)
         assert any("climbs from tier model to tier top" in e for e in errors), errors
         with open(allow, "a", encoding="utf-8") as f:
             f.write("shapes -> text  # a reason nothing uses\n")
-        errors, _, _, _ = check(src, allow, widgets)
+        errors, _, _, _, _ = check(src, allow, widgets)
         assert errors == [f"{allow}: the edge shapes -> text is not used; remove it"], errors
-        errors, _, _, _ = check(src, os.path.join(root, "untiered.txt"), widgets)
+        errors, _, _, _, _ = check(src, os.path.join(root, "untiered.txt"), widgets)
         assert any("ui/kit is in no tier" in e for e in errors), errors
         assert cycles({("a", "b"): 1, ("b", "a"): 1, ("b", "c"): 1}) == [["a", "b"]]
     print("layering self-test: a climbing include is refused with its file, line and both "
@@ -302,10 +309,10 @@ def main():
     if not (args.src and args.allow and args.qt_include_dir):
         parser.error("--src, --allow and --qt-include-dir are needed")
 
-    errors, failures, used, climbing = check(args.src, args.allow,
-                                             widget_headers(args.qt_include_dir))
+    errors, failures, used, climbing, plain = check(args.src, args.allow,
+                                                    widget_headers(args.qt_include_dir))
     if args.list:
-        print_graph(used, climbing, read_allow_list(args.allow)[0])
+        print_graph(used, plain, climbing, read_allow_list(args.allow)[0])
     for line in errors + failures:
         print(line)
     if errors or failures:
