@@ -189,10 +189,19 @@ public:
                     && (path->verts[endVertex].Pos() - path->verts[0].Pos()).Length()
                         < SvgPathCloseToleranceMm) {
                     path->verts[0].SetIn(path->verts[endVertex].In());
-                    end.p1 = 0;
+                    // Every piece that met the merged end now meets the start.
+                    for (PRIM &prim : path->prims) {
+                        if (prim.p0 == endVertex)
+                            prim.p0 = 0;
+                        if (prim.p1 == endVertex)
+                            prim.p1 = 0;
+                    }
                     path->verts.removeLast();
                 }
             }
+            // Closing can fold away the only, zero-length piece of a subpath.
+            if (path->prims.isEmpty())
+                continue;
             path->SetFlags(ShapeFlag::ChangedMask | ShapeFlag::ContentChangedMask);
             paths.push_back(std::move(path));
         }

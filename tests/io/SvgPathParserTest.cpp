@@ -229,6 +229,9 @@ const SvgSubpathCase kSvgSubpathCases[] = {
     { "SmoothCubicAfterLine", "M 0 0 L 5 0 S 10 5 15 0", 1, 2, 1, 15.0f, 0.0f },
     { "RelativeAfterCloseFromStart", "M 10 10 L 20 10 L 20 20 Z l 5 0", 1, 4, 0, 15.0f, 10.0f },
     { "HorizontalAndVertical", "M 1 1 H 5 v 3 h -2 V 0", 1, 4, 0, 3.0f, 0.0f },
+    // Merging an end into its start once left pieces naming the removed vertex.
+    { "ZeroLengthSubpathsBeforeAnError", "M0 0M0 0 L00 0  ZL0 0 Z ZM0 0 L00 0 L0 0 ZZ? m5 5", 2, 0,
+      0, 0.0f, 0.0f },
 };
 
 class SvgSubpathTest : public testing::TestWithParam<SvgSubpathCase> { };
@@ -248,6 +251,8 @@ TEST_P(SvgSubpathTest, KeepsWhatComesBeforeTheFirstError)
         EXPECT_FALSE(path->prims.isEmpty());
         for (const PRIM &p : path->prims) {
             ASSERT_GE(p.p0, 0);
+            ASSERT_LT(p.p0, path->verts.size());
+            ASSERT_GE(p.p1, 0);
             ASSERT_LT(p.p1, path->verts.size());
             ++prims;
             curves += p.T == PRIM_LINE ? 0 : 1;
