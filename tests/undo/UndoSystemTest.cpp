@@ -1,6 +1,6 @@
 #include "undo/UndoSystem.h"
 
-#include "../core/ToolEventRecorder.h"
+#include "ToolEventRecorder.h"
 
 #include "core/Globs.h"
 #include "undo/UndoGroup.h"

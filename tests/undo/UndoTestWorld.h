@@ -5,7 +5,7 @@
 // global undo history, and a snapshot of everything a record may touch so
 // that undo can be compared with the state before the edit.
 
-#include "../core/ToolEventRecorder.h"
+#include "ToolEventRecorder.h"
 #include "../document/ProjectTestKit.h"
 
 #include "document/Core_MainSelection.h"

@@ -1,6 +1,7 @@
 #include "cnc/tools/cncToolLibrary.h"
 
 #include "TestSupport.h"
+#include "ToolEventRecorder.h"
 
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
@@ -31,25 +32,6 @@ cncToolDef makeTool(cncToolDef::TYPE type, float diameter, const QString &name)
     tool.guid.clear();
     return tool;
 }
-
-// Stands in for the main window: the notification codes it receives.
-class EventLog : public QObject {
-public:
-    bool event(QEvent *event) override
-    {
-        if (!IsLaserEventType(int(event->type())))
-            return QObject::event(event);
-        auto *withArg = dynamic_cast<LaserEvent_Arg *>(event);
-        received.append({ int(event->type()), withArg ? withArg->pointerArg() : nullptr });
-        return true;
-    }
-    int count(int code) const
-    {
-        return int(std::count_if(received.begin(), received.end(),
-                                 [code](const auto &e) { return e.first == code; }));
-    }
-    QList<QPair<int, void *>> received;
-};
 
 class cncToolLibraryTest : public OstraneTest::TempFolderTest {
 protected:
@@ -476,13 +458,13 @@ TEST_F(cncToolLibraryTest, ProjectToolsFromOperations)
 
 TEST_F(cncToolLibraryTest, EditedProjectToolReachesItsOperations)
 {
-    EventLog log;
-    QObject *savedTarget = std::exchange(GUI.notifyTarget, &log);
+    QObject *savedTarget = GUI.notifyTarget;
+    ToolEventRecorder log;
     cncToolLibrary &library = cncToolLibrary::Current();
     library.ClearProjectTools();
 
     library.UpdateOperationTools();
-    EXPECT_TRUE(log.received.isEmpty()) << "no operations, nothing sent";
+    EXPECT_TRUE(log.received().empty()) << "no operations, nothing sent";
 
     cncToolDef tool = makeTool(cncToolDef::EndMill, 6, QStringLiteral("mill"));
     tool.Guid();
@@ -504,13 +486,13 @@ TEST_F(cncToolLibraryTest, EditedProjectToolReachesItsOperations)
     EXPECT_EQ(log.count(LE_OPERATION_UPDATED), 2);
     EXPECT_EQ(log.count(LE_DOCUMENT_CHANGED), 1);
     QList<void *> updated;
-    for (const auto &e : log.received)
-        if (e.first == LE_OPERATION_UPDATED)
-            updated.append(e.second);
+    for (const ToolEventRecorder::Received &e : log.received())
+        if (e.code == LE_OPERATION_UPDATED)
+            updated.append(e.pointer);
     EXPECT_EQ(updated, (QList<void *> { a, b }));
 
     // An operation whose tool is no project tool asks for a refresh.
-    log.received.clear();
+    log.clear();
     c->tool.guid = QStringLiteral("{00000000-0000-0000-0000-00000000000c}");
     library.UpdateOperationTools();
     EXPECT_EQ(log.count(LE_OPERATION_UPDATED), 0);
