@@ -5,6 +5,7 @@
 #include "core/SettingsFolder.h"
 #include "document/OperationsManager.h"
 #include "machine/device/UserDeviceDef.h"
+#include "ui/kit/Core_Style.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,7 @@ Engine ENG;
 // Here rather than in core/, which does not see the manager's type.
 Engine::Engine()
     : operations(std::make_unique<OperationsManager>())
+    , style(std::make_unique<Core_Style>())
 {
 }
 
@@ -43,6 +45,8 @@ ToolModel *Tool() { return &ENG.toolModel; }
 Core_Theme *Theme() { return &ENG.theme; }
 
 Core_Theme *WorkspaceTheme() { return &ENG.workspaceTheme; }
+
+Core_Style *Style() { return ENG.style.get(); }
 
 UnitConv *DevUnits() { return &ENG.deviceUnits; }
 

@@ -16,6 +16,7 @@
 
 class ArtLibrary;
 class Connection;
+class Core_Style;
 class CutSetting;
 class Layer;
 class OperationsLibraryFile;
@@ -90,6 +91,8 @@ public:
     // they may hold the default colours until start-up loads a theme.
     Core_Theme theme; // colours the user interface
     Core_Theme workspaceTheme; // colours the design view, tools and previews
+    // The look: fonts, icon sizes, style sheets and the loaded style file.
+    const std::unique_ptr<Core_Style> style; // owned, never null
 
     QList<ArtLibrary *> artLibraries; // not owned here
 

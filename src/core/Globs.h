@@ -14,6 +14,7 @@ class UnitConv;
 class WorkspaceProperties;
 class MainWindow;
 class Core_MachineControl;
+class Core_Style;
 class Core_Theme;
 class Preferences;
 class Project;
@@ -49,6 +50,8 @@ ToolModel *Tool();
 // live for the whole run.
 Core_Theme *Theme();
 Core_Theme *WorkspaceTheme();
+// The one style of the run: fonts, icon sizes and style sheets.
+Core_Style *Style();
 UnitConv *DevUnits();
 UnitConv *ContUnits();
 UnitConv *DesignUnits();
