@@ -4,6 +4,8 @@
 // measured code needs, on the offscreen platform unless the environment
 // names another, then Google Benchmark's own start.
 
+#include "BenchScaling.h"
+
 #include <QByteArray>
 
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@ int BenchMain(int argc, char **argv, BenchDebugOutput debug = BenchDebugOutput::
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    BenchScaling::PrintFits();
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 //   build/bench/bench_toolpath --benchmark_filter=Drill
 
 #include "BenchMain.h"
+#include "BenchScaling.h"
 #include "BenchShapes.h"
 #include "BenchToolpath.h"
 
@@ -80,11 +81,12 @@ void BM_ToolpathDogbone200(benchmark::State &state)
 }
 BENCHMARK(BM_ToolpathDogbone200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// 200 parts of 60 x 40 with a tab at each given offset from a part's corner.
+// Parts of 60 x 40 (200 unless given) with a tab at each given offset from a
+// part's corner.
 Cut_Profile *benchToolpathTabbedSheet(BenchToolpathJob &job, int side,
-                                      const QList<Point2> &tabOffsets)
+                                      const QList<Point2> &tabOffsets, int count = 200)
 {
-    auto *op = job.build<Cut_Profile>(200, 60.0f, 40.0f, 80.0f, 60.0f);
+    auto *op = job.build<Cut_Profile>(count, 60.0f, 40.0f, 80.0f, 60.0f);
     op->whichSide = side;
     op->cutEntryType = 1;
     op->Tabs.enabled = true;
@@ -120,6 +122,54 @@ void BM_ToolpathProfileSheet200CornerTabs(benchmark::State &state)
     BenchGenerate(state, job.setup, op, BenchCache::Recompute);
 }
 BENCHMARK(BM_ToolpathProfileSheet200CornerTabs)->Unit(benchmark::kMillisecond);
+
+// The tabbed sheets at 200, 2 000 and 20 000 parts: the time should grow
+// with the parts, as every tab looks only at the paths near it.
+void BM_ToolpathProfileSheetScaling(benchmark::State &state)
+{
+    BenchToolpathJob job;
+    auto *op = benchToolpathTabbedSheet(
+        job, CutSide_Outside, { Point2(30, 0), Point2(60, 20), Point2(30, 40), Point2(0, 20) },
+        int(state.range(0)));
+    BenchScalingTimer timer(state, "profile sheet, tabs on sides");
+    for (auto _ : state) {
+        op->Uncache();
+        CutBuilder builder;
+        Point2 start;
+        auto lap = timer.StartLap();
+        builder.Generate(ENG.operations.get(), start, job.setup, {});
+    }
+}
+BENCHMARK(BM_ToolpathProfileSheetScaling)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ToolpathProfileSheetCornerTabsScaling(benchmark::State &state)
+{
+    BenchToolpathJob job;
+    auto *op = benchToolpathTabbedSheet(
+        job, CutSide_Inside, { Point2(0, 0), Point2(60, 0), Point2(60, 40), Point2(0, 40) },
+        int(state.range(0)));
+    BenchScalingTimer timer(state, "profile sheet, tabs on corners");
+    for (auto _ : state) {
+        op->Uncache();
+        CutBuilder builder;
+        Point2 start;
+        auto lap = timer.StartLap();
+        builder.Generate(ENG.operations.get(), start, job.setup, {});
+    }
+}
+BENCHMARK(BM_ToolpathProfileSheetCornerTabsScaling)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Crossings among 400 flat 64-gons, each overlapping its right neighbour.
 void BM_ToolpathCountIntersections(benchmark::State &state)

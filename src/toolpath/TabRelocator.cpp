@@ -23,6 +23,10 @@ constexpr double RelocateSqrt2 = 1.4142135623730951;
 constexpr float RelocateFirstBestMm2 = 1e6f;
 // Below this the search boxes would shrink to points (an offset of 0).
 constexpr float RelocateMinSearchStepMm = 0.001f;
+// Widening of a path's bounds in its index: absolute, plus a part of the
+// coordinates' size for the rounding of single precision.
+constexpr float RelocateBoundsMarginMm = 0.001f;
+constexpr float RelocateBoundsMarginRelative = 1e-5f;
 
 Rect2 RelocateSquare(const Point2 &centre, double half)
 {
@@ -150,11 +154,19 @@ float TabRelocator::ProjectPointNearPrim(int prim, const PathShape &path, Point2
 
 bool TabRelocator::correctIndex(int s, float d, const QList<PathShape *> &sources,
                                 const QList<Shape *> &offsets, QList<QList<int>> &inputIds,
-                                QList<QList<float>> &sourcePositions)
+                                QList<QList<float>> &sourcePositions, const QList<int> *candidates)
 {
     const int count = int(offsets.size());
-    QList<int> sequence(count);
-    std::iota(sequence.begin(), sequence.end(), 0);
+    QList<int> sequence;
+    if (candidates) {
+        for (int k : *candidates) {
+            if (k >= 0 && k < count)
+                sequence.append(k);
+        }
+    } else {
+        sequence.resize(count);
+        std::iota(sequence.begin(), sequence.end(), 0);
+    }
     std::vector<char> valid(size_t(count), 1);
     if (s < 0 || s >= sources.size() || offsets.size() != inputIds.size()
         || !RelocatablePath(sources.at(s)))
@@ -219,6 +231,27 @@ bool TabRelocator::correctIndex(int s, float d, const QList<PathShape *> &source
     };
     QtConcurrent::blockingMap(QThreadPool::globalInstance(), sequence, run);
     return std::all_of(valid.cbegin(), valid.cend(), [](char ok) { return ok != 0; });
+}
+
+const QList<int> &TabRelocator::PathsOfSource(int s)
+{
+    if (!pathsOfSourceBuilt) {
+        pathsOfSourceBuilt = true;
+        pathsOfSource.clear();
+        pathsOfSource.resize(sourcePaths.size());
+        for (int k = 0; k < inputIds.size(); ++k) {
+            for (int id : inputIds.at(k)) {
+                const int source = id >> 16;
+                if (source < 0 || source >= pathsOfSource.size())
+                    continue;
+                QList<int> &paths = pathsOfSource[source];
+                if (paths.isEmpty() || paths.last() != k)
+                    paths.append(k);
+            }
+        }
+    }
+    static const QList<int> none;
+    return s >= 0 && s < pathsOfSource.size() ? pathsOfSource.at(s) : none;
 }
 
 PathRTree *TabRelocator::SourceTree(int s)
@@ -327,7 +360,7 @@ int TabRelocator::TestTabInPrimRange(int c, int s, int k, Point2 &point, int &so
         if (!holds)
             return 0;
         if (tabDistance > reach) {
-            for (int j = 0; j < inputIds.size(); ++j) {
+            for (int j : PathsOfSource(s)) {
                 if (j == k)
                     continue;
                 for (int other : inputIds.at(j)) {
@@ -435,7 +468,9 @@ TabRelocator::TabOwner TabRelocator::FindTabOwner(int k, const TabHit &hit, int 
     }
 
     // None round the hit: every prim of the offset paths made from s.
-    for (int j = 0; j < offsetShapes.size(); ++j) {
+    for (int j : PathsOfSource(s)) {
+        if (j >= offsetShapes.size())
+            break;
         const PathShape *path = offsetShapes.at(j) ? offsetShapes.at(j)->GetPath() : nullptr;
         const QList<int> &ids = inputIds.at(j);
         if (!RelocatablePath(path) || ids.size() != path->prims.size()
@@ -511,9 +546,26 @@ TabRelocator::Outcome TabRelocator::Relocate(QStringList &warnings, const QList<
             tree = std::make_shared<PathRTree>(path, RelocateTreeNodeEntries);
         offsetTreeList.append(tree.get());
     }
+    // The offset paths by their bounds, so a tab asks only the paths near
+    // it. A margin keeps the bounds a superset of every primitive box whatever
+    // the rounding of the union, so no path that could answer is skipped.
+    PathRTree pathIndex(RelocateTreeNodeEntries);
+    for (int k = 0; k < offsetTreeList.size(); ++k) {
+        const PathRTree *tree = offsetTreeList.at(k);
+        if (!tree || !tree->root || tree->root->entries.isEmpty())
+            continue;
+        Rect2 bounds = tree->root->entries.first().box;
+        for (const PathRTree::Entry &entry : std::as_const(tree->root->entries))
+            bounds.Include(entry.box);
+        bounds.Expand(RelocateBoundsMarginMm
+                      + RelocateBoundsMarginRelative
+                          * (std::fabs(bounds.x) + std::fabs(bounds.y) + bounds.w + bounds.h));
+        pathIndex.insert(bounds.GetMin(), bounds.GetMax(), k);
+    }
 
     // Every tab to the nearest offset path, searching wider round by round.
     TabAssignment assignment;
+    QList<int> nearPaths;
     for (int s = 0; s < sources.size(); ++s) {
         for (const Point2 &tab : std::as_const(sourceTabs.at(s))) {
             double rho = 1.5 * step;
@@ -523,7 +575,12 @@ TabRelocator::Outcome TabRelocator::Relocate(QStringList &warnings, const QList<
                 float best = RelocateFirstBestMm2;
                 int bestPath = -1;
                 PathPosition bestHit;
-                for (int k = 0; k < offsets.size(); ++k) {
+                // In path order, as a scan of every path would ask them.
+                nearPaths.clear();
+                pathIndex.query(box, nearPaths);
+                std::sort(nearPaths.begin(), nearPaths.end());
+                nearPaths.erase(std::unique(nearPaths.begin(), nearPaths.end()), nearPaths.end());
+                for (int k : std::as_const(nearPaths)) {
                     if (!offsetTreeList.at(k))
                         continue;
                     PathPosition hit;
@@ -592,7 +649,7 @@ TabRelocator::Outcome TabRelocator::Relocate(QStringList &warnings, const QList<
                 PathRTree *sourceTree = state.SourceTree(s);
                 if (prepared.at(s) == 0)
                     prepared[s] = correctIndex(s, d, sourcePaths, offsets, state.inputIds,
-                                               state.sourcePositions)
+                                               state.sourcePositions, &state.PathsOfSource(s))
                         ? 1
                         : -1;
                 if (prepared.at(s) < 0) {

@@ -75,9 +75,12 @@ public:
     // came from s, with its id's low bits rewritten to that primitive. False
     // when s is out of range, the lists disagree, or a primitive's start
     // does not lie d (within 0.01) from the source.
+    // Only the offset paths listed in candidates are looked at when it is
+    // given (those without primitives from s change nothing anyway).
     static bool correctIndex(int s, float d, const QList<PathShape *> &sources,
                              const QList<Shape *> &offsets, QList<QList<int>> &inputIds,
-                             QList<QList<float>> &sourcePositions);
+                             QList<QList<float>> &sourcePositions,
+                             const QList<int> *candidates = nullptr);
 
     // Whether the tab at position tabPosition on source s lies in the stretch
     // of s that primitive c of offset path k covers: 0 no (or no stretch;
@@ -129,8 +132,15 @@ public:
     QList<QMap<int, CornerHit>> cornerCache;
     float reach = 0.0f; // 1.5 d
 
+    // The offset paths (ascending) with a primitive whose id names source s.
+    // Built from inputIds on first use; relocation rewrites only the ids'
+    // primitive bits, so it stays true.
+    const QList<int> &PathsOfSource(int s);
+
 private:
     PathRTree *SourceTree(int s);
+    QList<QList<int>> pathsOfSource;
+    bool pathsOfSourceBuilt = false;
     PrimReport TestPrim(int k, int c, int s, float tabPosition, float tabDistance);
     bool AlongStretchHolds(int k, const PrimReport &prim, const PrimReport &following, int s,
                            float tabPosition);

@@ -8,6 +8,9 @@
 #include "geometry/PathRTree.h"
 #include "shapes/PathShape.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -535,6 +538,70 @@ TEST(TabRelocatorTest, TabsNearerAnotherShapesPathMoveToTheirOwn)
         ++ran;
     }
     EXPECT_EQ(ran, 2);
+}
+
+// A close-packed sheet: rectangles and L shapes 2 apart, tabs at the middle
+// of sides and on corners, so each tab sees several offset paths and the
+// outward offsets merge across the gaps.
+QList<Shape *> TabSheet()
+{
+    QList<Shape *> parts;
+    for (int i = 0; i < 30; ++i) {
+        const float x = float(i % 6) * 22.0f;
+        const float y = float(i / 6) * 14.0f;
+        PathShape *part = i % 3 == 2 ? ToolpathTestKit::Polygon(
+                              { Point2(x, y), Point2(x + 20, y), Point2(x + 20, y + 5),
+                                Point2(x + 8, y + 5), Point2(x + 8, y + 12), Point2(x, y + 12) })
+                                     : Rect(x, y, 20, 12);
+        part->SetTabs({ Point2(x + 10, y), Point2(x + 20, y + 2.5f), Point2(x + 4, y + 12),
+                        Point2(x, y + 6), Point2(x, y), Point2(x + 20, y) },
+                      true);
+        parts.append(part);
+    }
+    return parts;
+}
+
+// The outcome and every assigned pair, one line each, in a fixed order.
+QString DescribeRelocation(float distance, const TabRelocator::Outcome &outcome,
+                           const RelocationRun &run)
+{
+    QString text = QString::asprintf(
+        "offset %.2f: %d paths, %d not found, %d removed, %d warnings\n", distance,
+        int(run.offsets.size()), outcome.notFound, outcome.removed, int(run.warnings.size()));
+    for (auto it = run.assignment.cbegin(); it != run.assignment.cend(); ++it) {
+        for (int m = 0; m + 1 < it->size(); m += 2) {
+            const TabHit &hit = it->at(m);
+            const TabHit &tab = it->at(m + 1);
+            text += QString::asprintf("  path %d prim %d t %.4f at %.4f %.4f <- source %d tab %.4f "
+                                      "%.4f distance %.4f\n",
+                                      it.key(), hit.index, double(hit.param), double(hit.point.x),
+                                      double(hit.point.y), tab.index, double(tab.point.x),
+                                      double(tab.point.y), double(tab.param));
+        }
+    }
+    return text;
+}
+
+TEST(TabRelocatorTest, CloseSheetMatchesTheRecordedRelocation)
+{
+    QString actual;
+    for (float distance : { -3.0f, 0.5f, 3.0f }) {
+        RelocationRun run;
+        run.inputs = TabSheet();
+        const TabRelocator::Outcome outcome = run.run(distance, Offsetter::CornerRound);
+        actual += DescribeRelocation(distance, outcome, run);
+    }
+    QFile file(QStringLiteral(OSTRANE_TEST_DATA_DIR "/toolpath/tab-relocation-sheet.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
+    const QString expected = QString::fromUtf8(file.readAll());
+    if (actual != expected) {
+        // Leave the new text beside the test for a look with diff.
+        QFile out(QDir::temp().filePath(QStringLiteral("tab-relocation-sheet.actual.txt")));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Text))
+            out.write(actual.toUtf8());
+        ADD_FAILURE() << "the relocation differs from the record; this run's is in "
+                      << out.fileName().toStdString();
+    }
 }
 
 } // namespace
