@@ -35,7 +35,10 @@ echo "== fuzz build took $((built - start))s"
 run_one() {
   local name=$1 work="$BUILD/corpus/$1" log="$BUILD/logs/$1.log"
   mkdir -p "$work" "$BUILD/logs" "$BUILD/findings/$1"
-  if "$BUILD/bin/fuzz_$name" "$work" "fuzz/corpus/$name" \
+  # The tests' data of the same name seeds the target too.
+  local seeds=("fuzz/corpus/$name")
+  [ -d "tests/data/$name" ] && seeds+=("tests/data/$name")
+  if "$BUILD/bin/fuzz_$name" "$work" "${seeds[@]}" \
       -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=3072 -max_len=65536 \
       -print_final_stats=1 -artifact_prefix="$BUILD/findings/$name/" >"$log" 2>&1; then
     printf 'fuzz %-16s ok, %s inputs\n' "$name" \

@@ -492,11 +492,16 @@ bool SVGTranslator::TransformStep(const QDomElement &element, const Matrix2 &par
         local = Matrix2::ident;
     }
     world = local * parent;
-    const float components[4] = { world.m11, world.m12, world.m21, world.m22 };
+    return IsUsableMatrix(world);
+}
+
+bool SVGTranslator::IsUsableMatrix(const Matrix2 &matrix)
+{
+    const float components[4] = { matrix.m11, matrix.m12, matrix.m21, matrix.m22 };
     for (float c : components)
         if (!(std::fabs(c) < SvgMaxMatrixComponent))
             return false;
-    return std::fabs(world.m11 * world.m22 - world.m12 * world.m21) >= SvgMinMatrixDeterminant;
+    return std::fabs(matrix.m11 * matrix.m22 - matrix.m12 * matrix.m21) >= SvgMinMatrixDeterminant;
 }
 
 // --- Styles ----------------------------------------------------------------

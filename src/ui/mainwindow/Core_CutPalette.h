@@ -2,7 +2,11 @@
 
 #include <QList>
 
+#include <cstdint>
+
 class CutSetting;
+class Layer;
+class QColor;
 
 // The cut palette as the engine sees it: the operation a palette slot
 // stands for, the layer operations in output order, and which slot's button
@@ -22,9 +26,23 @@ QList<CutSetting *> GetCutSettings(bool imageKind);
 void SetActiveCutButton(int index);
 int ActiveCutButton();
 
+// The layer of a palette slot; a slot outside 0 to 31 gives slot 0's layer.
+// Null while the palette has no layers.
+Layer *GetLayer(int index);
+
 // Makes this palette the one the cut index and priority records ask. Done
 // once as the library loads; a test that took the palette away calls it to
 // put it back.
 void Install();
 
 } // namespace Core_CutPalette
+
+// The number of palette slots: 30 cut colours and two tool colours.
+int CZ_GetMaxColorIndex();
+// The slot whose palette colour is nearest to colour (squared RGB distance;
+// the lower slot on a tie, an exact match at once) among the cut colours, or
+// all 32 with includeToolColours; -1 when none is near enough (2560, or
+// 15360 under the preference "LooseColorMatch").
+int CZ_GetColorIndex(const QColor &colour, bool includeToolColours);
+// The same over all 32 slots less those whose bit is set in excludedSlots.
+int CZ_GetColorIndex(const QColor &colour, uint64_t excludedSlots);
