@@ -84,6 +84,7 @@ double peakMegabytes()
 
 void BM_EscapeLines(benchmark::State &state)
 {
+    jobLines(); // made before the clock runs
     for (auto _ : state) {
         qsizetype total = 0;
         for (const QString &line : jobLines())
@@ -119,12 +120,16 @@ void BM_HighlightLinesHtmlMeanings(benchmark::State &state) { highlightLines(sta
 void BM_HighlightLinesRunMarkup(benchmark::State &state) { highlightLines(state, true, true); }
 void BM_HighlightLinesHtmlPlain(benchmark::State &state) { highlightLines(state, false, false); }
 
-// The whole job in one call: one string in, one out.
+// The whole job in one call: one string in, one out. Here writing the large
+// result into new memory dominates (page faults), for the escaped job too.
 void BM_HighlightWholeJob(benchmark::State &state)
 {
     const bool runMarkup = state.range(0) != 0;
     const QString job = jobLines().join(QLatin1Char('\n'));
-    const double baseline = escapeSeconds();
+    // The same job escaped in one call: both write one large new string.
+    const auto escapeStart = Clock::now();
+    benchmark::DoNotOptimize(job.toHtmlEscaped().size());
+    const double baseline = std::chrono::duration<double>(Clock::now() - escapeStart).count();
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
