@@ -5,6 +5,7 @@
 #include "EndToEndKit.h"
 
 #include "GrblRig.h"
+#include "HighlightChecks.h"
 #include "ToolSetterKit.h"
 #include "WireLines.h"
 
@@ -316,12 +317,14 @@ TEST_P(EndToEndSampleTest, OpensGeneratesAndReadsInTheInterpreter)
     const CNCProjectSetup &setup = project->cncSetup;
 
     QByteArray first;
+    QStringList programs;
     for (const char *flavor : { "grbl", "linuxcnc", "generic" }) {
         SCOPED_TRACE(flavor);
         const QByteArray program = job(flavor);
         ASSERT_FALSE(program.isEmpty());
         if (first.isEmpty())
             first = program;
+        programs.append(QString::fromUtf8(program));
         const Canon canon = interpret(program);
         ASSERT_FALSE(canon.moves.isEmpty()) << program.toStdString();
 
@@ -344,6 +347,8 @@ TEST_P(EndToEndSampleTest, OpensGeneratesAndReadsInTheInterpreter)
         for (const Run &r : runs)
             EXPECT_NEAR(deepest.value(r.tool, 0.0), -r.depth, tolerance) << "tool " << r.tool;
     }
+    // The console and the preview's G-code list show the jobs coloured.
+    OstraneTest::ExpectHighlightRoundTrip(programs);
 
     // Generating again computes nothing and writes the same program.
     generateProject();
