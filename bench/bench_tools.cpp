@@ -3,18 +3,32 @@
 // in the same run.
 //   build/bench/bench_tools --benchmark_filter=Library
 // Loading and saving should stay within twice the bare JSON figures.
+//
+// The flute diagram of an end mill, a ball mill and a V-bit on an 800 x 600
+// canvas at device pixel ratio 2, built whole (layout, geometry, both shading
+// images on the pool), beside the brute-force reference of the same two
+// images on one thread.
+//   build/bench/bench_tools --benchmark_filter=Flute
+// A diagram should build in 50 ms or less, at least 5 times faster than the
+// reference.
 
 #include "BenchMain.h"
 
+#include "cnc/tools/FluteGradient.h"
+#include "cnc/tools/cncFluteDraw.h"
 #include "cnc/tools/cncToolLibrary.h"
+#include "core/Engine.h"
+#include "document/Project.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +118,86 @@ void BM_LibraryJsonWriteOnly(benchmark::State &state)
 }
 BENCHMARK(BM_LibraryJsonWriteOnly)->Unit(benchmark::kMillisecond);
 
+// The three tools of the diagram, their height tables built as an
+// operation's tool has them.
+cncToolDef fluteTool(int which)
+{
+    cncToolDef tool;
+    tool.lengthMm = 20.0f;
+    tool.diameterMm = 6.0f;
+    switch (which) {
+    case 0:
+        tool.type = cncToolDef::EndMill;
+        break;
+    case 1:
+        tool.type = cncToolDef::BallMill;
+        break;
+    default:
+        tool.type = cncToolDef::VBit;
+        tool.diameterMm = 12.7f;
+        tool.includedAngleDegrees = 60.0f;
+        tool.lengthMm = 11.0f;
+        break;
+    }
+    tool.BuildHeightLUT(12.0f);
+    return tool;
+}
+
+const char *fluteToolName(int which)
+{
+    static const char *names[] = { "end", "ball", "vbit" };
+    return names[std::clamp(which, 0, 2)];
+}
+
+// A project whose stock is 12 mm thick, open for the whole run.
+void openBenchProject()
+{
+    static Project project;
+    project.cncSetup.maxDepth = 12.0f;
+    ENG.project = &project;
+}
+
+Cut_Flute::FLUTE benchRamp(int shape, int lengthType, float value)
+{
+    Cut_Flute::FLUTE ramp;
+    ramp.shape = shape;
+    ramp.lengthType = lengthType;
+    ramp.percent = value;
+    ramp.length = value;
+    return ramp;
+}
+
+void BM_FluteDiagram(benchmark::State &state)
+{
+    openBenchProject();
+    const cncToolDef tool = fluteTool(int(state.range(0)));
+    state.SetLabel(fluteToolName(int(state.range(0))));
+    for (auto _ : state) {
+        cncFluteDraw draw(tool, 3.0f, 0.0f, benchRamp(3, 0, 20.0f), benchRamp(1, 1, 10.0f),
+                          QSize(800, 600), 2.0, 10.0f, 4.0f);
+        benchmark::DoNotOptimize(draw.draw());
+    }
+}
+BENCHMARK(BM_FluteDiagram)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FluteReferenceKernels(benchmark::State &state)
+{
+    openBenchProject();
+    const cncToolDef tool = fluteTool(int(state.range(0)));
+    state.SetLabel(fluteToolName(int(state.range(0))));
+    const cncFluteDraw draw(tool, 3.0f, 0.0f, benchRamp(3, 0, 20.0f), benchRamp(1, 1, 10.0f),
+                            QSize(800, 600), 2.0, 10.0f, 4.0f);
+    const FluteGradient::Sampling top = draw.topSampling();
+    const FluteGradient::Sampling side = draw.sideSampling();
+    state.counters["columns"] = top.count();
+    state.counters["rows"] = draw.topInputs(top).rows + draw.sideInputs(side).rows;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FluteGradient::ReferenceTopGradient(draw.topInputs(top)));
+        benchmark::DoNotOptimize(FluteGradient::ReferenceSideGradient(draw.sideInputs(side)));
+    }
+}
+BENCHMARK(BM_FluteReferenceKernels)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
-int main(int argc, char **argv) { return BenchMain<QCoreApplication>(argc, argv); }
+int main(int argc, char **argv) { return BenchMain<QGuiApplication>(argc, argv); }

@@ -43,6 +43,8 @@ PACKAGES=(
   python3-svgelements
   # GNU units checks the unit arithmetic of typed numbers
   units
+  # inkscape measures the tool drawings rendered to SVG
+  inkscape
   # fuzz targets (libFuzzer, sanitizers)
   clang-16 libclang-rt-16-dev
 )
