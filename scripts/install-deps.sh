@@ -20,6 +20,8 @@ PACKAGES=(
   libfmt-dev nlohmann-json3-dev libcgal-dev libssl-dev
   # fonts shipped in place of the UI fonts Debian lacks
   fonts-dejavu-core
+  # fc-query names the families of the shipped UI font files in the tests
+  fontconfig
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth socat zip unzip dbus-daemon zbar-tools liblouis-bin python3-numpy

@@ -11,12 +11,13 @@
 #include "core/Globs.h"
 #include "core/PlatformColorScheme.h"
 #include "services/BuildEnvUtil.h"
+#include "ui/kit/Core_StyleOverrides.h"
+#include "ui/kit/Core_UiFonts.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
@@ -39,14 +40,6 @@ constexpr qint64 SplashMinimumNs = 1'249'999'999;
 constexpr unsigned long SplashPollMs = 100;
 constexpr int SplashWidthPx = 820;
 constexpr int SplashHeightPx = 462;
-
-// The user-interface fonts in the compiled-in resources. Missing ones are
-// skipped: registration failures are harmless.
-constexpr const char *UiFontResources[] = {
-    ":/res/uifonts/AdwaitaSans-Regular.ttf", ":/res/uifonts/AdwaitaSans-Italic.ttf",
-    ":/res/uifonts/AdwaitaMono-Regular.ttf", ":/res/uifonts/AdwaitaMono-Bold.ttf",
-    ":/res/uifonts/AdwaitaMono-Italic.ttf",  ":/res/uifonts/AdwaitaMono-BoldItalic.ttf",
-};
 
 void startUpLogStep(const char *text)
 {
@@ -121,11 +114,12 @@ int main_global(int &argc, char **argv)
 
     QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
 
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("fusion")))
-        QApplication::setStyle(fusion);
+    // Our tool-bar icons over the fusion style.
+    QApplication::setStyle(
+        new Core_StyleOverrides(QStyleFactory::create(QStringLiteral("fusion"))));
 
-    for (const char *font : UiFontResources)
-        QFontDatabase::addApplicationFont(QString::fromLatin1(font));
+    // Registration failures are harmless: the toolkit's fonts stand in.
+    Core_UiFonts::registerFonts();
 
     const bool platformDark = CZ_PlatformIsDark();
 

@@ -4,6 +4,7 @@
 #include "core/Core_Theme.h"
 #include "core/Globs.h"
 #include "core/PlatformColorScheme.h"
+#include "ui/kit/Core_Style.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ QString CZ_ApplyStartUpTheme()
         theme->loadTheme(CZ_PlatformIsDark() ? Core_Theme::Dark : Core_Theme::Light);
         theme->applyTheme();
     }
+    // The style resolves its sheets and themed pictures against it.
+    Globs::Style()->setTheme(theme);
     // The preferences' fall-back for a workspace theme file that did not
     // load; until they choose one, the engine record's may hold defaults.
     Core_Theme *workspace = Globs::WorkspaceTheme();

@@ -4,10 +4,15 @@
 #include "PreferencesKeys.h"
 #include "PlatformHelpers.h"
 #include "core/Check.h"
+#include "core/Core_Theme.h"
 #include "core/Engine.h"
+#include "core/Globs.h"
 #include "core/Point2.h"
+#include "core/PlatformColorScheme.h"
+#include "core/SafeFileWriter.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -420,11 +425,97 @@ void Preferences::cont_units(UNITS value)
 
 // Themes ----------------------------------------------------------------------------
 
-void Preferences::SetTheme(ThemeMode mode) { AppThemeMode = mode; }
+namespace {
 
-void Preferences::SetWorkspaceTheme(ThemeMode mode) { WorkspaceThemeMode = mode; }
+// Automatic follows the platform's colour scheme.
+bool prefsThemeModeIsDark(int32_t mode)
+{
+    if (mode == Preferences::ThemeMode_Auto)
+        return CZ_PlatformIsDark();
+    return mode == Preferences::ThemeMode_Dark;
+}
 
-void Preferences::SetUseThemeLayerPalette(bool use) { UseThemeLayerPalette = use; }
+QString prefsStyleThemePath(PreferencesHooks::StyleThemePath which)
+{
+    const PreferencesHooks &hooks = PreferencesHooks::Instance();
+    return hooks.styleThemePath ? hooks.styleThemePath(which) : QString();
+}
+
+} // namespace
+
+void Preferences::SetTheme(ThemeMode mode)
+{
+    AppThemeMode = mode;
+    ApplyAppTheme();
+    ApplyWorkspaceTheme();
+}
+
+void Preferences::SetWorkspaceTheme(ThemeMode mode)
+{
+    WorkspaceThemeMode = mode;
+    ApplyWorkspaceTheme();
+}
+
+void Preferences::SetUseThemeLayerPalette(bool use)
+{
+    UseThemeLayerPalette = use;
+    ApplyWorkspaceTheme();
+}
+
+QString Preferences::ThemePathForMode(ThemeMode mode) const
+{
+    return prefsStyleThemePath(prefsThemeModeIsDark(mode) ? PreferencesHooks::StyleDark
+                                                          : PreferencesHooks::StyleLight);
+}
+
+void Preferences::ApplyAppTheme()
+{
+    const QString wanted = ThemePathForMode(ThemeMode(AppThemeMode));
+    Core_Theme *theme = Globs::Theme();
+    if (wanted.isEmpty() || !theme)
+        return;
+    if (!theme->isLoaded() || theme->filePath() != wanted) {
+        // A failed load would leave the theme in use unloaded, and every
+        // style sheet resolved against it empty: try the file aside first.
+        Core_Theme probe(Core_Theme::Light);
+        if (probe.loadTheme(wanted) && theme->loadTheme(wanted)) {
+            theme->applyTheme();
+            if (const auto applied = PreferencesHooks::Instance().appThemeApplied)
+                applied();
+        }
+    }
+    if (theme->isLoaded() && theme->filePath() == wanted) {
+        // Read at the next start before any window; a failure is not worth a box.
+        QString error;
+        if (!SafeFileWriter::Write(CZ_GetThemePrefFilePath(), wanted.toUtf8(), &error))
+            qWarning().noquote() << "Theme choice not saved:" << error;
+    }
+}
+
+void Preferences::ApplyWorkspaceTheme()
+{
+    Core_Theme *app = Globs::Theme();
+    Core_Theme *workspace = Globs::WorkspaceTheme();
+    if (!app || !workspace)
+        return;
+    QString path;
+    if (WorkspaceThemeMode == ThemeMode_Dark)
+        path = prefsStyleThemePath(PreferencesHooks::StyleDark);
+    else if (WorkspaceThemeMode == ThemeMode_Light)
+        path = prefsStyleThemePath(PreferencesHooks::StyleLight);
+    else
+        path = app->filePath();
+    if (!UseThemeLayerPalette) {
+        const bool dark = WorkspaceThemeMode == ThemeMode_Dark
+            || (WorkspaceThemeMode != ThemeMode_Light && app->schemeType() == Core_Theme::Dark);
+        path = prefsStyleThemePath(dark ? PreferencesHooks::ClassicDark
+                                        : PreferencesHooks::ClassicLight);
+    }
+    if (workspace->isLoaded() && workspace->filePath() == path)
+        return;
+    if (path.isEmpty() || !workspace->loadTheme(path))
+        workspace->loadTheme(app->schemeType());
+}
 
 // Geometry --------------------------------------------------------------------------
 

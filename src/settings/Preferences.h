@@ -106,10 +106,24 @@ public:
     // Stores the setting only; the application's design unit system is not touched.
     void design_units(UNITS value) { units = value; }
 
-    // Themes and styles (stored here; applying them is the look-and-feel's part)
+    // Themes and styles. The theme files come from the current style: its dark
+    // or light file, or the classic ones.
+    // Stores the mode, then applies the application and workspace themes.
     void SetTheme(ThemeMode mode);
+    // These two store, then apply the workspace theme.
     void SetWorkspaceTheme(ThemeMode mode);
     void SetUseThemeLayerPalette(bool use);
+    // Loads the application theme of "AppThemeMode" when it is not the one
+    // in use, applies it and remembers its file for the next start; a file
+    // that does not load keeps the theme in use.
+    void ApplyAppTheme();
+    // Loads the workspace theme of "WorkspaceThemeMode" (the classic one when
+    // the layer palette is not the theme's); a file that does not load gives
+    // the built-in theme of the application theme's scheme. Not applied to
+    // widgets.
+    void ApplyWorkspaceTheme();
+    // The style's theme file for the mode; automatic follows the platform.
+    QString ThemePathForMode(ThemeMode mode) const;
     QString CurrentStyleName() const { return StyleName; }
     QString ClassicStyleName() const { return m_classicStyleName; }
 

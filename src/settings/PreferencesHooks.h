@@ -1,20 +1,25 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QString>
 
 class Preferences;
 class QJsonValue;
 class SettingsObject;
 
 // What Preferences leaves to the folders above settings/: the machine
-// definitions of its device list, whose type lives with the machines, and
-// what a change of the live preferences means for the operation palettes.
+// definitions of its device list, whose type lives with the machines, what a
+// change of the live preferences means for the operation palettes, and the
+// style whose theme files the theme choices pick from.
 // app/ fills in the entries when the library loads; while one is missing the
 // device list stays empty and nothing beyond the preferences changes.
 //
 // Plain function pointers, so the table outlives every Preferences object,
 // even one that ends during exit.
 struct PreferencesHooks {
+    // Which theme file of the look-and-feel's style a question is about.
+    enum StyleThemePath { StyleDark = 0, StyleLight, ClassicDark, ClassicLight };
+
     // The free-form settings of the current machine definition; null for none.
     SettingsObject *(*currentDeviceSettings)() = nullptr;
     // Deletes every definition of prefs.DeviceList and empties the list; none
@@ -33,6 +38,12 @@ struct PreferencesHooks {
     void (*repairDeviceLibraryPaths)(Preferences &prefs) = nullptr;
     // The live preferences were read or assigned.
     void (*liveChanged)() = nullptr;
+    // The theme path the loaded style names (the classic one when it names
+    // none), or a classic path; without the entry no theme is loaded.
+    QString (*styleThemePath)(StyleThemePath which) = nullptr;
+    // The application theme was loaded anew and applied: the style's sheets
+    // follow it.
+    void (*appThemeApplied)() = nullptr;
 
     // The one table. Entries are set before main and only read afterwards.
     static PreferencesHooks &Instance();

@@ -5,6 +5,7 @@
 #include "settings/PlatformHelpers.h"
 #include "core/Core_Theme.h"
 #include "core/Globs.h"
+#include "ui/kit/Core_Style.h"
 
 #include <QGuiApplication>
 
@@ -51,6 +52,11 @@ TEST_F(StartUpThemeTest, WithoutAThemeFileThePlatformSchemeChooses)
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Active, QPalette::Window),
               QColor(0x22, 0x22, 0x22));
     EXPECT_TRUE(Globs::WorkspaceTheme()->isLoaded());
+    // The style's sheets follow the applied theme.
+    EXPECT_EQ(Globs::Style()->theme(), Globs::Theme());
+    EXPECT_EQ(Globs::Style()->getStyleSheet(QStringLiteral("LabelStatusNormal")),
+              "QLabel { color : rgba( 239, 239, 239, 255 ); background-color : rgba( 34, 34, 34, "
+              "255 ); }");
 
     qputenv("OSTRANE_COLOR_SCHEME", "light");
     EXPECT_EQ(CZ_ApplyStartUpTheme(), QStringLiteral("Clean Light"));

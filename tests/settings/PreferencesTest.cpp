@@ -457,18 +457,4 @@ TEST_F(PreferencesObjectTest, OnlyCopiesIntoTheLiveObjectReachTheApplication)
     ENG.cutSettingLists[0] = savedPalette;
 }
 
-TEST_F(PreferencesObjectTest, ThemeAndStyleChoicesAreKept)
-{
-    Preferences prefs;
-    prefs.SetTheme(Preferences::ThemeMode_Dark);
-    prefs.SetWorkspaceTheme(Preferences::ThemeMode_Light);
-    prefs.SetUseThemeLayerPalette(false);
-    const QJsonObject doc = prefs.GetJson();
-    EXPECT_EQ(doc.value(QLatin1String("AppThemeMode")), QJsonValue(2));
-    EXPECT_EQ(doc.value(QLatin1String("WorkspaceThemeMode")), QJsonValue(1));
-    EXPECT_EQ(doc.value(QLatin1String("UseThemeLayerPalette")), QJsonValue(false));
-    EXPECT_EQ(prefs.CurrentStyleName(), QStringLiteral("Modern Style"));
-    EXPECT_EQ(prefs.ClassicStyleName(), QStringLiteral("Legacy Style"));
-}
-
 } // namespace

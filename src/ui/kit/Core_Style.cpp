@@ -237,6 +237,7 @@ void Core_Style::updateStyles()
         m_globalResolved = applyThemeToQss(m_globalTemplate, false);
     m_themeHash = m_theme->hash();
     m_themeHashValid = true;
+    ++m_rebuildCount;
 }
 
 QString Core_Style::getStyleSheet(const QString &name)

@@ -145,6 +145,8 @@ public:
     bool hasFeature(const char *name) const;
     // Whether the event-polish filter is installed (one at most).
     bool hasEventPolishFilter() const { return !m_polishFilter.isNull(); }
+    // How often the sheets were rebuilt, for the tests of the cache.
+    quint64 _rebuildCount() const { return m_rebuildCount; }
 
     void _setStyleDefaults();
     void _updateFonts();
@@ -169,6 +171,7 @@ private:
     Core_Theme *m_theme = nullptr;
     quint64 m_themeHash = 0;
     bool m_themeHashValid = false;
+    quint64 m_rebuildCount = 0;
     float m_fontHeight = 7.0f;
     QFont m_fonts[AppFontCount];
     bool m_fontsValid = false;

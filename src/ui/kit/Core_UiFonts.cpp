@@ -10,8 +10,11 @@ namespace {
 // DejaVu: free, in Debian (fonts-dejavu-core), close in metrics to the
 // families the look was drawn with.
 const Entry kEntries[] = {
-    { "Adwaita Sans", "DejaVu Sans", "Book", ":/res/uifonts/DejaVuSans.ttf" },
-    { "Adwaita Mono", "DejaVu Sans Mono", "Book", ":/res/uifonts/DejaVuSansMono.ttf" },
+    { "Adwaita Sans",
+      "DejaVu Sans",
+      "Book",
+      { ":/res/uifonts/DejaVuSans.ttf", ":/res/uifonts/DejaVuSans-Bold.ttf" } },
+    { "Adwaita Mono", "DejaVu Sans Mono", "Book", { ":/res/uifonts/DejaVuSansMono.ttf", nullptr } },
 };
 
 } // namespace
@@ -30,9 +33,13 @@ bool registerFonts()
             const QString familyName = QString::fromLatin1(e.family);
             if (QFontDatabase::families().contains(familyName))
                 continue;
-            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(e.resource));
-            if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(familyName))
-                all = false;
+            for (const char *resource : e.resources) {
+                if (!resource)
+                    continue;
+                const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(resource));
+                if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(familyName))
+                    all = false;
+            }
         }
         return all;
     }();

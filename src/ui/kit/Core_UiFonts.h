@@ -13,7 +13,7 @@ struct Entry {
     const char *requested; // the family the look is designed around
     const char *family; // the family we ship and use in its place
     const char *style; // the regular style's name in that family
-    const char *resource; // the compiled-in font file
+    const char *resources[2]; // the compiled-in font files; null when fewer
 };
 
 const Entry &entry(Kind kind);

@@ -3,6 +3,7 @@
 #include "machine/protocol/Protocol.h"
 #include "machine/device/UserDeviceDef.h"
 #include "QNumEntry.h"
+#include "ui/kit/Core_Style.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,10 +225,18 @@ QWidget *ProtocolSettingsUI::_createContainerGroupBox(const SettingEntry &entry,
     if (QLayout *layout = container->layout())
         layout->setContentsMargins(0, 25, 0, 0);
     auto *group = new QGroupBox(entry.label + QLatin1Char(' '), container);
+    if (styleLibrary)
+        group->setStyleSheet(styleLibrary->getStyleSheet(QStringLiteral("SettingsGrpBox")));
     new QVBoxLayout(group);
     group->setLayoutDirection(Qt::RightToLeft);
     settingsUiAddToLayout(container, group);
     return group;
+}
+
+void ProtocolSettingsUI::setStyleLibrary(Core_Style *style)
+{
+    if (style)
+        styleLibrary = style;
 }
 
 int ProtocolSettingsUI::_getSelectedIndex(const SettingEntry &entry) const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+class Core_Style;
 class Protocol;
 class QWidget;
 class UserDeviceDef;
@@ -31,6 +32,9 @@ public:
     QWidget *GetSettingControl(const QString &key) const { return controls.value(key); }
     void Save();
     void DoSettingChanged(const QString &key, bool report);
+    // The style whose sheets group boxes take; null keeps the previous one.
+    // Set it before building controls.
+    void setStyleLibrary(Core_Style *style);
 
     int _getSelectedIndex(const SettingEntry &entry) const;
     bool _setSelectedValue(const SettingEntry &entry, const QVariant &value);
@@ -57,6 +61,7 @@ private:
     QString keyOf(QObject *sender) const;
 
     UserDeviceDef *device; // not owned
+    Core_Style *styleLibrary = nullptr; // not owned
     Protocol *protocol; // not owned
     QMap<QObject *, QString> controlKeys;
     QMap<QString, QWidget *> controls;

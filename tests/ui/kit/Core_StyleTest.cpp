@@ -179,6 +179,29 @@ TEST_F(CoreStyleTest, NamedSheetsResolveFontsAndColoursAndFollowTheTheme)
     EXPECT_TRUE(m_style.applyThemeToQss(QStringLiteral("$Code$"), true).contains("font-family"));
 }
 
+TEST_F(CoreStyleTest, SheetsRebuildOnlyWhenTheThemeHashOrFontsMove)
+{
+    m_style.setTheme(&m_theme);
+    const quint64 first = m_style._rebuildCount();
+    EXPECT_EQ(first, 1u);
+    m_style.getStyleSheet(QStringLiteral("LabelError"));
+    m_style.getStyleSheet(QStringLiteral("PanelLabelX"));
+    m_style.setTheme(&m_theme); // same hash
+    m_style.setFontHeight(m_style.fontHeight()); // same height
+    m_style.setIconSizeFromIndex(4);
+    EXPECT_EQ(m_style._rebuildCount(), first);
+
+    ASSERT_TRUE(m_theme.loadTheme(Core_Theme::Dark)); // a new hash, found lazily
+    EXPECT_EQ(m_style._rebuildCount(), first);
+    m_style.getStyleSheet(QStringLiteral("LabelError"));
+    EXPECT_EQ(m_style._rebuildCount(), first + 1);
+    m_style.getStyleSheet(QStringLiteral("LabelError"));
+    EXPECT_EQ(m_style._rebuildCount(), first + 1);
+
+    m_style.setFontHeight(9);
+    EXPECT_EQ(m_style._rebuildCount(), first + 2);
+}
+
 TEST_F(CoreStyleTest, StyleFilesLoadAndRefusalsKeepTheOldStyle)
 {
     m_style.setTheme(&m_theme);

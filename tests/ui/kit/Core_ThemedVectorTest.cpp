@@ -5,6 +5,8 @@
 #include "core/Globs.h"
 #include "ui/kit/Core_Style.h"
 
+#include <QProcess>
+
 namespace {
 
 const QByteArray HighlightSquare = QByteArrayLiteral(
@@ -137,6 +139,53 @@ TEST_F(CoreThemedVectorTest, DefaultSizeAndFailuresGiveBlankPictures)
     const QImage unthemed = Core_ThemedVector::toImage(file, QSize(24, 24), 1.0);
     EXPECT_EQ(unthemed.size(), QSize(24, 24));
     EXPECT_TRUE(blank(unthemed));
+}
+
+} // namespace
+
+namespace {
+
+QString runTool(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        *exitCode = -1;
+        return QString();
+    }
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// The resolved text is plain SVG: an independent renderer draws it alike.
+TEST_F(CoreThemedVectorTest, AnotherRendererDrawsTheResolvedTextAlike)
+{
+    const QByteArray svg = QByteArrayLiteral(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 64 64'>"
+        "<rect x='4' y='4' width='56' height='24' rx='6' fill='$Highlight$'/>"
+        "<circle cx='32' cy='46' r='14' fill='$Window$' stroke='$WindowText$' stroke-width='3'/>"
+        "</svg>");
+    const QByteArray themed = Core_ThemedVector::_applyThemeColors(svg);
+    ASSERT_FALSE(themed.contains('$'));
+    const QString resolved = writeFile("resolved.svg", themed);
+    const QString theirs = path("rsvg.png");
+    const QString ours = path("ours.png");
+    int code = 0;
+    const QString rsvg
+        = runTool("rsvg-convert", { "-w", "64", "-h", "64", "-o", theirs, resolved }, &code);
+    ASSERT_EQ(code, 0) << "rsvg-convert is needed (apt install librsvg2-bin): "
+                       << rsvg.toStdString();
+    QByteArray source = svg;
+    Core_ThemedVector vector(source);
+    ASSERT_TRUE(vector.toImage(QSize(64, 64), 1.0).save(ours));
+    // Pixels differing by more than the fuzz: antialiased edges at most.
+    const QString differing
+        = runTool("compare", { "-metric", "AE", "-fuzz", "8%", theirs, ours, "null:" }, &code);
+    ASSERT_GE(code, 0) << "ImageMagick's compare is needed (apt install imagemagick)";
+    bool ok = false;
+    const double count = differing.trimmed().section(' ', 0, 0).toDouble(&ok);
+    ASSERT_TRUE(ok) << differing.toStdString();
+    EXPECT_LT(count, 64 * 64 * 0.02) << differing.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "machine/protocol/Protocol_GCode_Custom.h"
 #include "services/BuildEnvUtil.h"
 #include "ui/widgets/QNumEntry.h"
+#include "core/Core_Theme.h"
+#include "ui/kit/Core_Style.h"
 
 #include "TestSupport.h"
 
@@ -11,6 +13,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -164,6 +167,65 @@ TEST(ProtocolSettingsFormPlainTest, AProtocolWithoutOptionsBuildsNothing)
     QWidget parent;
     EXPECT_EQ(form.CreateSettingControl(orphan, &parent), nullptr);
     EXPECT_TRUE(parent.findChildren<QWidget *>().isEmpty());
+}
+
+// A protocol declaring a group box and one check box inside it.
+class GroupProtocol : public Protocol_GCode_Custom {
+public:
+    GroupProtocol()
+        : Protocol_GCode_Custom(GCodeFlavor_Grbl)
+    {
+    }
+    QList<SettingEntry> GetProtocolSettings() override
+    {
+        SettingEntry group;
+        group.key = formKey("TestGroup");
+        group.label = QStringLiteral("Spindle");
+        group.controlType = 5;
+        SettingEntry box;
+        box.key = formKey("TestInGroup");
+        box.label = QStringLiteral("Wait for spindle");
+        box.parentKey = formKey("TestGroup");
+        return { group, box };
+    }
+};
+
+TEST_F(ProtocolSettingsFormTest, GroupBoxesTakeTheStylesSettingsSheet)
+{
+    Core_Theme theme(Core_Theme::Light);
+    Core_Style style;
+    style.setTheme(&theme);
+    const QString sheet = style.getStyleSheet(QStringLiteral("SettingsGrpBox"));
+    ASSERT_TRUE(sheet.startsWith(QStringLiteral("QGroupBox {"))) << sheet.toStdString();
+    ASSERT_TRUE(sheet.contains(QStringLiteral("font-weight: bold;")));
+
+    GroupProtocol groups;
+    ProtocolSettingsUI form(&groups, &device);
+    form.setStyleLibrary(&style);
+    form.setStyleLibrary(nullptr); // keeps the style
+    QWidget page;
+    new QVBoxLayout(&page);
+    for (const SettingEntry &entry : form.declared()) {
+        if (QWidget *row = form.CreateSettingControl(entry, &page))
+            page.layout()->addWidget(row);
+    }
+    auto *group = qobject_cast<QGroupBox *>(form.GetSettingControl(QStringLiteral("TestGroup")));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), QStringLiteral("Spindle "));
+    EXPECT_EQ(group->styleSheet(), sheet);
+    auto *inside = qobject_cast<QCheckBox *>(form.GetSettingControl(QStringLiteral("TestInGroup")));
+    ASSERT_NE(inside, nullptr);
+    EXPECT_TRUE(group->isAncestorOf(inside));
+
+    // Without a style the group keeps the application's look.
+    ProtocolSettingsUI plain(&groups, &device);
+    QWidget plainPage;
+    new QVBoxLayout(&plainPage);
+    plain.CreateSettingControl(plain.declared().first(), &plainPage);
+    auto *plainGroup
+        = qobject_cast<QGroupBox *>(plain.GetSettingControl(QStringLiteral("TestGroup")));
+    ASSERT_NE(plainGroup, nullptr);
+    EXPECT_TRUE(plainGroup->styleSheet().isEmpty());
 }
 
 } // namespace
