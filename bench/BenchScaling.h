@@ -3,13 +3,15 @@
 // Scaling benchmarks: one family run at sizes growing tenfold, each size
 // timing its own iterations, and the exponent of time against size fitted
 // over the family once every benchmark has run (BenchMain prints it). A
-// family that grows as n log n fits about 1.1 over 10^3..10^5.
+// family that grows as n log n fits about 1.1 over 10^3..10^5. The process's
+// processor time (all threads) is fitted too: on a loaded machine the wall
+// clock also counts the waits for a processor.
 //
 //   void BM_Thing(benchmark::State &state)
 //   {
 //       BenchScalingTimer timer(state, "thing");
 //       for (auto _ : state) {
-//           setUp();               // not timed
+//           setUp();                     // not timed
 //           auto lap = timer.StartLap(); // timed until it leaves scope
 //           work();
 //       }
@@ -17,6 +19,8 @@
 //   BENCHMARK(BM_Thing)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3);
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +35,15 @@ namespace BenchScaling {
 struct Sample {
     double n = 0.0;
     double seconds = 0.0; // the median of the iterations
+    double cpuSeconds = 0.0; // the median of the process's processor time
 };
+
+inline double ProcessCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 inline std::map<std::string, std::vector<Sample>> &Families()
 {
@@ -39,22 +51,23 @@ inline std::map<std::string, std::vector<Sample>> &Families()
     return families;
 }
 
-inline void Record(const std::string &family, double n, double seconds)
+inline void Record(const std::string &family, const Sample &sample)
 {
-    Families()[family].push_back({ n, seconds });
+    Families()[family].push_back(sample);
 }
 
-// The least-squares slope of log(seconds) against log(n); 0 with fewer than
+// The least-squares slope of log(time) against log(n); 0 with fewer than
 // two distinct sizes.
-inline double FitExponent(std::vector<Sample> samples)
+inline double FitExponent(const std::vector<Sample> &samples,
+                          double Sample::*time = &Sample::seconds)
 {
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     int count = 0;
     for (const Sample &s : samples) {
-        if (!(s.n > 0.0) || !(s.seconds > 0.0))
+        if (!(s.n > 0.0) || !(s.*time > 0.0))
             continue;
         const double x = std::log(s.n);
-        const double y = std::log(s.seconds);
+        const double y = std::log(s.*time);
         sx += x;
         sy += y;
         sxx += x * x;
@@ -67,7 +80,7 @@ inline double FitExponent(std::vector<Sample> samples)
     return (count * sxy - sx * sy) / denominator;
 }
 
-// One line per family: sizes, median times and the fitted exponent.
+// One line per family: sizes, median times and the fitted exponents.
 inline void PrintFits()
 {
     for (auto &[family, samples] : Families()) {
@@ -75,8 +88,9 @@ inline void PrintFits()
                   [](const Sample &a, const Sample &b) { return a.n < b.n; });
         std::printf("scaling %s:", family.c_str());
         for (const Sample &s : samples)
-            std::printf(" n=%.0f %.4g s;", s.n, s.seconds);
-        std::printf(" exponent %.3f\n", FitExponent(samples));
+            std::printf(" n=%.0f %.4g s (cpu %.4g s);", s.n, s.seconds, s.cpuSeconds);
+        std::printf(" exponent %.3f (cpu %.3f)\n", FitExponent(samples),
+                    FitExponent(samples, &Sample::cpuSeconds));
     }
     std::fflush(stdout);
 }
@@ -96,8 +110,12 @@ public:
     {
         if (m_laps.empty())
             return;
-        std::sort(m_laps.begin(), m_laps.end());
-        BenchScaling::Record(m_family, double(m_state.range(0)), m_laps[m_laps.size() / 2]);
+        auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        BenchScaling::Record(m_family,
+                             { double(m_state.range(0)), median(m_laps), median(m_cpuLaps) });
     }
 
     class Lap {
@@ -105,6 +123,7 @@ public:
         explicit Lap(BenchScalingTimer &timer)
             : m_timer(timer)
             , m_start(std::chrono::steady_clock::now())
+            , m_cpuStart(BenchScaling::ProcessCpuSeconds())
         {
         }
         ~Lap()
@@ -112,12 +131,14 @@ public:
             const double seconds
                 = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
             m_timer.m_laps.push_back(seconds);
+            m_timer.m_cpuLaps.push_back(BenchScaling::ProcessCpuSeconds() - m_cpuStart);
             m_timer.m_state.SetIterationTime(seconds);
         }
 
     private:
         BenchScalingTimer &m_timer;
         std::chrono::steady_clock::time_point m_start;
+        double m_cpuStart;
     };
     Lap StartLap() { return Lap(*this); }
 
@@ -125,4 +146,5 @@ private:
     benchmark::State &m_state;
     std::string m_family;
     std::vector<double> m_laps;
+    std::vector<double> m_cpuLaps;
 };

@@ -1,9 +1,11 @@
 // Pocket clearing of a 300 x 200 mm region with 40 islands (6 mm end mill,
-// 40 % stepover, one level), by offset loops and by raster lines. Reports
-// the toolpath length (mm) and the vertex count.
+// 40 % stepover, one level), by offset loops and by raster lines, and offset
+// pockets of 10 to 1 000 islands. Reports the toolpath length (mm) and the
+// vertex count.
 //   build/bench/bench_pocket --benchmark_filter=Offset
 
 #include "BenchMain.h"
+#include "BenchScaling.h"
 #include "BenchShapes.h"
 
 #include "cnc/tools/CNCProjectSetup.h"
@@ -18,25 +20,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The region and its islands: 8 x 5 islands, squares and octagons.
+// The region and its islands: columns x rows islands (8 x 5 unless given),
+// squares and octagons, the region growing with the grid.
 struct BenchPocketJob {
     std::vector<std::unique_ptr<Shape>> shapes;
     CNCProjectSetup setup;
     Cut_Pocket *op = nullptr;
 
-    explicit BenchPocketJob(int method)
+    explicit BenchPocketJob(int method, int columns = 8, int rows = 5)
     {
         QList<Shape *> linked;
-        shapes.emplace_back(
-            BenchPolygon({ Point2(0, 0), Point2(300, 0), Point2(300, 200), Point2(0, 200) }));
-        for (int row = 0; row < 5; ++row) {
-            for (int col = 0; col < 8; ++col) {
+        const float width = 300.0f + 35.5f * float(columns - 8);
+        const float height = 200.0f + 37.5f * float(rows - 5);
+        shapes.emplace_back(BenchPolygon(
+            { Point2(0, 0), Point2(width, 0), Point2(width, height), Point2(0, height) }));
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 0; col < columns; ++col) {
                 const float cx = 25.0f + 35.5f * col;
                 const float cy = 25.0f + 37.5f * row;
                 QList<Point2> points;
@@ -111,6 +117,29 @@ void BM_PocketRaster40Islands(benchmark::State &state)
     benchPocketRun(state, CutPocketMethod_Raster);
 }
 BENCHMARK(BM_PocketRaster40Islands)->Unit(benchmark::kMillisecond);
+
+// Offset pockets of 10, 100 and 1 000 islands in ten columns: the output
+// grows with the islands, and so should the time.
+void BM_PocketOffsetIslandsScaling(benchmark::State &state)
+{
+    const int islands = int(state.range(0));
+    BenchPocketJob job(CutPocketMethod_Offset, 10, std::max(1, islands / 10));
+    BenchScalingTimer timer(state, "offset pocket by islands");
+    for (auto _ : state) {
+        job.op->Uncache();
+        CutBuilder builder;
+        Point2 start;
+        auto lap = timer.StartLap();
+        builder.Generate(ENG.operations.get(), start, job.setup, {});
+    }
+}
+BENCHMARK(BM_PocketOffsetIslandsScaling)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

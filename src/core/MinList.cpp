@@ -35,7 +35,7 @@ MinNode *MinList::RemNode(MinNode *node)
     // The links tell cheaply whether the node can be ours: a node without a
     // predecessor must be our head, one without a successor our tail.
     // Unlinking anything else would corrupt both lists' counts.
-    CORE_CHECK(!((!node->prev && head != node) || (!node->next && tail != node)),
+    CORE_CHECK(node->list == this && !((!node->prev && head != node) || (!node->next && tail != node)),
                qWarning("MinList::RemNode: the node is not in this list");
                return nullptr);
     if (head == node)
@@ -48,6 +48,7 @@ MinNode *MinList::RemNode(MinNode *node)
         node->next->prev = node->prev;
     node->next = nullptr;
     node->prev = nullptr;
+    node->list = nullptr;
     --count;
     return node;
 }
@@ -70,12 +71,18 @@ MinNode *MinList::AddNode(MinNode *after, MinNode *node)
         return nullptr;
     // A node links into one list at a time; inserting a linked node would
     // tear its old neighbours apart.
-    CORE_CHECK(!(node->next || node->prev || node == head),
+    CORE_CHECK(!(node->list || node->next || node->prev || node == head),
                qWarning("MinList::AddNode: the node is already in a list");
+               return nullptr);
+    // Inserting after a node of another list would link into that list's
+    // chain while counting here.
+    CORE_CHECK(!after || after->list == this,
+               qWarning("MinList::AddNode: the node to insert after is not in this list");
                return nullptr);
     MinNode *following = after ? after->next : head;
     node->prev = after;
     node->next = following;
+    node->list = this;
     if (after)
         after->next = node;
     else
@@ -88,13 +95,4 @@ MinNode *MinList::AddNode(MinNode *after, MinNode *node)
     return following;
 }
 
-bool MinList::IsInList(const MinNode *node) const
-{
-    if (!node)
-        return false;
-    for (const MinNode *n = head; n; n = n->next) {
-        if (n == node)
-            return true;
-    }
-    return false;
-}
+bool MinList::IsInList(const MinNode *node) const { return node && node->list == this; }

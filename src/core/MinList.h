@@ -7,7 +7,7 @@
 // An intrusive doubly linked list of MinNodes. It either owns its nodes
 // (ownsNodes, the default) and deletes them through their virtual
 // destructors when destroyed, or only links them. No locking: one thread at a
-// time. Insertion and removal are O(1); lookups walk from head.
+// time. Insertion, removal and IsInList are O(1); positions walk from head.
 class MinList {
 public:
     bool ownsNodes = true;
@@ -33,6 +33,7 @@ public:
     // the node that now follows it, null when it is the new tail.
     // Appending is AddNode(tail, node). A node that is still linked is refused.
     MinNode *AddNode(MinNode *after, MinNode *node);
+    // Whether this list linked the node (and has not unlinked it since).
     bool IsInList(const MinNode *node) const;
 
 protected:

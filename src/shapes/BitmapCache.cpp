@@ -113,6 +113,17 @@ bool BitmapCache::RemoveImage(QImage *image)
     return true;
 }
 
+bool BitmapCache::TakeSoleImage(const QImage *image)
+{
+    const QString key = imageToHash.value(image);
+    if (key.isEmpty() || refCount.value(key, 0) != 1)
+        return false;
+    imageToHash.remove(image);
+    hashToImage.remove(key);
+    refCount.remove(key);
+    return true;
+}
+
 void BitmapCache::Clear()
 {
     hashToImage.clear();

@@ -57,6 +57,10 @@ public:
     void RemoveImage(const QString &key);
     // As above by image object; false when the object is not cached.
     bool RemoveImage(QImage *image);
+    // Gives up an image that one holder alone holds: it leaves the cache
+    // undeleted and belongs to the caller. False (nothing changes) for an
+    // unknown image or one that others hold too.
+    bool TakeSoleImage(const QImage *image);
     // Forgets every image without deleting any: whoever still points to one
     // keeps it alive, uncounted.
     void Clear();

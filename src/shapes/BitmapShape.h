@@ -112,6 +112,15 @@ public:
     // undecodable. Replacing from a file is an undoable step, which the
     // history's record for it takes.
     static QImage ReadReplacement(const QString &path);
+    // The source to change pixels of in place, or null when other shapes
+    // share it (through the cache) and it must be replaced instead. A cached
+    // image this shape alone holds leaves the cache (its key would no longer
+    // match), and the processed images let go of its pixels, so writing
+    // copies nothing. Call MarkSourcePixelsChanged after writing.
+    QImage *SourceForEditing();
+    // The source's pixels changed in place: processing and the screen images
+    // are redone when next needed, and the file's copy is stale.
+    void MarkSourcePixelsChanged();
 
     // True when the processed image has 16 bits per channel.
     bool Is16Bit();

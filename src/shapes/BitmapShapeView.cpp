@@ -5,6 +5,7 @@
 
 #include "core/LineGeometry.h"
 #include "shapes/ShapeWorldTransform.h"
+#include "shapes/BitmapCache.h"
 #include "operations/CutSetting.h"
 #include "shapes/PathShape.h"
 #include "shapes/UISnap.h"
@@ -120,6 +121,37 @@ void BitmapShape::UpdateDevMap()
                                                 bitmapViewScreenBudgetPixels());
     fullMap = QPixmap::fromImage(bitmapViewScaled(processed, screen.width(), screen.height()));
     mapsDirty = sourceImage && (adjustDirty || cropDirty);
+}
+
+QImage *BitmapShape::SourceForEditing()
+{
+    if (!sourceImage)
+        return nullptr;
+    BitmapCache *cache = BitmapCache::Current();
+    if (cache && !cache->ReverseLookup(sourceImage).isEmpty()) {
+        if (!cache->TakeSoleImage(sourceImage))
+            return nullptr;
+        sourceKey.clear();
+    }
+    adjustedImage = QImage();
+    finalImage = QImage();
+    blurredImage = QImage();
+    return sourceImage;
+}
+
+void BitmapShape::MarkSourcePixelsChanged()
+{
+    // As RegenDevMaps does, without building the screen images now.
+    lastBrightness = BitmapInvalidatedCurveParameter;
+    lastContrast = BitmapInvalidatedCurveParameter;
+    lastGamma = BitmapInvalidatedCurveParameter;
+    lastRadius = -1;
+    adjustDirty = true;
+    cropDirty = true;
+    blurDirty = true;
+    mapsDirty = true;
+    MarkContentChanged();
+    MarkImageReplaced();
 }
 
 QPixmap *BitmapShape::getDrawMap(float scale)

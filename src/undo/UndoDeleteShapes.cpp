@@ -88,8 +88,11 @@ void UndoDeleteShapes::Redo()
     m_held = true;
     QList<Shape *> selection = Core_MainSelection::Shapes();
     // Nothing deleted may stay selected, whatever its flag said.
+    QSet<const Shape *> deleted;
+    deleted.reserve(m_entries.size());
     for (const UndoDeletionEntry &entry : std::as_const(m_entries))
-        selection.removeAll(entry.shape);
+        deleted.insert(entry.shape);
+    selection.removeIf([&deleted](const Shape *shape) { return deleted.contains(shape); });
     Core_MainSelection::Replace(selection);
     SendLaserEvent(LE_DOCUMENT_CHANGED);
     SendLaserEvent(LE_LAYERS_CHANGED);
@@ -99,6 +102,13 @@ void UndoDeleteShapes::Undo()
 {
     Project *project = Globs::Proj();
     QList<Shape *> selection = Core_MainSelection::Shapes();
+    QSet<const Shape *> selected(selection.cbegin(), selection.cend());
+    auto select = [&](Shape *shape) {
+        if (!selected.contains(shape)) {
+            selected.insert(shape);
+            selection.append(shape);
+        }
+    };
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
         UndoDeletionEntry &entry = m_entries[i];
         // Linked before the use counts rise, so the counts see the links.
@@ -111,10 +121,10 @@ void UndoDeleteShapes::Undo()
         entry.predecessor = nullptr;
         entry.RestoreLinks(project);
         // Arrays too: the deletion took every deleted shape out of the selection.
-        if (entry.selected && !selection.contains(entry.shape))
-            selection.append(entry.shape);
-        if (entry.arrayRemoved && entry.arraySelected && !selection.contains(entry.array))
-            selection.append(entry.array);
+        if (entry.selected)
+            select(entry.shape);
+        if (entry.arrayRemoved && entry.arraySelected)
+            select(entry.array);
     }
     for (const auto &saved : std::as_const(m_priorities))
         saved.first->priority = saved.second;

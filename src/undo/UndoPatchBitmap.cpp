@@ -121,26 +121,58 @@ void UndoPatchBitmap::Apply(const QByteArray &packedPixels, QImage::Format forma
     if (runs.isEmpty() || pixels.isEmpty())
         return;
 
-    QImage work = m_bitmap->sourceImage->convertToFormat(m_workFormat);
+    // The runs were made for an image of this size; anything that would
+    // write outside it is not ours, and nothing is written then.
     const auto *fields = reinterpret_cast<const int32_t *>(runs.constData());
-    int row = 0;
-    qsizetype offset = 0;
-    for (int run = 0; run < m_runCount; ++run) {
-        row += fields[run * PatchRunFields];
-        const int x = fields[run * PatchRunFields + 1];
-        const int length = fields[run * PatchRunFields + 2];
-        const qsizetype bytes = qsizetype(length) * bpp;
-        // The runs were made for an image of this size; anything that
-        // would write outside it is not ours.
-        if (row < 0 || row >= work.height() || x < 0 || length < 0 || x + length > work.width()
-            || offset + bytes > pixels.size())
-            return;
-        std::memcpy(work.scanLine(row) + x * bpp, pixels.constData() + offset, size_t(bytes));
-        offset += bytes;
+    {
+        int row = 0;
+        qsizetype offset = 0;
+        for (int run = 0; run < m_runCount; ++run) {
+            row += fields[run * PatchRunFields];
+            const int x = fields[run * PatchRunFields + 1];
+            const int length = fields[run * PatchRunFields + 2];
+            const qsizetype bytes = qsizetype(length) * bpp;
+            if (row < 0 || row >= m_size.height() || x < 0 || length < 0
+                || x + length > m_size.width() || offset + bytes > pixels.size())
+                return;
+            offset += bytes;
+        }
     }
-    if (format != work.format())
-        work = work.convertToFormat(format);
-    m_bitmap->ReplaceBitmapWith(work, m_scale, false, false, false, false);
+    auto writeRuns = [&](QImage &image) {
+        int row = 0;
+        qsizetype offset = 0;
+        for (int run = 0; run < m_runCount; ++run) {
+            row += fields[run * PatchRunFields];
+            const int x = fields[run * PatchRunFields + 1];
+            const qsizetype bytes = qsizetype(fields[run * PatchRunFields + 2]) * bpp;
+            std::memcpy(image.scanLine(row) + x * bpp, pixels.constData() + offset, size_t(bytes));
+            offset += bytes;
+        }
+    };
+
+    // A grey source of the patch's own format takes the runs where it is,
+    // at the cost of the patch rather than of the image; anything else is
+    // rebuilt and replaced.
+    QImage *source = m_bitmap->sourceImage->format() == m_workFormat && format == m_workFormat
+            && patchIsGrey(format)
+        ? m_bitmap->SourceForEditing()
+        : nullptr;
+    if (source) {
+        writeRuns(*source);
+        if (m_bitmap->XForm.m11 != m_scale.x || m_bitmap->XForm.m22 != m_scale.y) {
+            Matrix2 transform = m_bitmap->XForm;
+            transform.m11 = m_scale.x;
+            transform.m22 = m_scale.y;
+            m_bitmap->SetXForm(transform);
+        }
+        m_bitmap->MarkSourcePixelsChanged();
+    } else {
+        QImage work = m_bitmap->sourceImage->convertToFormat(m_workFormat);
+        writeRuns(work);
+        if (format != work.format())
+            work = work.convertToFormat(format);
+        m_bitmap->ReplaceBitmapWith(work, m_scale, false, false, false, false);
+    }
     SendLaserEvent(LE_TOOL_SELECTION_UPDATE);
     SendLaserEvent(LE_DOCUMENT_CHANGED);
 }

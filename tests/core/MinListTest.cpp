@@ -95,6 +95,41 @@ TEST(MinListTest, RemNodeAndLookups)
     list.RemNode(&a);
 }
 
+TEST(MinListTest, MembershipIsTheListsOwn)
+{
+    // A sole node has no links at all: only its list can tell it is in.
+    MinList first;
+    MinList second;
+    first.ownsNodes = second.ownsNodes = false;
+    MinNode alone, a, b;
+    first.AddNode(nullptr, &alone);
+    second.AddNode(nullptr, &a);
+    second.AddNode(&a, &b);
+    EXPECT_TRUE(first.IsInList(&alone));
+    EXPECT_FALSE(second.IsInList(&alone));
+    EXPECT_TRUE(second.IsInList(&a));
+    EXPECT_FALSE(first.IsInList(&b));
+
+    // Another list neither takes it, nor unlinks it, nor inserts after it.
+    EXPECT_EQ(second.AddNode(second.tail, &alone), nullptr);
+    EXPECT_EQ(second.RemNode(&alone), nullptr);
+    MinNode extra;
+    EXPECT_EQ(second.AddNode(&alone, &extra), nullptr);
+    expectListConsistent(first, { &alone });
+    expectListConsistent(second, { &a, &b });
+    EXPECT_FALSE(second.IsInList(&extra));
+
+    // Unlinked, it is no list's; then the other list may take it.
+    EXPECT_EQ(first.RemNode(&alone), &alone);
+    EXPECT_FALSE(first.IsInList(&alone));
+    second.AddNode(&a, &alone);
+    EXPECT_TRUE(second.IsInList(&alone));
+    expectListConsistent(second, { &a, &alone, &b });
+    second.RemNode(&a);
+    second.RemNode(&alone);
+    second.RemNode(&b);
+}
+
 TEST(MinListTest, DestructionDeletesOnlyOwnedNodes)
 {
     int deaths = 0;

@@ -101,6 +101,34 @@ const std::vector<Scenario> kScenarios = {
           auto *bitmap = static_cast<BitmapShape *>(w.pageShapes().at(0));
           EXPECT_EQ(bitmap->cropShape, nullptr);
       } },
+    { "EveryOtherOnTwoPagesHalfSelected",
+      [](World &w) {
+          // Scattered through both pages' lists, so each shape is found on
+          // its own page wherever it stands.
+          QList<Shape *> every;
+          QList<Shape *> selected;
+          const int second = w.project->AddPage();
+          for (int page : { 0, second }) {
+              w.project->SetCurrentPage(page);
+              for (int i = 0; i < 40; ++i) {
+                  Shape *shape = w.addRect(6.0f * i, 0, 5, 5);
+                  if (i % 2 == 1)
+                      every << shape;
+                  if (i % 4 < 2)
+                      selected << shape;
+              }
+          }
+          w.project->SetCurrentPage(0);
+          w.selection->Replace(selected);
+          return every;
+      },
+      [](World &w, const QList<Shape *> &given) {
+          EXPECT_EQ(w.pageShapes(0).size(), 20);
+          EXPECT_EQ(w.pageShapes(1).size(), 20);
+          EXPECT_EQ(w.selection->Count(), 20);
+          for (Shape *shape : given)
+              EXPECT_FALSE(w.project->ContainsShape(shape));
+      } },
     { "PartlySelectedWithOperation",
       [](World &w) {
           Shape *a = w.addRect(0, 0, 5, 5);

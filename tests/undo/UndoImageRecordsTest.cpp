@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -102,6 +103,50 @@ TEST_F(UndoImageRecordsTest, APatchKeepsTheChangedRunsCompressedAndUndoesExactly
     EXPECT_TRUE(samePixels(*bitmap->sourceImage, before));
     patch.Redo();
     EXPECT_TRUE(samePixels(*bitmap->sourceImage, after));
+}
+
+TEST_F(UndoImageRecordsTest, APatchChangesOnlyItsShapesPixelsAndTheScreenFollows)
+{
+    struct CacheCase {
+        const char *name;
+        bool caching;
+    };
+    const CacheCase cases[] = { { "own image", false }, { "cached image", true } };
+    int ran = 0;
+    for (const CacheCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs().CacheBitmaps = c.caching;
+        const QImage before = greyImage(40, 20);
+        BitmapShape *bitmap = addBitmap(before);
+        // A copy holds the same picture (through the cache when caching).
+        std::unique_ptr<Shape> copy(bitmap->Copy(nullptr));
+        auto *twin = static_cast<BitmapShape *>(copy.get());
+        const QImage after = erased(before, { { 7, 10 }, { 8, 10 }, { 3, 12 } });
+        UndoPatchBitmap patch(bitmap, before, after, QRect(0, 0, 40, 20), QStringLiteral("Erase"));
+        ASSERT_EQ(patch.RunCount(), 2);
+
+        for (int round = 0; round < 2; ++round) {
+            patch.Undo();
+            EXPECT_TRUE(samePixels(*bitmap->sourceImage, before));
+            patch.Redo();
+            EXPECT_TRUE(samePixels(*bitmap->sourceImage, after));
+            // Undone in place now that the shape holds its pixels alone.
+            QImage *held = bitmap->sourceImage;
+            patch.Undo();
+            patch.Redo();
+            EXPECT_EQ(bitmap->sourceImage, held);
+        }
+        EXPECT_TRUE(samePixels(*twin->sourceImage, before)) << "the copy's pixels changed";
+        // What the user sees follows the pixels.
+        const QImage screen
+            = bitmap->getDrawMap(1.0f)->toImage().convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_EQ(screen.size(), after.size());
+        EXPECT_EQ(screen.pixelColor(7, 10), after.pixelColor(7, 10));
+        EXPECT_EQ(screen.pixelColor(3, 12), after.pixelColor(3, 12));
+        EXPECT_NE(screen.pixelColor(7, 10), before.pixelColor(7, 10));
+        ++ran;
+    }
+    EXPECT_EQ(ran, 2);
 }
 
 TEST_F(UndoImageRecordsTest, PatchesOfOtherDepthsUndoToTheirGreyLevels)
