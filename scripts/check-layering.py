@@ -21,6 +21,7 @@ import argparse
 import fnmatch
 import os
 import re
+import subprocess
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -295,6 +296,19 @@ def self_test():
     return 0
 
 
+def default_qt_include_dir():
+    """Qt's header folder as qtpaths6 names it, else Debian's place, else None."""
+    try:
+        out = subprocess.run(["qtpaths6", "--query", "QT_INSTALL_HEADERS"],
+                             capture_output=True, text=True, check=False).stdout.strip()
+    except OSError:
+        out = ""
+    for candidate in (out, "/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"):
+        if candidate and os.path.isdir(os.path.join(candidate, WIDGETS)):
+            return candidate
+    return None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--src")
@@ -306,8 +320,13 @@ def main():
     args = parser.parse_args()
     if args.self_test:
         return self_test()
-    if not (args.src and args.allow and args.qt_include_dir):
-        parser.error("--src, --allow and --qt-include-dir are needed")
+    # Without arguments: this checkout's src/ and allow-list, Qt's headers.
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    args.src = args.src or os.path.join(root, "src")
+    args.allow = args.allow or os.path.join(root, "tests", "layering", "include-allow-list.txt")
+    args.qt_include_dir = args.qt_include_dir or default_qt_include_dir()
+    if not args.qt_include_dir:
+        parser.error("--qt-include-dir is needed: Qt's headers were not found")
 
     errors, failures, used, climbing, plain = check(args.src, args.allow,
                                                     widget_headers(args.qt_include_dir))
