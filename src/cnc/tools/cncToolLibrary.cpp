@@ -338,13 +338,15 @@ bool cncToolLibrary::LoadFromJson(const QByteArray &bytes, const QString &path,
         cncToolCategory category { it.key(), {} };
         const QJsonObject tools = it.value().toObject();
         for (auto t = tools.constBegin(); t != tools.constEnd(); ++t) {
-            cncToolDef tool;
+            // Read in place: a copy into the map would hash the tool again.
+            QString guid = t.key();
+            if (guid.isEmpty())
+                guid = cncToolDef().Guid();
+            cncToolDef &tool = category.tools[guid];
             tool.ReadFrom(t.value().toObject());
-            tool.guid = t.key();
+            tool.guid = guid;
             tool.category = category.name;
             tool.projectTool = false;
-            const QString guid = tool.Guid();
-            category.tools.insert(guid, tool);
         }
         categories.insert(category.name, category);
     }
