@@ -7,7 +7,7 @@
 // The flute diagram of an end mill, a ball mill and a V-bit on an 800 x 600
 // canvas at device pixel ratio 2, built whole (layout, geometry, both shading
 // images on the pool), beside the brute-force reference of the same two
-// images on one thread.
+// images on one thread; and its painting, apart.
 //   build/bench/bench_tools --benchmark_filter=Flute
 // A diagram should build in 50 ms or less, at least 5 times faster than the
 // reference.
@@ -175,10 +175,22 @@ void BM_FluteDiagram(benchmark::State &state)
     for (auto _ : state) {
         cncFluteDraw draw(tool, 3.0f, 0.0f, benchRamp(3, 0, 20.0f), benchRamp(1, 1, 10.0f),
                           QSize(800, 600), 2.0, 10.0f, 4.0f);
-        benchmark::DoNotOptimize(draw.draw());
+        benchmark::DoNotOptimize(draw.fluteLength());
     }
 }
 BENCHMARK(BM_FluteDiagram)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FluteDiagramPaint(benchmark::State &state)
+{
+    openBenchProject();
+    const cncToolDef tool = fluteTool(int(state.range(0)));
+    state.SetLabel(fluteToolName(int(state.range(0))));
+    cncFluteDraw draw(tool, 3.0f, 0.0f, benchRamp(3, 0, 20.0f), benchRamp(1, 1, 10.0f),
+                      QSize(800, 600), 2.0, 10.0f, 4.0f);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(draw.draw());
+}
+BENCHMARK(BM_FluteDiagramPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FluteReferenceKernels(benchmark::State &state)
 {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Core_OperationFields;
 
@@ -13,6 +14,89 @@ constexpr double kFlutePi = 3.14159265358979323846;
 // Bounds that keep a preview of a crafted profile or scale from exhausting memory.
 constexpr double kMaxPreviewColumns = 1.0e6;
 constexpr double kMaxPreviewSteps = 1.0e5;
+
+// Columns are raised in blocks; a block whose lowest column already reaches
+// a span's highest point is skipped whole. A span's points never rise above
+// its higher end by more than rounding, which the margin covers.
+constexpr qsizetype kPreviewBlock = 32;
+
+class PreviewEnvelope {
+public:
+    explicit PreviewEnvelope(qsizetype count)
+        : m_ys(size_t(count), -1.0)
+        , m_blockLow(size_t((count + kPreviewBlock - 1) / kPreviewBlock), -1.0)
+        , m_count(count)
+    {
+    }
+
+    void raise(const DPoint2 &left, const DPoint2 &right)
+    {
+        const double high = left.y > right.y ? left.y : right.y;
+        if (std::isnan(left.y) || std::isnan(right.y))
+            return; // every point of such a span is NaN and raises nothing
+        const double bound = high + std::fabs(high) * 1e-9;
+        const double first = std::max(std::round(left.x), 0.0);
+        const double last = std::min(std::round(right.x), double(m_count) - 1.0);
+        if (!(first <= last))
+            return;
+        const double span = right.x - left.x;
+        const qsizetype firstColumn = qsizetype(first);
+        const qsizetype lastColumn = qsizetype(last);
+        for (qsizetype block = firstColumn / kPreviewBlock; block <= lastColumn / kPreviewBlock;
+             ++block) {
+            if (bound <= m_blockLow[size_t(block)])
+                continue;
+            const qsizetype begin = std::max(firstColumn, block * kPreviewBlock);
+            const qsizetype end = std::min(lastColumn, block * kPreviewBlock + kPreviewBlock - 1);
+            bool raised = false;
+            for (double i = double(begin); i <= double(end); i += 1.0) {
+                double f = span != 0.0 ? (i - left.x) / span : 0.0;
+                f = std::clamp(f, 0.0, 1.0);
+                const double y = left.y + (right.y - left.y) * f;
+                double &column = m_ys[size_t(i)];
+                if (y > column) {
+                    column = y;
+                    raised = true;
+                }
+            }
+            if (raised) {
+                const qsizetype from = block * kPreviewBlock;
+                const qsizetype to = std::min(from + kPreviewBlock, m_count);
+                double low = m_ys[size_t(from)];
+                for (qsizetype c = from + 1; c < to; ++c)
+                    low = std::min(low, m_ys[size_t(c)]);
+                m_blockLow[size_t(block)] = low;
+            }
+        }
+    }
+
+    const std::vector<double> &heights() const { return m_ys; }
+
+private:
+    std::vector<double> m_ys;
+    std::vector<double> m_blockLow;
+    qsizetype m_count;
+};
+
+int previewSteps(const DPoint2 &a, const DPoint2 &b, double v)
+{
+    double stepCount = std::trunc(std::max(a.y, b.y) * v);
+    if (!(stepCount >= 10.0))
+        stepCount = 10.0;
+    return int(std::min(stepCount, kMaxPreviewSteps));
+}
+
+// The highest (last) step first: the later steps of a piece reach higher,
+// so the lower ones mostly find their blocks already above them.
+void raiseSegment(const DPoint2 &a, const DPoint2 &b, PreviewEnvelope &envelope,
+                  const Cut_Flute::ToolShape &toolShape, double v)
+{
+    const int steps = previewSteps(a, b, v);
+    for (int k = steps; k >= 1; --k) {
+        const double t = double(k) / steps;
+        envelope.raise(toolShape(a.x, a.y, t, -1), toolShape(b.x, b.y, t, +1));
+    }
+}
 
 } // namespace
 
@@ -189,6 +273,8 @@ void Cut_Flute::InsertPreviewSegment(const DPoint2 &a, const DPoint2 &b, QList<D
     }
 }
 
+// The same envelope as raising the columns segment by segment through
+// InsertPreviewSegment, computed with the block skips of PreviewEnvelope.
 void Cut_Flute::GenerateFlutePreview(const cncToolDef &tool, const QList<DPoint2> &profile,
                                      QList<DPoint2> &out, const PointMap &map,
                                      const ToolShape &toolShape, double s, double v)
@@ -199,14 +285,12 @@ void Cut_Flute::GenerateFlutePreview(const cncToolDef &tool, const QList<DPoint2
     out.clear();
     const double wanted = std::trunc((2.0 * r + (profile.last().x - profile.first().x)) * s);
     const int n = std::isfinite(wanted) ? int(std::clamp(wanted, 0.0, kMaxPreviewColumns)) : 0;
-    out.reserve(n);
-    for (int i = 0; i < n; ++i)
-        out.append(DPoint2(i, -1.0));
+    PreviewEnvelope envelope(n);
     for (qsizetype i = 0; i + 1 < profile.size(); ++i) {
         const DPoint2 &p = profile.at(i);
         const DPoint2 &q = profile.at(i + 1);
         if (p.y == q.y) {
-            InsertPreviewSegment(map(p), map(q), out, toolShape, v);
+            raiseSegment(map(p), map(q), envelope, toolShape, v);
             continue;
         }
         double k
@@ -217,16 +301,15 @@ void Cut_Flute::GenerateFlutePreview(const cncToolDef &tool, const QList<DPoint2
         for (int j = 0; j < pieces; ++j) {
             const DPoint2 a = p + (q - p) * (double(j) / pieces);
             const DPoint2 b = p + (q - p) * (double(j + 1) / pieces);
-            InsertPreviewSegment(map(a), map(b), out, toolShape, v);
+            raiseSegment(map(a), map(b), envelope, toolShape, v);
         }
     }
-    QList<DPoint2> reached;
-    reached.reserve(out.size());
-    for (const DPoint2 &column : std::as_const(out)) {
-        if (column.y >= 0.0)
-            reached.append(DPoint2(column.x / s - r, column.y / s));
+    const std::vector<double> &ys = envelope.heights();
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (ys[size_t(i)] >= 0.0)
+            out.append(DPoint2(double(i) / s - r, ys[size_t(i)] / s));
     }
-    out = reached;
 }
 
 Cut_Flute::PointMap Cut_Flute::WidthPreviewMap(const cncToolDef &tool, double s)

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHash>
+#include <QLocale>
 #include <QUrl>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -456,6 +458,111 @@ void cncToolDef::WriteTo(QJsonObject &object) const
     for (const ToolIntField &f : kToolIntFields)
         object.insert(QLatin1String(f.jsonName), this->*f.member);
     object.insert(QStringLiteral("MetricTool"), metric);
+}
+
+bool cncToolDef::AppendJsonString(QByteArray &out, QStringView text)
+{
+    bool escapes = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || QChar::isSurrogate(u))
+            return false;
+        escapes = escapes || u == u'"' || u == u'\\';
+    }
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    if (!escapes) {
+        out += utf8;
+    } else {
+        for (const char c : utf8) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+    }
+    out += '"';
+    return true;
+}
+
+namespace {
+
+// The members of the JSON form in the order QJsonObject keeps its keys.
+struct ToolJsonMember {
+    QString key;
+    enum Kind { Type, Text, Float, Int, Metric } kind;
+    int index;
+};
+
+const std::vector<ToolJsonMember> &ToolJsonMembers()
+{
+    static const std::vector<ToolJsonMember> s_members = [] {
+        std::vector<ToolJsonMember> members;
+        members.push_back({ QStringLiteral("Type"), ToolJsonMember::Type, 0 });
+        for (int i = 0; i < int(std::size(kToolTextFields)); ++i)
+            members.push_back(
+                { QString::fromLatin1(kToolTextFields[i].jsonName), ToolJsonMember::Text, i });
+        for (int i = 0; i < int(std::size(kToolFloatFields)); ++i)
+            members.push_back(
+                { QString::fromLatin1(kToolFloatFields[i].jsonName), ToolJsonMember::Float, i });
+        for (int i = 0; i < int(std::size(kToolIntFields)); ++i)
+            members.push_back(
+                { QString::fromLatin1(kToolIntFields[i].jsonName), ToolJsonMember::Int, i });
+        members.push_back({ QStringLiteral("MetricTool"), ToolJsonMember::Metric, 0 });
+        std::sort(members.begin(), members.end(),
+                  [](const ToolJsonMember &a, const ToolJsonMember &b) { return a.key < b.key; });
+        return members;
+    }();
+    return s_members;
+}
+
+} // namespace
+
+bool cncToolDef::AppendJsonText(QByteArray &out, int indent) const
+{
+    const qsizetype start = out.size();
+    const QByteArray inner(4 * (indent + 1), ' ');
+    out += "{\n";
+    bool first = true;
+    for (const ToolJsonMember &m : ToolJsonMembers()) {
+        if (!first)
+            out += ",\n";
+        first = false;
+        out += inner;
+        out += '"';
+        out += m.key.toLatin1();
+        out += "\": ";
+        bool ok = true;
+        switch (m.kind) {
+        case ToolJsonMember::Type:
+            ok = AppendJsonString(out, GetTypeName(type));
+            break;
+        case ToolJsonMember::Text:
+            ok = AppendJsonString(out, this->*kToolTextFields[m.index].member);
+            break;
+        case ToolJsonMember::Float: {
+            const double d = double(this->*kToolFloatFields[m.index].member);
+            if (std::isfinite(d))
+                out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+            else
+                out += "null";
+            break;
+        }
+        case ToolJsonMember::Int:
+            out += QByteArray::number(qint64(this->*kToolIntFields[m.index].member));
+            break;
+        case ToolJsonMember::Metric:
+            out += metric ? "true" : "false";
+            break;
+        }
+        if (!ok) {
+            out.truncate(start);
+            return false;
+        }
+    }
+    out += '\n';
+    out += QByteArray(4 * indent, ' ');
+    out += '}';
+    return true;
 }
 
 namespace {

@@ -74,6 +74,12 @@ public:
     void WriteTo(QXmlStreamWriter &writer) const;
     cncToolDef &ReadFrom(QXmlStreamReader &reader);
     void WriteTo(QJsonObject &object) const;
+    // Appends the JSON object exactly as QJsonDocument's indented form writes
+    // it at that depth. False, with nothing appended, when a text holds a
+    // control character or a surrogate: the caller then goes the toolkit's way.
+    bool AppendJsonText(QByteArray &out, int indent) const;
+    // A JSON string as that form writes it; false for the same texts.
+    static bool AppendJsonString(QByteArray &out, QStringView text);
     cncToolDef &ReadFrom(const QJsonObject &object);
 
     // Half the cutting diameter (mm); radiusMm is the corner or profile radius.

@@ -153,3 +153,77 @@ TEST(CutFluteTest, PreviewPointFunctions)
         4.0);
     EXPECT_EQ(calls, 20);
 }
+
+// The preview envelope equals raising the columns segment by segment, step
+// by step, through InsertPreviewSegment, bit for bit.
+TEST(CutFluteTest, PreviewEqualsSegmentBySegmentRaising)
+{
+    struct Case {
+        const char *name;
+        cncToolDef::TYPE type;
+        float diameter;
+        float angle;
+        float radius;
+    };
+    const Case cases[] = { { "end", cncToolDef::EndMill, 6.0f, 0.0f, 1.0f },
+                           { "ball", cncToolDef::BallMill, 6.0f, 0.0f, 0.0f },
+                           { "vbit", cncToolDef::VBit, 12.7f, 60.0f, 0.0f },
+                           { "taperedBall", cncToolDef::TaperedBallMill, 6.0f, 20.0f, 0.5f } };
+    int compared = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cncToolDef tool;
+        tool.type = c.type;
+        tool.diameterMm = c.diameter;
+        tool.includedAngleDegrees = c.angle;
+        tool.radiusMm = c.radius;
+        tool.lengthMm = 20.0f;
+        QList<DPoint2> profile;
+        Cut_Flute::GenerateFluteDepthProfile(30.0, 3.0f, Ramp(3, 0, 20, 0), Ramp(1, 1, 0, 10),
+                                             profile);
+        const double s = 20.0;
+        for (int kind = 0; kind < 2; ++kind) {
+            const double v = kind == 0 ? 3.0 : 5.0;
+            const Cut_Flute::PointMap map = kind == 0 ? Cut_Flute::WidthPreviewMap(tool, s)
+                                                      : Cut_Flute::DepthPreviewMap(tool, s);
+            const Cut_Flute::ToolShape shape = kind == 0 ? Cut_Flute::WidthPreviewShape()
+                                                         : Cut_Flute::DepthPreviewShape(tool, s);
+            QList<DPoint2> preview;
+            Cut_Flute::GenerateFlutePreview(tool, profile, preview, map, shape, s, v);
+
+            const float r = tool.GetToolRadiusMm();
+            QList<DPoint2> columns;
+            const int n = int(std::trunc((2.0 * r + (profile.last().x - profile.first().x)) * s));
+            for (int i = 0; i < n; ++i)
+                columns.append(DPoint2(i, -1.0));
+            for (qsizetype i = 0; i + 1 < profile.size(); ++i) {
+                const DPoint2 &p = profile.at(i);
+                const DPoint2 &q = profile.at(i + 1);
+                if (p.y == q.y) {
+                    Cut_Flute::InsertPreviewSegment(map(p), map(q), columns, shape, v);
+                    continue;
+                }
+                double k = std::trunc(
+                    std::sqrt(std::pow((q.x - p.x) * s, 2) + std::pow((q.y - p.y) * v, 2)));
+                const int pieces = k >= 2.0 ? int(k) : 1;
+                for (int j = 0; j < pieces; ++j) {
+                    Cut_Flute::InsertPreviewSegment(map(p + (q - p) * (double(j) / pieces)),
+                                                    map(p + (q - p) * (double(j + 1) / pieces)),
+                                                    columns, shape, v);
+                }
+            }
+            QList<DPoint2> expected;
+            for (const DPoint2 &column : std::as_const(columns)) {
+                if (column.y >= 0.0)
+                    expected.append(DPoint2(column.x / s - r, column.y / s));
+            }
+            ASSERT_EQ(preview.size(), expected.size());
+            for (qsizetype i = 0; i < preview.size(); ++i) {
+                ASSERT_EQ(preview[i].x, expected[i].x) << i;
+                ASSERT_EQ(preview[i].y, expected[i].y) << i;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 8);
+}

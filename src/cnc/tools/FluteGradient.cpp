@@ -127,9 +127,27 @@ TopContext topContext(const TopInputs &in)
     return c;
 }
 
-float topPixelScalar(const TopContext &c, int column, float e)
+// The window cut to the samples close enough for the table to reach from
+// this row; a sample further off has an index past the table's end (the
+// margin covers float rounding), so leaving it out changes nothing.
+Window topWindowAt(const TopContext &c, int column, float e)
 {
     const Window w = windowAt(column, c.window, c.count);
+    const double room = double(c.tableSize) / double(TableIndexScale) * (1.0 + 1e-3) - double(e);
+    const double reach = std::sqrt(std::max(0.0, room)) + 1e-4;
+    const double x = c.positions[column];
+    const float *begin = c.positions + w.lo;
+    const float *end = c.positions + w.hi + 1;
+    const float *lo = std::lower_bound(begin, end, x - reach,
+                                       [](float p, double bound) { return double(p) < bound; });
+    const float *hi = std::upper_bound(lo, end, x + reach,
+                                       [](double bound, float p) { return bound < double(p); });
+    return { int(lo - c.positions), int(hi - c.positions) - 1 };
+}
+
+float topPixelScalar(const TopContext &c, int column, float e)
+{
+    const Window w = topWindowAt(c, column, e);
     const float x = c.positions[column];
     const float limit = float(c.tableSize);
     float best = 0.0f;
@@ -149,7 +167,7 @@ float topPixelScalar(const TopContext &c, int column, float e)
 #ifdef OSTRANE_FLUTE_X86
 __attribute__((target("avx2"))) float topPixelAvx2(const TopContext &c, int column, float e)
 {
-    const Window w = windowAt(column, c.window, c.count);
+    const Window w = topWindowAt(c, column, e);
     const float x = c.positions[column];
     const float limit = float(c.tableSize);
     const __m256 vx = _mm256_set1_ps(x);

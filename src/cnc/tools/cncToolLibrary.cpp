@@ -338,13 +338,15 @@ bool cncToolLibrary::LoadFromJson(const QByteArray &bytes, const QString &path,
         cncToolCategory category { it.key(), {} };
         const QJsonObject tools = it.value().toObject();
         for (auto t = tools.constBegin(); t != tools.constEnd(); ++t) {
-            cncToolDef tool;
+            // Read in place: a copy into the map would hash the tool again.
+            QString guid = t.key();
+            if (guid.isEmpty())
+                guid = cncToolDef().Guid();
+            cncToolDef &tool = category.tools[guid];
             tool.ReadFrom(t.value().toObject());
-            tool.guid = t.key();
+            tool.guid = guid;
             tool.category = category.name;
             tool.projectTool = false;
-            const QString guid = tool.Guid();
-            category.tools.insert(guid, tool);
         }
         categories.insert(category.name, category);
     }
@@ -359,9 +361,55 @@ bool cncToolLibrary::LoadFromJson(const QByteArray &bytes, const QString &path,
     return true;
 }
 
+namespace {
+
+// The library in QJsonDocument's indented form, written directly: building
+// thousands of tool objects first costs more than the writing itself.
+// Categories and tools come in key order, as the toolkit's objects keep them.
+bool AppendLibraryText(QByteArray &out, const QMap<QString, cncToolCategory> &categories)
+{
+    out += "{\n";
+    bool firstCategory = true;
+    for (auto c = categories.cbegin(); c != categories.cend(); ++c) {
+        if (!firstCategory)
+            out += ",\n";
+        firstCategory = false;
+        out += "    ";
+        if (!cncToolDef::AppendJsonString(out, c.key()))
+            return false;
+        out += ": {\n";
+        bool firstTool = true;
+        for (auto t = c->tools.cbegin(); t != c->tools.cend(); ++t) {
+            if (!firstTool)
+                out += ",\n";
+            firstTool = false;
+            out += "        ";
+            if (!cncToolDef::AppendJsonString(out, t.key()))
+                return false;
+            out += ": ";
+            if (!t.value().AppendJsonText(out, 2))
+                return false;
+        }
+        if (!firstTool)
+            out += '\n';
+        out += "    }";
+    }
+    if (!firstCategory)
+        out += '\n';
+    out += "}\n";
+    return true;
+}
+
+} // namespace
+
 QByteArray cncToolLibrary::ToJson() const
 {
     Locker lock(&m_mutex);
+    QByteArray text;
+    text.reserve(qsizetype(m_categories.size()) * 64 + qsizetype(toolCount()) * 900);
+    if (AppendLibraryText(text, m_categories))
+        return text;
+    // A name with control characters or lone surrogates: the toolkit's way.
     QJsonObject top;
     for (const cncToolCategory &category : m_categories) {
         QJsonObject tools;

@@ -14,9 +14,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -523,3 +526,65 @@ TEST_F(cncToolLibraryTest, ToolCopiesShareTheirHeightTable)
 }
 
 } // namespace
+
+namespace {
+
+// The library as the toolkit writes it, object by object.
+QByteArray toolkitJson(const cncToolLibrary &library)
+{
+    QJsonObject top;
+    for (const cncToolCategory &category : library.categories()) {
+        QJsonObject tools;
+        for (auto it = category.tools.cbegin(); it != category.tools.cend(); ++it) {
+            QJsonObject tool;
+            it.value().WriteTo(tool);
+            tools.insert(it.key(), tool);
+        }
+        top.insert(category.name, tools);
+    }
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+// The library's text is written directly; it equals the toolkit's own
+// writing byte for byte, also for texts the direct writer hands back.
+TEST_F(cncToolLibraryTest, DirectTextEqualsToolkitWriting)
+{
+    cncToolLibrary empty;
+    EXPECT_EQ(empty.ToJson(), toolkitJson(empty));
+
+    cncToolLibrary library;
+    ASSERT_TRUE(library.LoadFrom(kBuiltIn));
+    EXPECT_EQ(library.ToJson(), toolkitJson(library));
+
+    library.AddCategory(QStringLiteral("Empty"));
+    library.AddCategory(QStringLiteral("Quotes \"and\" back\\slashes / é 中"));
+    cncToolDef odd = makeTool(cncToolDef::ThreadMill, 1e30f, QStringLiteral("odd \"name\" \\ é"));
+    odd.radiusMm = 1e-7f;
+    odd.tipLengthMm = -0.0f;
+    odd.feedRateMmPerSec = 0.1f;
+    odd.tipDiameterMm = std::nanf("");
+    odd.index = -7;
+    odd.metric = false;
+    library.AddTool(QStringLiteral("Quotes \"and\" back\\slashes / é 中"), odd);
+    EXPECT_EQ(library.ToJson(), toolkitJson(library));
+
+    struct Case {
+        const char *name;
+        QString notes;
+    };
+    const Case handedBack[] = { { "tab", QStringLiteral("a\tb") },
+                                { "delete", QStringLiteral("a") + QChar(0x7f) },
+                                { "emoji", QString::fromUtf8("tool \xF0\x9F\x94\xA7") },
+                                { "loneSurrogate", QString(QChar(0xD800)) } };
+    for (const Case &c : handedBack) {
+        SCOPED_TRACE(c.name);
+        cncToolLibrary copy;
+        ASSERT_TRUE(copy.LoadFrom(kBuiltIn));
+        cncToolDef tool = makeTool(cncToolDef::EndMill, 3.0f, QStringLiteral("x"));
+        tool.notes = c.notes;
+        copy.AddTool(QStringLiteral("Baltic Birch"), tool);
+        EXPECT_EQ(copy.ToJson(), toolkitJson(copy));
+    }
+}
