@@ -306,8 +306,19 @@ def main():
     args = parser.parse_args()
     if args.self_test:
         return self_test()
-    if not (args.src and args.allow and args.qt_include_dir):
-        parser.error("--src, --allow and --qt-include-dir are needed")
+    # Run bare from a checkout (as the landing script does), it checks that
+    # checkout against its own allow-list and the system's Qt headers.
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    args.src = args.src or os.path.join(root, "src")
+    args.allow = args.allow or os.path.join(root, "tests", "layering", "include-allow-list.txt")
+    if not args.qt_include_dir:
+        for candidate in ("/usr/include/x86_64-linux-gnu/qt6", "/usr/include/aarch64-linux-gnu/qt6",
+                          "/usr/include/qt6"):
+            if os.path.isdir(os.path.join(candidate, "QtWidgets")):
+                args.qt_include_dir = candidate
+                break
+    if not args.qt_include_dir:
+        parser.error("--qt-include-dir is needed: no Qt 6 headers found in the usual places")
 
     errors, failures, used, climbing, plain = check(args.src, args.allow,
                                                     widget_headers(args.qt_include_dir))
