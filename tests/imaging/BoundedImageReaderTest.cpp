@@ -39,7 +39,10 @@ quint32 crc32Of(const QByteArray &bytes)
 
 QByteArray bigEndian(quint32 v)
 {
-    return QByteArray { char(v >> 24), char(v >> 16), char(v >> 8), char(v) };
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char(v >> (24 - 8 * i));
+    return bytes;
 }
 
 // A PNG that declares a grey picture of side x side pixels but carries

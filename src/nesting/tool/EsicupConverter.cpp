@@ -1,6 +1,7 @@
 #include "nesting/tool/EsicupConverter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <optional>
