@@ -88,12 +88,16 @@ bool SuperPreferences::getHighDpiRounding() const
 
 void SuperPreferences::_initEnvFile()
 {
+    // Defaults only for a file that never was, not one a crash left as
+    // ".old" and ".new".
+    SafeFileWriter::RecoverInterrupted(m_filePath);
     if (!QFile::exists(m_filePath))
         _writeEnv(m_defaults);
 }
 
 void SuperPreferences::_readEnv()
 {
+    SafeFileWriter::RecoverInterrupted(m_filePath);
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug("Unable to open environment variable file for reading.");

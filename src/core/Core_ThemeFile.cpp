@@ -73,6 +73,7 @@ bool Core_Theme::loadTheme(const QString &path)
     m_loaded = false;
     if (path.isEmpty())
         return false;
+    SafeFileWriter::RecoverInterrupted(path);
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;

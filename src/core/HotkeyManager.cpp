@@ -82,6 +82,7 @@ void HotkeyManager::Release()
 
 bool HotkeyManager::LoadFrom(const QString &path)
 {
+    SafeFileWriter::RecoverInterrupted(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -113,6 +113,7 @@ bool JsonVariant::LoadFile(const QString &name)
     if (!name.isEmpty())
         fileName = name;
 
+    SafeFileWriter::RecoverInterrupted(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         errorText = QStringLiteral("Unable to open file: %1\n%2").arg(fileName, file.errorString());

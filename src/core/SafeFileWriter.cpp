@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -34,6 +36,43 @@ bool safeWriteSyncToDisk(QFile &file)
     return ::fsync(file.handle()) == 0;
 #else
     Q_UNUSED(file);
+    return true;
+#endif
+}
+
+// Writes every byte, or says why not. QFile reports a write that stopped
+// part-way (a disk that filled up, a file-size limit) as "Unknown error",
+// so the system's own reason is taken from the failing call.
+bool safeWriteAll(QFile &file, const QByteArray &bytes, QString &why)
+{
+#ifdef Q_OS_UNIX
+    // Past a file-size limit the system would end the program with SIGXFSZ;
+    // ignored, the write fails with EFBIG and the save is reported instead.
+    static const bool sizeSignalIgnored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    Q_UNUSED(sizeSignalIgnored);
+    const int fd = file.handle();
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            why = n < 0 ? qt_error_string(errno) : qt_error_string(ENOSPC);
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+#else
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        why = file.errorString();
+        return false;
+    }
     return true;
 #endif
 }
@@ -73,14 +112,16 @@ SafeFileWriter::Status SafeFileWriter::WriteFile(const QString &path, const QByt
     const QString shownPath = QDir::toNativeSeparators(path);
 
     QFile newFile(newPath);
-    if (!newFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: the bytes go straight to the system, which says why a
+    // write fails.
+    if (!newFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         setSafeWriteError(errorMessage,
                           safeWriteTr("Cannot open \"%1\" for writing: %2.")
                               .arg(QDir::toNativeSeparators(newPath), newFile.errorString()));
         return Status::OpenFailed;
     }
-    bool written = newFile.write(bytes) == bytes.size() && newFile.flush();
-    QString writeError = newFile.errorString();
+    QString writeError;
+    bool written = safeWriteAll(newFile, bytes, writeError);
     if (written && !safeWriteSyncToDisk(newFile)) {
         written = false;
         writeError = qt_error_string(errno);
@@ -120,9 +161,14 @@ SafeFileWriter::Status SafeFileWriter::WriteFile(const QString &path, const QByt
         qWarning().noquote() << note;
         setSafeWriteError(errorMessage, note);
     }
+    // The complete new content stays in ".new" when the rotation fails:
+    // the message says where, since the file itself keeps the old content.
+    const QString shownNewPath = QDir::toNativeSeparators(newPath);
     if (keepOld && !QFile::rename(path, oldPath)) {
         setSafeWriteError(errorMessage,
-                          safeWriteTr("Cannot move \"%1\" to its backup.").arg(shownPath));
+                          safeWriteTr("Cannot move \"%1\" to its backup; the new content was "
+                                      "kept in \"%2\".")
+                              .arg(shownPath, shownNewPath));
         return Status::ReplaceFailed;
     }
     // Without a ".old" the rename replaces the file in one step (POSIX).
@@ -130,10 +176,64 @@ SafeFileWriter::Status SafeFileWriter::WriteFile(const QString &path, const QByt
         // Put the previous content back under its own name.
         if (keepOld)
             QFile::rename(oldPath, path);
-        setSafeWriteError(
-            errorMessage,
-            safeWriteTr("Cannot replace \"%1\" with its new content.").arg(shownPath));
+        setSafeWriteError(errorMessage,
+                          safeWriteTr("Cannot replace \"%1\" with its new content; it was kept "
+                                      "in \"%2\".")
+                              .arg(shownPath, shownNewPath));
         return Status::ReplaceFailed;
     }
     return outcome;
+}
+
+namespace {
+
+// Reads a candidate for recovery: at most the cap, since a damaged folder
+// may hold anything under these names.
+bool safeWriteCandidateAccepted(const QString &path, const SafeFileWriter::CompletenessCheck &check)
+{
+    if (!check)
+        return true;
+    constexpr qint64 kMaxCheckedBytes = qint64(1) << 30;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCheckedBytes)
+        return false;
+    return check(file.readAll());
+}
+
+} // namespace
+
+SafeFileWriter::Recovery SafeFileWriter::RecoverInterrupted(const QString &path,
+                                                            const CompletenessCheck &isComplete,
+                                                            QString *note)
+{
+    const QFileInfo current(path);
+    if (path.isEmpty() || current.exists() || current.isSymLink())
+        return Recovery::NotNeeded;
+    const QString newPath = NewPath(path);
+    const QString oldPath = OldPath(path);
+    const bool hasNew = QFileInfo(newPath).isFile();
+    const bool hasOld = QFileInfo(oldPath).isFile();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    // With an ".old" beside it, the ".new" was complete before the first
+    // rename; alone it is trusted only when checked.
+    if (hasNew && (hasOld || isComplete) && safeWriteCandidateAccepted(newPath, isComplete)
+        && QFile::rename(newPath, path)) {
+        const QString text
+            = safeWriteTr("\"%1\" was missing after an interrupted save; its new content was "
+                          "restored.")
+                  .arg(shownPath);
+        qWarning().noquote() << text;
+        setSafeWriteError(note, text);
+        return Recovery::NewRestored;
+    }
+    if (hasOld && safeWriteCandidateAccepted(oldPath, isComplete) && QFile::copy(oldPath, path)) {
+        const QString text
+            = safeWriteTr("\"%1\" was missing after an interrupted save; its previous content "
+                          "was restored from \"%2\".")
+                  .arg(shownPath, QDir::toNativeSeparators(oldPath));
+        qWarning().noquote() << text;
+        setSafeWriteError(note, text);
+        return Recovery::OldRestored;
+    }
+    return Recovery::NothingFound;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Crash-safe replacement of a settings or project file: the content goes to
 // "<path>.new" first, is flushed and synced, and only then does the previous
 // file move to "<path>.old" and the new one take its name. A crash at any
@@ -33,6 +35,19 @@ public:
     {
         return Succeeded(WriteFile(path, bytes, errorMessage));
     }
+    // A crash between the two renames leaves no file under its own name,
+    // only "<path>.old" and the complete "<path>.new". Readers call this
+    // before opening: the ".new" takes the name back (it was synced before
+    // any rename). A ".new" without an ".old" may be a first save cut off
+    // while writing, so it is taken only when isComplete accepts its bytes;
+    // with no usable ".new" a copy of the ".old" takes the name, and the
+    // ".old" stays. isComplete, when given, checks either candidate.
+    enum class Recovery { NotNeeded, NewRestored, OldRestored, NothingFound };
+    using CompletenessCheck = std::function<bool(const QByteArray &)>;
+    static Recovery RecoverInterrupted(const QString &path,
+                                       const CompletenessCheck &isComplete = {},
+                                       QString *note = nullptr);
+
     static bool Succeeded(Status status)
     {
         return status == Status::Written || status == Status::WrittenStaleBackupMoved

@@ -1,5 +1,7 @@
 #include "OperationsManager.h"
 
+#include "shapes/ShapeRefCounts.h"
+
 #include "core/Check.h"
 
 #include "document/ShapeIterator.h"
@@ -15,6 +17,37 @@
 OperationsManager::OperationsManager() = default;
 
 OperationsManager::~OperationsManager() = default;
+
+namespace {
+
+// Shapes on a page hold a use count on their operation (the one
+// GetCutForShape names). A link change can change which operation that is:
+// the count moves with it when the change is done, so deleting the shape
+// later lowers the right count.
+class OperationCountMove {
+public:
+    OperationCountMove(const OperationsManager &manager, const QList<Shape *> &targets)
+        : m_manager(manager)
+    {
+        for (Shape *target : targets) {
+            if (ShapeRefCounts::IsCounted(target))
+                m_before.append({ target, manager.GetCutForShape(target) });
+        }
+    }
+    ~OperationCountMove()
+    {
+        for (const auto &[shape, before] : std::as_const(m_before))
+            ShapeRefCounts::Move(before, m_manager.GetCutForShape(shape));
+    }
+    OperationCountMove(const OperationCountMove &) = delete;
+    OperationCountMove &operator=(const OperationCountMove &) = delete;
+
+private:
+    const OperationsManager &m_manager;
+    QList<std::pair<Shape *, CutSetting *>> m_before;
+};
+
+} // namespace
 
 void OperationsManager::Reset()
 {
@@ -107,6 +140,7 @@ bool OperationsManager::IsMember(const CutSetting *op) const { return m_members.
 void OperationsManager::Link(const QList<Shape *> &shapes, const QList<CutSetting *> &ops)
 {
     const QList<Shape *> targets = ShapeIterator::GetUngroupedShapes(shapes);
+    const OperationCountMove counts(*this, targets);
     QList<CutSetting *> operations;
     operations.reserve(ops.size());
     for (CutSetting *op : ops) {
@@ -155,6 +189,7 @@ void OperationsManager::Unlink(CutSetting *op, Shape *shape)
     const bool allShapes = shape == nullptr;
     const QList<Shape *> targets = allShapes ? m_operationLinks.value(op).values()
                                              : ShapeIterator::GetUngroupedShapes(shape);
+    const OperationCountMove counts(*this, targets);
 
     for (Shape *target : targets) {
         auto entry = m_shapeLinks.find(target);
@@ -183,6 +218,7 @@ void OperationsManager::Unlink(Shape *shape, CutSetting *op)
     const QList<Shape *> targets = ShapeIterator::GetUngroupedShapes(shape);
     if (targets.isEmpty())
         return;
+    const OperationCountMove counts(*this, targets);
 
     // The operations whose sets can hold the targets (or the shape itself):
     // op alone, or every operation linked to one of them.

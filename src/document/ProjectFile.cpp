@@ -364,6 +364,10 @@ bool Project::ReadFrom(QIODevice *device)
 
 bool Project::OpenFile(const QString &path, QString *errorMessage)
 {
+    // A lone ".new" counts only when it holds the whole document.
+    SafeFileWriter::RecoverInterrupted(path, [](const QByteArray &bytes) {
+        return bytes.trimmed().endsWith("</OstraneProject>");
+    });
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (errorMessage)
@@ -376,6 +380,14 @@ bool Project::OpenFile(const QString &path, QString *errorMessage)
     const bool ok = ReadFrom(&file);
     st.readUserFile = false;
     st.readFolder.clear();
+    if (st.shapeLimitReached) {
+        if (errorMessage)
+            *errorMessage = tr("\"%1\" holds more than %2 shapes, the most a project can hold; "
+                               "it was not opened.")
+                                .arg(path)
+                                .arg(ProjectFileState::shapeLimit);
+        return false;
+    }
     if (!ok) {
         if (errorMessage)
             *errorMessage = tr("\"%1\" is not a project file of this application.").arg(path);
@@ -420,6 +432,7 @@ void Project::beginRead()
     ProjectFileState &st = fileState();
     st.readOpIndex.clear();
     st.loadCounter = 0;
+    st.shapeLimitReached = false;
     st.textBackups.clear();
     st.readVertLists.clear();
     st.readPrimLists.clear();

@@ -29,6 +29,11 @@ struct ProjMeshData {
 struct ProjectFileState {
     // Groups nest; a hostile file must not exhaust the stack.
     static constexpr int MaxNesting = 200;
+    // Shapes one read may create, nested ones included: about 400 bytes
+    // each, so a file of millions of rectangles ends in a refusal, not in
+    // an exhausted memory. Tests lower it through shapeLimit.
+    static constexpr int MaxShapes = 2'000'000;
+    static inline int shapeLimit = MaxShapes;
 
     // Writing.
     QHash<const Shape *, int> opIndex;
@@ -49,6 +54,7 @@ struct ProjectFileState {
     bool cacheWasOn = true; // the image-cache preference before the read
     int readDepth = 0;
     int loadCounter = 0;
+    bool shapeLimitReached = false; // the read stopped at shapeLimit
     QMap<int, Shape *> readOpIndex;
     QHash<int, QList<VERT>> readVertLists;
     QHash<int, QList<PRIM>> readPrimLists;

@@ -3,6 +3,7 @@
 #include "Core_ProjectXml.h"
 #include "LoadingErrors.h"
 #include "ProjectFileState.h"
+#include "imaging/BoundedImageReader.h"
 
 #include "shapes/BitmapShape.h"
 #include "shapes/GroupModelShape.h"
@@ -244,7 +245,7 @@ void Project::finishReadModel(ModelShape *m, const QXmlStreamAttributes &a, QXml
     if (a.hasAttribute(QLatin1StringView("DepthBaseData"))) {
         const QByteArray png
             = QByteArray::fromBase64(a.value(QLatin1StringView("DepthBaseData")).toLatin1());
-        image.loadFromData(png, "PNG");
+        image = BoundedImageReader::FromData(png, BoundedImageReader::PictureMaxPixels, "PNG");
         if (!image.isNull() && !hash.isEmpty())
             st.depthImages.insert(hash, image);
     } else if (!hash.isEmpty()) {

@@ -448,6 +448,19 @@ Shape *Project::ReadShapeFrom(QXmlStreamReader &r, GroupShape *parentGroup)
         r.skipCurrentElement();
         return nullptr;
     }
+    if (st.loadCounter >= ProjectFileState::shapeLimit) {
+        --st.readDepth;
+        if (!st.shapeLimitReached) {
+            st.shapeLimitReached = true;
+            Core_LoadingErrors::Add(QStringLiteral("Error: more than %1 shapes (line %2)")
+                                        .arg(ProjectFileState::shapeLimit)
+                                        .arg(r.lineNumber()));
+        }
+        // Nothing more is read: the rest of the document is not needed to
+        // refuse it.
+        r.raiseError(QStringLiteral("more than %1 shapes").arg(ProjectFileState::shapeLimit));
+        return nullptr;
+    }
     reportReadProgress(r);
     const QXmlStreamAttributes a = r.attributes();
     const QString type = a.value(QLatin1StringView("Type")).toString();

@@ -10,11 +10,16 @@
 #include "shapes/GroupShape.h"
 #include "shapes/PathShape.h"
 #include "core/Layer.h"
+#include "imaging/ImageDither.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QPoint>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -177,4 +182,137 @@ void ThumbnailPainter::drawBitmapShape(QPainter &painter, Shape *shape)
                            *pixmap, QRectF(pixmap->rect()));
     }
     painter.restore();
+}
+
+// --- Reductions -----------------------------------------------------------------------
+
+namespace {
+
+constexpr QRgb kThumbnailWhite = 0xFFF0F0F0u;
+
+QRgb thumbnailQuantised(QRgb colour) { return (colour & 0xF0F0F0u) | 0xFF000000u; }
+
+int thumbnailNearest(const QList<QRgb> &table, QRgb colour)
+{
+    int best = 0;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int i = 0; i < int(table.size()); ++i) {
+        const int dr = qRed(table[i]) - qRed(colour);
+        const int dg = qGreen(table[i]) - qGreen(colour);
+        const int db = qBlue(table[i]) - qBlue(colour);
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void ThumbnailPainter::Reduce(int w, int h)
+{
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    width = w;
+    height = h;
+}
+
+int ThumbnailPainter::Palettize(int whiteIndex)
+{
+    constexpr int kMaxEntries = 256;
+    const bool reserveWhite = whiteIndex >= 0 && whiteIndex < kMaxEntries;
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    QImage indexed(source.size(), QImage::Format_Indexed8);
+    if (source.isNull() || indexed.isNull())
+        return 0;
+    QList<QRgb> table;
+    QHash<QRgb, int> indices;
+    int met = 0;
+    // White pixels wait for white's final index (see below).
+    QList<QPoint> whitePixels;
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        uchar *out = indexed.scanLine(y);
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb colour = thumbnailQuantised(in[x]);
+            if (reserveWhite && colour == kThumbnailWhite) {
+                whitePixels.append(QPoint(x, y));
+                continue;
+            }
+            auto found = indices.constFind(colour);
+            int index = 0;
+            if (found != indices.cend()) {
+                index = found.value();
+            } else {
+                ++met;
+                // Room is kept for the reserved white.
+                const int room = reserveWhite ? kMaxEntries - 1 : kMaxEntries;
+                if (int(table.size()) < room) {
+                    index = int(table.size());
+                    table.append(colour);
+                } else {
+                    index = thumbnailNearest(table, colour);
+                }
+                indices.insert(colour, index);
+            }
+            out[x] = uchar(index);
+        }
+    }
+    if (reserveWhite) {
+        // White sits at whiteIndex; a table already that long puts it at
+        // its end instead, so no colour loses its own entry.
+        while (int(table.size()) < whiteIndex)
+            table.append(kThumbnailWhite);
+        const int whiteAt = int(table.size());
+        table.append(kThumbnailWhite);
+        for (const QPoint &p : std::as_const(whitePixels))
+            indexed.scanLine(p.y())[p.x()] = uchar(whiteAt);
+    }
+    indexed.setColorTable(table);
+    image = indexed;
+    return met;
+}
+
+void ThumbnailPainter::Palettize(const QList<unsigned> &table, int whiteIndex)
+{
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    QImage indexed(source.size(), QImage::Format_Indexed8);
+    if (source.isNull() || indexed.isNull())
+        return;
+    const QList<QRgb> entries(table.cbegin(),
+                              table.cbegin() + std::min<qsizetype>(table.size(), 256));
+    QHash<QRgb, int> first;
+    for (int i = int(entries.size()) - 1; i >= 0; --i)
+        first.insert(entries[i], i); // from the end: the first equal entry wins
+    const bool whiteSet = whiteIndex >= 0 && whiteIndex < 256;
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        uchar *out = indexed.scanLine(y);
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb colour = thumbnailQuantised(in[x]);
+            if (whiteSet && colour == kThumbnailWhite)
+                out[x] = uchar(whiteIndex);
+            else
+                out[x] = uchar(first.value(colour, 0));
+        }
+    }
+    QList<QRgb> colours = entries;
+    // Every index used must name an entry.
+    while (whiteSet && int(colours.size()) <= whiteIndex)
+        colours.append(kThumbnailWhite);
+    if (colours.isEmpty())
+        colours.append(kThumbnailWhite);
+    indexed.setColorTable(colours);
+    image = indexed;
+}
+
+void ThumbnailPainter::Dither()
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage bits = ImageDither(1.0f).Stucki(grey, 128);
+    if (!bits.isNull())
+        image = bits;
 }

@@ -1,6 +1,7 @@
 #include "VelsparIcon.h"
 
 #include "VelsparIconEngine.h"
+#include "imaging/BoundedImageReader.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -141,8 +142,8 @@ bool VelsparRasterIcon::loadFile(const QString &path)
 
 bool VelsparRasterIcon::setEncodedData(const QByteArray &data)
 {
-    QImage image;
-    if (!image.loadFromData(data))
+    const QImage image = BoundedImageReader::FromData(data, BoundedImageReader::IconMaxPixels);
+    if (image.isNull())
         return false;
     m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     m_sourcePath.clear();

@@ -1,5 +1,7 @@
 #include "VelsparIconStore.h"
 
+#include "imaging/BoundedImageReader.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QSvgRenderer>
@@ -20,9 +22,7 @@ QImage VelsparIconStore::loadImage(const QString &path)
     const auto it = _raw_images.constFind(path);
     if (it != _raw_images.cend())
         return it.value();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    QImage image = BoundedImageReader::FromFile(path, BoundedImageReader::IconMaxPixels);
     if (image.isNull())
         return QImage();
     image.convertTo(QImage::Format_ARGB32_Premultiplied);

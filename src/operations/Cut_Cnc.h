@@ -50,7 +50,7 @@ public:
     // Stores a step-over in the kind's "stepOver" field; kinds without one ignore it.
     virtual void SetStepOver(float) { }
     // True when the cut width follows the depth along the toolpath.
-    virtual bool HasVariableCutWidth() const { return false; }
+    virtual bool HasVariableWidthPath() const { return false; }
 
     // Settings, the tool and the common fields; then drops the caches of the chain.
     void CopyFrom(const Cut_Cnc &other);

@@ -28,7 +28,7 @@ public:
     CutSetting *Copy() const override;
     bool TypedCopyFrom(const CutSetting *other) override;
     const OperationSchema &GetSchema() const override;
-    bool HasVariableCutWidth() const override { return true; }
+    bool HasVariableWidthPath() const override { return true; }
     void CopyFrom(const Cut_Flute &other);
 
     // The depth fraction of a ramp's shape at fraction t of its length (not clamped).

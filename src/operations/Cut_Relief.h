@@ -63,7 +63,7 @@ public:
     float GetFrameOutlineOffset() const override;
     QStringList ValidateForGeneration() const override;
     void SetStepOver(float value) override { stepOver = value; }
-    bool HasVariableCutWidth() const override { return true; }
+    bool HasVariableWidthPath() const override { return true; }
     void CopyFrom(const Cut_Texturing &other);
 
     static float ClampStepOverVariation(float value);

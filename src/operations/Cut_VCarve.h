@@ -24,7 +24,7 @@ public:
     QList<LinkInfo> AllowedLinkInfo() const override;
     QStringList ValidateForGeneration() const override;
     void SetStepOver(float value) override { stepOver = value; }
-    bool HasVariableCutWidth() const override { return true; }
+    bool HasVariableWidthPath() const override { return true; }
     void CopyFrom(const Cut_VCarve &other);
 
 protected:

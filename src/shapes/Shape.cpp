@@ -1,4 +1,5 @@
 #include "Shape.h"
+#include "ShapeRefCounts.h"
 
 #include "core/Globs.h"
 #include "shapes/GroupShape.h"
@@ -12,6 +13,7 @@
 #include "operations/CutSetting.h"
 #include "core/Layer.h"
 
+#include <QSet>
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -27,8 +29,31 @@ constexpr float TabLineOvershootT = 0.075f;
 
 Shape::Shape() { ++g_ShapeCount; }
 
+namespace {
+
+QSet<const Shape *> &shapeCountedOnPage()
+{
+    static QSet<const Shape *> counted;
+    return counted;
+}
+
+} // namespace
+
+bool ShapeRefCounts::IsCounted(const Shape *shape) { return shapeCountedOnPage().contains(shape); }
+
+void ShapeRefCounts::Move(CutSetting *from, CutSetting *to)
+{
+    if (from == to)
+        return;
+    if (from)
+        --from->refCount;
+    if (to)
+        ++to->refCount;
+}
+
 Shape::~Shape()
 {
+    shapeCountedOnPage().remove(this);
     --g_ShapeCount;
     if (HasFlag(ShapeFlag::flattened))
         --g_FlatShapeCount;
@@ -279,6 +304,10 @@ void Shape::UpdateRefCounts(int delta)
             child->UpdateRefCounts(delta);
         return;
     }
+    if (delta > 0)
+        shapeCountedOnPage().insert(this);
+    else if (delta < 0)
+        shapeCountedOnPage().remove(this);
     if (CutSetting *cut = GetCut()) {
         cut->refCount += delta;
         if (cut->refCount < 0)

@@ -252,3 +252,14 @@ TEST_F(HotkeyManagerTest, DisplayNamesAndModifierTokens)
     EXPECT_EQ(HotkeyManager::FillModifierTokens("{ctrl}{shift}{alt}Z {shortcut} {CTRL}"),
               QStringLiteral("Ctrl+Shift+Alt+Z {shortcut} {CTRL}"));
 }
+
+// A crash between the two renames of a save leaves only ".old" and ".new".
+TEST_F(HotkeyManagerTest, AnInterruptedSaveStillLoads)
+{
+    startUp();
+    const QString file = path("hotkeys.json");
+    writeFile("hotkeys.json.old", R"({"actionCopy": "Ctrl+1"})");
+    writeFile("hotkeys.json.new", R"({"actionCopy": "Ctrl+2"})");
+    ASSERT_TRUE(m_manager.LoadFrom(file));
+    EXPECT_EQ(m_copy->shortcut(), QKeySequence("Ctrl+2"));
+}

@@ -161,3 +161,14 @@ TEST(JsonVariantConversionTest, FromJsonStringAndEmptyDocument)
 }
 
 } // namespace
+
+// A crash between the two renames of a save leaves only ".old" and ".new".
+TEST_F(JsonVariantTest, AnInterruptedSaveStillLoads)
+{
+    const QString file = path(QStringLiteral("profiles.json"));
+    writeFile(QStringLiteral("profiles.json.old"), R"({"n": 1})");
+    writeFile(QStringLiteral("profiles.json.new"), R"({"n": 2})");
+    JsonVariant json;
+    ASSERT_TRUE(json.LoadFile(file)) << json.errorText.toStdString();
+    EXPECT_EQ(json.value.toMap().value(QStringLiteral("n")).toInt(), 2);
+}

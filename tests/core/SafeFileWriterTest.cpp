@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+
 namespace {
 
 class SafeFileWriterTest : public OstraneTest::TempFolderTest { };
@@ -120,3 +122,107 @@ TEST_F(SafeFileWriterTest, StuckBackupDoesNotBlockSaves)
 }
 
 } // namespace
+
+// A crash between the two renames leaves only ".old" and ".new"; a reader
+// finds its file again.
+TEST_F(SafeFileWriterTest, AnInterruptedRotationIsRecoveredBeforeReading)
+{
+    using Recovery = SafeFileWriter::Recovery;
+    struct Case {
+        const char *name;
+        const char *current; // nullptr: absent
+        const char *newer;
+        const char *older;
+        bool checked; // a completeness check that wants "complete" in the text
+        Recovery expected;
+        const char *after; // the file's content afterwards; nullptr: absent
+    };
+    const Case cases[] = {
+        { "BetweenTheRenames", nullptr, "new complete", "old complete", false,
+          Recovery::NewRestored, "new complete" },
+        { "PresentFileIsLeftAlone", "current", "new complete", "old complete", false,
+          Recovery::NotNeeded, "current" },
+        { "LoneNewUnchecked", nullptr, "new half", nullptr, false, Recovery::NothingFound,
+          nullptr },
+        { "LoneNewChecked", nullptr, "new complete", nullptr, true, Recovery::NewRestored,
+          "new complete" },
+        { "DamagedNewFallsBackToOld", nullptr, "new half", "old complete", true,
+          Recovery::OldRestored, "old complete" },
+        { "OnlyOld", nullptr, nullptr, "old complete", false, Recovery::OldRestored,
+          "old complete" },
+        { "Nothing", nullptr, nullptr, nullptr, false, Recovery::NothingFound, nullptr },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path()).removeRecursively();
+        QDir().mkpath(path());
+        const QString target = path(QStringLiteral("project.osp"));
+        if (c.current)
+            writeFile(QStringLiteral("project.osp"), c.current);
+        if (c.newer)
+            writeFile(QStringLiteral("project.osp.new"), c.newer);
+        if (c.older)
+            writeFile(QStringLiteral("project.osp.old"), c.older);
+        SafeFileWriter::CompletenessCheck check;
+        if (c.checked)
+            check = [](const QByteArray &bytes) { return bytes.contains("complete"); };
+        QString note;
+        EXPECT_EQ(SafeFileWriter::RecoverInterrupted(target, check, &note), c.expected);
+        EXPECT_EQ(QFileInfo::exists(target), c.after != nullptr);
+        if (c.after)
+            EXPECT_EQ(readFile(target), QByteArray(c.after));
+        if (c.expected == Recovery::OldRestored)
+            EXPECT_EQ(readFile(target + ".old"), QByteArray(c.older)) << "the backup stays";
+        EXPECT_EQ(note.isEmpty(),
+                  c.expected == Recovery::NotNeeded || c.expected == Recovery::NothingFound);
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
+}
+
+// A disk that fills part-way through a write, or a file-size limit, is named
+// as such, and the program is not ended by the limit's signal.
+TEST_F(SafeFileWriterTest, AWriteCutShortSaysWhy)
+{
+    const QString target = writeFile(QStringLiteral("prefs.ini"), "keep me");
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString error;
+    const SafeFileWriter::Status status
+        = SafeFileWriter::WriteFile(target, QByteArray(200000, 'x'), &error);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(status, SafeFileWriter::Status::WriteFailed);
+    EXPECT_TRUE(error.contains(QStringLiteral("File too large"))) << error.toStdString();
+    EXPECT_EQ(readFile(target), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo::exists(target + ".new"));
+
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), target + ".new"));
+        EXPECT_EQ(SafeFileWriter::WriteFile(target, "small", &error),
+                  SafeFileWriter::Status::WriteFailed);
+        EXPECT_TRUE(error.contains(QStringLiteral("No space left on device")))
+            << error.toStdString();
+    }
+}
+
+// When the new content cannot take the file's name, the message says where
+// it was kept.
+TEST_F(SafeFileWriterTest, AFailedRotationNamesTheKeptNewFile)
+{
+    // The target is a folder, and its backup name is stuck and cannot be
+    // moved aside: the last rename is refused.
+    const QString target = path(QStringLiteral("prefs.ini"));
+    writeFile(QStringLiteral("prefs.ini/inside"), "x");
+    writeFile(QStringLiteral("prefs.ini.old/blocker"), "x");
+    for (int n = 1; n <= 1000; ++n)
+        writeFile(QStringLiteral("prefs.ini.old.%1").arg(n), "taken");
+    QString error;
+    EXPECT_EQ(SafeFileWriter::WriteFile(target, "new content", &error),
+              SafeFileWriter::Status::ReplaceFailed);
+    EXPECT_TRUE(error.contains(QStringLiteral("prefs.ini.new"))) << error.toStdString();
+    EXPECT_EQ(readFile(target + ".new"), QByteArray("new content"));
+}

@@ -7,6 +7,7 @@
 #include "../shapes/ModelTestMeshes.h"
 
 #include "cnc/tools/cncToolLibrary.h"
+#include "document/ProjectFileState.h"
 #include "machine/device/UserDeviceDef.h"
 #include "operations/Cut_Kinds.h"
 #include "shapes/ArrayShape.h"
@@ -1020,4 +1021,79 @@ TEST(ProjectPathTextTest, PrimitiveListForms)
         Project::VertListText({ VERT(Point2(0, 0), Point2(0, 0), Point2(0, 0)),
                                 VERT(Point2(10.5f, -3), Point2(0, 0), Point2(2.25f, -1), 1) }),
         QStringLiteral("V0 0V10.5 -3c1x2.25c1y-1S"));
+}
+
+// A crash between the two renames of a save leaves only ".old" and ".new":
+// the project still opens, with the newer content; a lone ".new" cut off
+// while it was written is not taken for the project.
+TEST_F(ProjectFileTest, AnInterruptedSaveStillOpens)
+{
+    addRect(0, 0, 10, 10);
+    const QString target = path(QStringLiteral("saved.rane"));
+    ASSERT_TRUE(project->SaveToFile(target));
+    addRect(20, 0, 10, 10);
+    ASSERT_TRUE(project->SaveToFile(target));
+    ASSERT_TRUE(QFile::rename(target, target + QStringLiteral(".new")));
+    ASSERT_TRUE(QFile::exists(target + QStringLiteral(".old")));
+
+    QString error;
+    auto back = std::make_unique<Project>();
+    ASSERT_TRUE(back->OpenFile(target, &error)) << error.toStdString();
+    EXPECT_EQ(back->GetShapeCount(), 2);
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".new")));
+
+    const QString first = path(QStringLiteral("first.rane"));
+    const QByteArray whole = readFile(target);
+    writeFile(QStringLiteral("first.rane.new"), whole.left(whole.size() / 2));
+    auto cut = std::make_unique<Project>();
+    EXPECT_FALSE(cut->OpenFile(first, &error));
+    EXPECT_FALSE(QFile::exists(first));
+}
+
+// Millions of shapes once ended in an exhausted memory; a file past the
+// limit is refused, naming the limit, and nothing past it is read.
+TEST_F(ProjectFileTest, AFileWithTooManyShapesIsRefused)
+{
+    struct Case {
+        const char *name;
+        int flat;
+        int nested; // rectangles inside one group (the group counts too)
+        bool opens;
+    };
+    const Case cases[] = {
+        { "AtTheLimit", 40, 0, true },
+        { "OnePast", 41, 0, false },
+        { "NestedCount", 30, 10, false },
+    };
+    const int saved = ProjectFileState::shapeLimit;
+    ProjectFileState::shapeLimit = 40;
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray rect = "<Shape Type=\"Rect\" W=\"1\" H=\"1\"><XForm/></Shape>\n";
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OstraneProject "
+                         "AppVersion=\"1.0.00\" FormatVersion=\"1\">\n";
+        for (int i = 0; i < c.flat; ++i)
+            xml += rect;
+        if (c.nested > 0) {
+            xml += "<Shape Type=\"Group\"><XForm/><Children>";
+            for (int i = 0; i < c.nested; ++i)
+                xml += rect;
+            xml += "</Children></Shape>\n";
+        }
+        xml += "</OstraneProject>\n";
+        const QString file = writeFile(QStringLiteral("many.rane"), xml);
+        auto back = std::make_unique<Project>();
+        QString error;
+        EXPECT_EQ(back->OpenFile(file, &error), c.opens) << error.toStdString();
+        if (c.opens) {
+            EXPECT_EQ(back->GetShapeCount(), c.flat);
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("more than 40 shapes")))
+                << error.toStdString();
+        }
+        ++ran;
+    }
+    ProjectFileState::shapeLimit = saved;
+    EXPECT_EQ(ran, int(std::size(cases)));
 }

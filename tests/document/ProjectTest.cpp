@@ -204,6 +204,31 @@ TEST_F(ProjectPagesTest, AddShapeAfterAnotherAndRefCounts)
     delete c;
 }
 
+// Linking a shape already on the page gives its operation the shape's use;
+// deleting it takes the use back, never below zero. Unlinking moves it too.
+TEST_F(ProjectPagesTest, LinkingAShapeOnThePageKeepsTheUseCountTrue)
+{
+    PathShape *rect = addRect(0, 0, 10, 10);
+    PathShape *other = addRect(20, 0, 10, 10);
+    CutSetting *op = addOperation({});
+    EXPECT_EQ(op->refCount, 0);
+    ENG.operations->Link(rect, op);
+    EXPECT_EQ(op->refCount, 1);
+    ENG.operations->Link(QList<Shape *> { rect, other }, op);
+    EXPECT_EQ(op->refCount, 2) << "a second link of the same shape counts once";
+    ENG.operations->Unlink(op, other);
+    EXPECT_EQ(op->refCount, 1);
+
+    project->RemoveShape(rect, true);
+    EXPECT_EQ(op->refCount, 0);
+    delete rect;
+    // A shape off the page holds no count: linking it changes nothing.
+    PathShape *loose = RectPath(0, 0, 1, 1);
+    ENG.operations->Link(loose, op);
+    EXPECT_EQ(op->refCount, 0);
+    delete loose;
+}
+
 TEST_F(ProjectPagesTest, ShapeCountIncludesGroupMembersAtAnyDepth)
 {
     addRect(0, 0, 1, 1);

@@ -76,6 +76,12 @@ TEST_F(VelsparIconTest, SourcesKnowTheirKeysAndEncoding)
 {
     VelsparRasterIcon raster;
     EXPECT_FALSE(raster.setEncodedData("no image"));
+    {
+        // Past the icon budget an encoded picture is refused, not decoded.
+        QImage huge(4200, 4200, QImage::Format_Grayscale8);
+        huge.fill(0);
+        EXPECT_FALSE(VelsparRasterIcon().setEncodedData(IconTestKit::pngBytes(huge)));
+    }
     EXPECT_FALSE(raster.setPixmap(QPixmap()));
     EXPECT_TRUE(raster.isNull());
     EXPECT_FALSE(raster.loadFile(path(QStringLiteral("missing.png"))));

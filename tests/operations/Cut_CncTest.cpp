@@ -104,7 +104,7 @@ TEST(CutCncTest, TraitsOfEveryKind)
         EXPECT_EQ(op->CutsAtShapeCenter(), c.atCentre);
         const QList<LinkInfo> rules = op->AllowedLinkInfo();
         EXPECT_EQ(rules.isEmpty() ? 21 : int(rules.last().type), c.linkPartner);
-        EXPECT_EQ(cnc->HasVariableCutWidth(), c.variableWidth);
+        EXPECT_EQ(cnc->HasVariableWidthPath(), c.variableWidth);
 
         // The step-over hook writes the kind's own "stepOver" field and nothing else.
         QMap<QString, QVariant> before;
@@ -134,7 +134,7 @@ TEST(CutCncTest, TraitsOfEveryKind)
     EXPECT_EQ(cnc.GetCutType(), CutSetting::NoKind);
     EXPECT_EQ(cnc.GetFrameOutlineOffset(), 0.0f);
     EXPECT_FALSE(cnc.CutsAtShapeCenter());
-    EXPECT_FALSE(cnc.HasVariableCutWidth());
+    EXPECT_FALSE(cnc.HasVariableWidthPath());
     EXPECT_TRUE(cnc.AllowedLinkInfo().isEmpty());
     EXPECT_EQ(cnc.GetFeedRate(), 100.0f);
     CutSetting plain;

@@ -10,6 +10,7 @@
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QTimer>
 #include <QUrlQuery>
 
 Connection_HTTP_Sync_Private::Connection_HTTP_Sync_Private()
@@ -56,6 +57,32 @@ void Connection_HTTP_Sync_Private::setCurrent(QNetworkReply *reply)
         m_currentFinished = reply->isFinished();
     }
     m_lastTimeoutMs = m_request.transferTimeout();
+    // The transfer time-out only notices silence: a peer sending a byte now
+    // and then would hold the request open for good. The whole request gets
+    // the same time, and its reply a size cap.
+    const int deadlineMs = m_lastTimeoutMs > 0 ? m_lastTimeoutMs.load() : DefaultTimeoutMs;
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, deadlineMs] {
+        if (reply->isFinished())
+            return;
+        qWarning().noquote() << QStringLiteral("The request to %1 took longer than %2 ms; it was "
+                                               "ended.")
+                                    .arg(reply->url().toDisplayString())
+                                    .arg(deadlineMs);
+        reply->abort();
+    });
+    deadline->start(deadlineMs);
+    const qint64 cap = maxReplyBytes.load();
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64) {
+        if (received <= cap || reply->isFinished())
+            return;
+        qWarning().noquote() << QStringLiteral("The reply from %1 is larger than %2 bytes; the "
+                                               "request was ended.")
+                                    .arg(reply->url().toDisplayString())
+                                    .arg(cap);
+        reply->abort();
+    });
     connect(reply, &QObject::destroyed, this, &Connection_HTTP_Sync_Private::setReplyNull);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         QMutexLocker locker(&m_mutex);

@@ -24,6 +24,9 @@ class Connection_HTTP_Sync_Private : public QObject {
 public:
     static constexpr int DefaultTimeoutMs = 120000;
     static constexpr int UploadTimeoutMs = 30000;
+    // The most a synchronous reply may bring: machine replies are small,
+    // and an endless one must not exhaust the memory.
+    static constexpr qint64 MaxReplyBytes = 64 * 1024 * 1024;
 
     Connection_HTTP_Sync_Private();
     ~Connection_HTTP_Sync_Private() override;
@@ -35,6 +38,7 @@ public:
     int lastTimeoutMs() const { return m_lastTimeoutMs; }
 
     std::atomic<int> nextPostTimeoutMs { -1 };
+    std::atomic<qint64> maxReplyBytes { MaxReplyBytes };
 
     // The multipart content disposition of a file part; the name comes from
     // outside, so quotes are escaped and line breaks dropped.
@@ -100,6 +104,8 @@ public:
     void APIPostFileAsync(const QByteArray &path, const QString &localPath);
     // A transfer time-out for the next JSON POST only.
     void setNextPostTimeout(int ms) { m_worker.nextPostTimeoutMs = ms; }
+    // The reply size cap (tests lower it).
+    void setMaxReplyBytes(qint64 bytes) { m_worker.maxReplyBytes = bytes; }
     int LastRequestTimeoutMs() const { return m_worker.lastTimeoutMs(); }
 
 signals:

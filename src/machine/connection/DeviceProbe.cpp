@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -432,15 +433,21 @@ void DeviceProbe::ParseGRBLSettings(Connection_Serial *connection, int major, in
     // The record.
     const auto setting
         = [&facts](int number, float fallback) { return facts.settings.value(number, fallback); };
+    // A reply such as "$30=1e30" does not fit an int: the fallback stands.
+    const auto wholeSetting = [&setting](int number, int fallback) {
+        const float value = setting(number, float(fallback));
+        return std::isfinite(value) && value >= -2147483648.0f && value < 2147483648.0f ? int(value)
+                                                                                        : fallback;
+    };
     DeviceFound record;
     record.width = setting(130, facts.defaultWidth);
     record.height = setting(131, facts.defaultHeight);
     record.workAreaReported = facts.settings.contains(130) && facts.settings.contains(131);
     record.portName = portName;
-    record.maxSpindleSpeed = int(setting(30, 255));
-    record.statusReportMask = int(setting(10, 0));
-    record.laserMode = int(setting(32, -1));
-    record.homingEnabled = !facts.settings.contains(22) || int(facts.settings.value(22)) != 0;
+    record.maxSpindleSpeed = wholeSetting(30, 255);
+    record.statusReportMask = wholeSetting(10, 0);
+    record.laserMode = wholeSetting(32, -1);
+    record.homingEnabled = !facts.settings.contains(22) || wholeSetting(22, 1) != 0;
     record.baudRate = 115200;
     record.connectionType = 0;
     record.enableDTR = dtr;

@@ -924,6 +924,9 @@ void NetworkBeacon::Engine::sighting(const Profile &profile, const Packet &packe
     const QString key = profile.family + QLatin1Char('|') + device.address.toString();
     const bool existed = m_endpoints.contains(key);
     EndpointRecord &record = m_endpoints[key];
+    // What a client sees of the machine, before this sighting: a repeat
+    // that changes none of it is no event (machines announce every second).
+    const Endpoint before = record;
     if (!existed) {
         record.key = key;
         record.family = profile.family;
@@ -952,7 +955,13 @@ void NetworkBeacon::Engine::sighting(const Profile &profile, const Packet &packe
     record.stale = false;
     ++record.seenCount;
     const EndpointEvent event = existed ? EndpointEvent::Updated : EndpointEvent::Found;
-    emitEvent(record, event);
+    const bool changed = !existed || before.stale || before.profile != record.profile
+        || before.port != record.port || before.properties != record.properties
+        || before.interfaces != record.interfaces || before.interfaceNames != record.interfaceNames
+        || before.ambiguous != record.ambiguous;
+    if (changed)
+        emitEvent(record, event);
+    // The profile's session sees every packet: its conversation needs them.
     deliver(key, PacketEvent { int(event), &packet, -1 });
 }
 

@@ -73,6 +73,7 @@ void SerialThread::preparePort()
         qDebug().noquote() << " II:" << dump(stale.constData(), int(stale.size()));
     m_port->clearError();
     m_lastPresenceCheckMs = Core_Clock::MonotonicMs();
+    m_readErrorStreak = 0;
     connected = true;
 }
 
@@ -162,11 +163,24 @@ void SerialThread::serviceReads(int waitMs)
     if (error == QSerialPort::TimeoutError) {
         m_port->clearError();
     } else if (error != QSerialPort::NoError) {
-        qDebug().noquote() << "Serial read error:" << m_port->errorString();
+        // A far end that went away fails every read: say so once and drop
+        // the link, rather than once per read until the next presence check.
+        if (!QFile::exists(m_portLocation)) {
+            dropLink(" Serial device became unavailable:", m_port->errorString());
+            return;
+        }
+        constexpr int kReadErrorsBeforeDrop = 20;
+        if (++m_readErrorStreak >= kReadErrorsBeforeDrop) {
+            dropLink(" Serial link dropped after repeated read errors:", m_port->errorString());
+            return;
+        }
+        if (m_readErrorStreak == 1)
+            qDebug().noquote() << "Serial read error:" << m_port->errorString();
         // Cleared, or the port would stay deaf for good.
         m_port->clearError();
         return;
     }
+    m_readErrorStreak = 0;
     if (available <= 0)
         return;
     char buffer[1024];

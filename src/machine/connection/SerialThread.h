@@ -57,4 +57,7 @@ private:
     int m_writeChunk;
     std::vector<char> m_scratch;
     qint64 m_lastPresenceCheckMs = 0;
+    // Read errors in a row since the last clean read: a port that keeps
+    // failing is dropped instead of logging every failed read.
+    int m_readErrorStreak = 0;
 };

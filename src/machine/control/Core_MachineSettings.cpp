@@ -12,8 +12,19 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+// A controller may report any number ("$0=1e30"): one outside int's range
+// is no whole setting, and converting it would be undefined.
+bool settingsWholeValue(float value, int &out)
+{
+    if (!std::isfinite(value) || value < -2147483648.0f || value >= 2147483648.0f)
+        return false;
+    out = int(value); // toward zero
+    return true;
+}
 
 QString settingsTr(const char *text)
 {
@@ -159,7 +170,15 @@ void ParseMachineSettingsValues_Grbl(QMap<int, QVariant> &values, const QMap<int
     for (auto it = raw.cbegin(); it != raw.cend(); ++it) {
         const int number = it.key();
         const float value = it.value();
-        const int whole = int(value); // toward zero
+        int whole = 0;
+        const bool isWhole = settingsWholeValue(value, whole);
+        const bool wantsWhole = number == 0 || number == 1 || number == 26 || settingsIsMask(number)
+            || number == 4 || number == 5 || number == 6 || number == 13 || number == 20
+            || number == 21 || number == 22 || number == 32;
+        if (wantsWhole && !isWhole) {
+            qDebug() << "Controller setting out of range, ignored: $" << number << "=" << value;
+            continue;
+        }
         if (number == 0 || number == 1 || number == 26) {
             values.insert(number, whole);
         } else if (settingsIsMask(number)) {
@@ -287,8 +306,8 @@ void ParseMachineConfiguration_Grbl(Protocol_GCode_Base *protocol, Protocol_GCod
     protocol->settings->Get(QLatin1StringView("DisableOriginDetection"), disabled);
     if (detected || disabled || !settings.contains(23))
         return;
-    const int directions = int(settings.value(23));
-    if (directions < 0 || directions > 7)
+    int directions = 0;
+    if (!settingsWholeValue(settings.value(23), directions) || directions < 0 || directions > 7)
         return;
     protocol->UpdateOriginPoint(directions & 1, directions & 2);
     protocol->settings->Set(QLatin1StringView("DeviceOriginDetectedGRBLSettings"), true);

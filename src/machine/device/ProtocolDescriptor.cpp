@@ -1,6 +1,7 @@
 #include "ProtocolDescriptor.h"
 
 #include "core/MinList.h"
+#include "imaging/BoundedImageReader.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -111,10 +112,10 @@ QIcon ProtocolDescriptor::GetIcon() const
     if (it != cache.constEnd())
         return it.value();
     ++s_protocolIconLoads;
-    QPixmap pixmap;
     QIcon icon;
-    if (pixmap.load(iconPath))
-        icon = QIcon(pixmap);
+    const QImage image = BoundedImageReader::FromFile(iconPath, BoundedImageReader::IconMaxPixels);
+    if (!image.isNull())
+        icon = QIcon(QPixmap::fromImage(image));
     cache.insert(this, icon);
     return icon;
 }

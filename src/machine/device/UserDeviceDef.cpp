@@ -1,6 +1,7 @@
 #include "UserDeviceDef.h"
 
 #include "ProtocolDescriptor.h"
+#include "imaging/BoundedImageReader.h"
 #include "settings/SecretStore.h"
 #include "operations/CutSetting.h"
 
@@ -94,8 +95,9 @@ QIcon devIconFromBase64(const QString &text)
     // an arbitrarily large image.
     if (text.isEmpty() || text.size() > UserDeviceDef::MaxIconTextBytes)
         return QIcon();
-    QImage image;
-    if (!image.loadFromData(QByteArray::fromBase64(text.toUtf8())) || image.isNull())
+    const QImage image = BoundedImageReader::FromData(QByteArray::fromBase64(text.toUtf8()),
+                                                      BoundedImageReader::IconMaxPixels);
+    if (image.isNull())
         return QIcon();
     return QIcon(QPixmap::fromImage(image));
 }

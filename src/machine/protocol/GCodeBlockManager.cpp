@@ -1035,7 +1035,8 @@ QByteArray GCodeBlockManager::Number(float value, int decimals)
 
 int GCodeBlockManager::NumPrint(char *out, float value, int decimals)
 {
-    decimals = std::clamp(decimals, 0, 9);
+    // A negative count means its magnitude, as the returned value assumes.
+    decimals = decimals < 0 ? (decimals < -9 ? 9 : -decimals) : std::min(decimals, 9);
     if (std::isnan(value))
         value = 0;
     // Clamp before the truncation below, which would overflow.

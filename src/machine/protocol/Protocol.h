@@ -102,6 +102,9 @@ public:
     virtual QString GetName() = 0;
     virtual bool IsGRBL() { return false; }
     virtual bool IsGCodeCustom() { return false; }
+    // The configurable G-code protocol: its G-code blocks and WaitForIdle
+    // are there to use.
+    virtual bool IsCustomGCode() { return false; }
     virtual bool UsesAltHandshake() { return false; }
     virtual bool NoDiagonalScanMoves() { return UsesAltHandshake(); }
     virtual bool SupportsMachineSettings() { return false; }
@@ -117,6 +120,8 @@ public:
     virtual int GetBaudRate() { return 0; }
     virtual void SetBaudRate(int) { }
     virtual bool SkipsPortAutoSelect() { return true; }
+    // Whether the protocol can find its serial or USB port by itself.
+    virtual bool SupportsAutoPort() { return true; }
     virtual bool SupportsGCodeClustering() { return false; }
 
     // --- Origin and positions ---

@@ -36,6 +36,8 @@ QLatin1StringView gcodeBaseKey(const char *key) { return QLatin1StringView(key);
 // previous one: the tenth sleep ends the wait.
 constexpr int kHandOverTries = 10;
 constexpr int kWaitedCommandSamples = 10;
+// How many times longer a waited command may sit untaken than unanswered.
+constexpr int kQueuedWaitFactor = 10;
 
 bool gcodeBaseIsWhite(char c)
 {
@@ -361,12 +363,22 @@ bool Protocol_GCode_Base::waitForCompletion(int limit, bool processEvents, int *
 {
     float last = -1;
     int count = 0;
+    int queued = 0;
     while (!commandDone.load(std::memory_order_acquire) && IsConnected() && count < limit) {
         pollSleep(100);
         if (processEvents)
             QCoreApplication::processEvents();
         const float now = streamThread ? streamThread->progress.load() : -1;
-        count = now == last ? count + 1 : 0;
+        // A command the thread has not taken yet has not left: a busy
+        // machine may schedule the thread late. That wait has its own,
+        // longer bound.
+        if (commandQueued.load(std::memory_order_acquire)) {
+            if (++queued >= limit * kQueuedWaitFactor)
+                break;
+            count = 0;
+        } else {
+            count = now == last ? count + 1 : 0;
+        }
         last = now;
     }
     if (unchanged)
@@ -408,6 +420,7 @@ bool Protocol_GCode_Base::SendCommandSequence(const QByteArray &text)
     // A sequence streams the text alone, never the pieces of an earlier job.
     jobPieces.clear();
     jobPauses.clear();
+    jobLineNumbers.clear();
     pendingCommand = text;
     handOver(true, false);
     for (int tries = 0; commandQueued.load(std::memory_order_acquire) && IsConnected(); ++tries) {
@@ -535,15 +548,20 @@ void Protocol_GCode_Base::applyLatestStatus()
 
 // --- Jobs --------------------------------------------------------------------
 
-QList<QByteArray> Protocol_GCode_Base::SplitCutData(const QByteArray &data, QList<GCPause> &pauses)
+QList<QByteArray> Protocol_GCode_Base::SplitCutData(const QByteArray &data, QList<GCPause> &pauses,
+                                                    QList<int> *lineNumbers)
 {
     QList<QByteArray> pieces;
     QByteArray piece;
     const char *p = data.constData();
     const char *const end = p + data.size();
+    int lineNumber = 1;
     while (p < end) {
-        while (p < end && gcodeBaseIsWhite(*p))
+        while (p < end && gcodeBaseIsWhite(*p)) {
+            if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n')))
+                ++lineNumber;
             ++p;
+        }
         const char *lineEnd = p;
         while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
             ++lineEnd;
@@ -564,6 +582,8 @@ QList<QByteArray> Protocol_GCode_Base::SplitCutData(const QByteArray &data, QLis
         } else {
             piece.append(p, length);
             piece.append('\n');
+            if (lineNumbers)
+                lineNumbers->append(lineNumber);
         }
         p = lineEnd;
     }
@@ -584,9 +604,11 @@ int Protocol_GCode_Base::SendCutData(QByteArray &data, bool, DataType type)
     if (job && IsMillingEdition() && SupportsSplitJob()) {
         jobPieces.clear();
         jobPauses.clear();
-        jobPieces = SplitCutData(data, jobPauses);
+        jobLineNumbers.clear();
+        jobPieces = SplitCutData(data, jobPauses, &jobLineNumbers);
     } else {
         jobPieces = { data };
+        jobLineNumbers.clear();
     }
     handOver(true, job);
     return 0;
@@ -899,7 +921,9 @@ float Protocol_GCode_Base::Number(float value, int precision, QByteArray &out) c
         }
     }
     out.append(start, length);
-    const float scale = std::pow(10.0f, float(std::abs(precision)));
+    // The value as printed: NumPrint writes at most nine decimals.
+    const int decimals = precision < 0 ? (precision < -9 ? 9 : -precision) : std::min(precision, 9);
+    const float scale = std::pow(10.0f, float(decimals));
     return std::round(value * scale) / scale;
 }
 

@@ -120,7 +120,10 @@ public:
 
     // --- Jobs ---
     // Splits a job at its "@P" (message) and "@T" (tool probe) lines.
-    static QList<QByteArray> SplitCutData(const QByteArray &data, QList<GCPause> &pauses);
+    // lineNumbers, when given, gets the job's own line number (from 1) of
+    // every line put into a piece, in order, so errors name the file's line.
+    static QList<QByteArray> SplitCutData(const QByteArray &data, QList<GCPause> &pauses,
+                                          QList<int> *lineNumbers = nullptr);
     int SendCutData(QByteArray &data, bool, DataType type) override;
     bool IsConnected() override;
     bool IsBusy() override;
@@ -226,6 +229,9 @@ public:
 
     // The hand-over: payload, then the flags.
     QList<QByteArray> jobPieces;
+    // The job's line number of each line of the pieces; empty when the job
+    // went over as one piece, whose own lines are the job's.
+    QList<int> jobLineNumbers;
     QList<GCPause> jobPauses;
     QByteArray pendingCommand;
     std::atomic<int> streamLineTotal { 0 };

@@ -960,8 +960,11 @@ bool Protocol_GCode_Custom::GenerateJob(const QList<GCodeJobOperation> &operatio
     boundsText += " Y";
     Number((jobBounds.y + jobBounds.h) * distance, boundsPrecision, boundsText);
     out += blockEngine->CommentLine(boundsText);
+    // The project's units are a unit-system code: the inch systems are the
+    // ones whose distances are inches, whatever their speeds.
+    const bool inchProject = setup.projUnits >= UNITS_IN_SEC && setup.projUnits <= UNITS_IN_MM_MIN;
     out += blockEngine->CommentLine(QByteArray("Project Units: ")
-                                    + (setup.projUnits != 0 ? "Metric" : "Inch"));
+                                    + (inchProject ? "Inch" : "Metric"));
     out += blockEngine->CommentLine("Safe Retract = " + customShortNumber(setup.safeZ * distance));
     out += blockEngine->CommentLine("Stock Thickness: "
                                     + customShortNumber(setup.maxDepth * distance));

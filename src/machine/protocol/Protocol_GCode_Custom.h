@@ -68,6 +68,8 @@ public:
     bool SupportsComms() override;
     bool IsGRBL() override;
     bool IsGCodeCustom() override { return true; }
+    bool IsCustomGCode() override { return true; }
+    bool SupportsAutoPort() override { return false; }
     bool NoDiagonalScanMoves() override;
     bool SupportsNewJog() const override;
     bool SupportsSplitJob() const override;

@@ -143,6 +143,9 @@ void Protocol_GCode_Thread::applyRealtimeBits(const QByteArray &sent)
             pauseApplied = false;
         }
         if (bits & RealtimeReset) {
+            if (streaming.load())
+                resetDuringStream = true;
+            m_lateReplies = 0; // the controller dropped what it held
             protocol->commandDone.store(true, std::memory_order_release);
             busy = false;
         }
@@ -361,7 +364,8 @@ void Protocol_GCode_Thread::threadSleep(int ms) { QThread::msleep(ulong(ms)); }
 
 bool Protocol_GCode_Thread::stopping() const
 {
-    return stopRequested.load() || streamError.load() || abortRequested.load();
+    return stopRequested.load() || streamError.load() || abortRequested.load()
+        || resetDuringStream.load();
 }
 
 bool Protocol_GCode_Thread::linkUp() const { return connection && connection->IsConnected(); }
@@ -401,6 +405,7 @@ void Protocol_GCode_Thread::SendStatusUpdate(const QString &text)
 
 void Protocol_GCode_Thread::resetConnectionState()
 {
+    m_lateReplies = 0;
     connectionState = CommWaiting;
     waitingForReply = false;
     connected = false;
@@ -783,7 +788,14 @@ void Protocol_GCode_Thread::GetCommandResult()
     while (connection && connection->ReadLine(line)) {
         any = true;
         line = threadTrimmedRight(line);
+        const bool late = m_lateReplies > 0 && (line.startsWith("ok") || line.startsWith("error"));
+        const bool resultBefore = protocol->commandOk.load(std::memory_order_acquire);
         ParseCommandResult(line, true, true);
+        if (late) {
+            --m_lateReplies;
+            protocol->commandOk.store(resultBefore, std::memory_order_release);
+            continue;
+        }
         if (line.size() < 2)
             continue;
         if (!identified)

@@ -136,10 +136,18 @@ public:
     void StartStream();
     void StreamCommand(const QByteArray &piece);
     void StreamCommand_PingPong(const QByteArray &piece);
-    void CheckIncomingStreamResults(QByteArray &line, QQueue<int> &inFlight, int &bytesInFlight,
-                                    int &replyCount, int &okCount);
+    // A line on its way to the controller: its bytes on the wire, and the
+    // job's line number and text, for naming it when it is refused.
+    struct InFlightLine {
+        int bytes = 0;
+        int lineNumber = 0;
+        QByteArray text;
+    };
+    void CheckIncomingStreamResults(QByteArray &line, QQueue<InFlightLine> &inFlight,
+                                    int &bytesInFlight, int &replyCount, int &okCount);
     // Waits for the reply to one line of a send-and-wait stream; true on ok.
-    bool StreamCommand_PingPong_ProcessResult(int lineIndex);
+    // The line's number and text name it when it is refused.
+    bool StreamCommand_PingPong_ProcessResult(int lineNumber, const QByteArray &text);
 
     Protocol_GCode_Base *protocol; // not owned
 
@@ -153,6 +161,9 @@ public:
     std::atomic<bool> positionQueriesPaused { false };
     std::atomic<bool> waitingForReply { false };
     std::atomic<bool> streamError { false };
+    // A reset byte went out during a job: the controller dropped what it
+    // held, so nothing more of the job may follow.
+    std::atomic<bool> resetDuringStream { false };
     std::atomic<bool> resetRequired { false };
     std::atomic<bool> deviceWorking { false };
     std::atomic<bool> pauseApplied { false };
@@ -219,8 +230,10 @@ protected:
     PieceTexts beginPiece();
     // Reports a halt or a lost link, then the completion note, and hands
     // the result back to the GUI.
+    // Send-and-wait reports neither: its error already said where it stopped.
+    enum class EndNote { HaltOrLoss, None };
     void endPiece(bool reachedEnd, bool halted, bool allAcknowledged, int completionCode,
-                  const QString &completion);
+                  const QString &completion, EndNote note = EndNote::HaltOrLoss);
 
     // Writes every byte unless the link drops or the thread is stopped;
     // false when something was left unsent.
@@ -247,7 +260,13 @@ protected:
     bool waitForRest();
     void waitForOperator();
     bool runToolLengthProbe();
-    void streamPiece(const QByteArray &piece);
+    // firstLine: the index in the job's line numbers of the piece's first
+    // line; -1 for a piece that is not part of the job's text.
+    void streamPiece(const QByteArray &piece, int firstLine = -1);
+    // The job's line number of the piece's line at rawLine (from 1).
+    int jobLineNumber(int rawLine) const;
+    // "On or near line N: text", the same in both streaming modes.
+    void reportFailedLine(int lineNumber, const QByteArray &text);
     void abortSequence();
     void threadSleep(int ms);
     bool stopping() const;
@@ -267,6 +286,10 @@ protected:
     // The tool length reference of the running job: the first touch since
     // the tool state's probes were reset, as the job's first probe found it.
     std::optional<float> m_jobProbeReference;
+    // The running job's line numbers (see Protocol_GCode_Base::jobLineNumbers)
+    // and where the streamed piece starts in them.
+    QList<int> m_jobLineNumbers;
+    int m_pieceFirstLine = -1;
 
     qint64 m_pollStart = -1; // -1: not running
     qint64 m_settleStart = 0;
@@ -278,4 +301,8 @@ protected:
     // when a job was cut off, until the user or homing unlocked.
     bool m_alarmSeen = false;
     bool m_jobCutOff = false;
+    // Replies still owed for job lines in flight when the job stopped
+    // early: they answer lines of the ended job, not the next command, and
+    // must not turn its failure into success.
+    int m_lateReplies = 0;
 };

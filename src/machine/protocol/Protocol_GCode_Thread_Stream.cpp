@@ -40,12 +40,19 @@ QByteArray streamTrimmedRight(QByteArray line)
 
 // The next line of a piece from pos: leading white space skipped, up to the
 // first line end. Moves pos to the line's end; the start is returned in
-// lineStart so a line that does not fit can be read again.
-QByteArray streamNextLine(const QByteArray &piece, qsizetype &pos, qsizetype &lineStart)
+// lineStart so a line that does not fit can be read again. rawLine counts
+// the line ends passed, so it holds the piece's line number (from 1) of the
+// line returned.
+QByteArray streamNextLine(const QByteArray &piece, qsizetype &pos, qsizetype &lineStart,
+                          int &rawLine)
 {
     const qsizetype size = piece.size();
-    while (pos < size && streamIsWhite(piece[pos]))
+    while (pos < size && streamIsWhite(piece[pos])) {
+        if (piece[pos] == '\n'
+            || (piece[pos] == '\r' && (pos + 1 == size || piece[pos + 1] != '\n')))
+            ++rawLine;
         ++pos;
+    }
     lineStart = pos;
     qsizetype end = pos;
     while (end < size && piece[end] != '\n' && piece[end] != '\r')
@@ -141,6 +148,7 @@ struct StreamPiece {
 
 void Protocol_GCode_Thread::StartStream()
 {
+    resetDuringStream = false;
     streaming = true;
     QList<QByteArray> pieces = protocol->jobPieces;
     const QList<GCPause> pauses = protocol->jobPauses;
@@ -151,6 +159,8 @@ void Protocol_GCode_Thread::StartStream()
     jobTotalBytes = 0;
     jobDoneBytes = 0;
     m_jobProbeReference.reset();
+    m_jobLineNumbers = protocol->jobLineNumbers;
+    int firstLine = 0;
     if (DoLogging.load())
         qDebug() << "SS: Command Count: " << pieces.size();
     for (const QByteArray &piece : std::as_const(pieces))
@@ -160,7 +170,8 @@ void Protocol_GCode_Thread::StartStream()
     for (qsizetype j = 0; j < pieces.size(); ++j) {
         if (DoLogging.load())
             qDebug() << "SS: Sending command #" << j;
-        streamPiece(pieces[j]);
+        streamPiece(pieces[j], firstLine);
+        firstLine += int(pieces[j].count('\n'));
         if (!protocol->commandOk.load(std::memory_order_acquire) || stopping()) {
             completed = false;
             break;
@@ -200,10 +211,12 @@ void Protocol_GCode_Thread::StartStream()
         Protocol_GCode_Base::RequestOverrideDisplayReset();
     protocol->commandDone.store(true, std::memory_order_release);
     streaming = false;
+    resetDuringStream = false;
 }
 
-void Protocol_GCode_Thread::streamPiece(const QByteArray &piece)
+void Protocol_GCode_Thread::streamPiece(const QByteArray &piece, int firstLine)
 {
+    m_pieceFirstLine = firstLine;
     if (transferMode != 0) {
         if (DoLogging.load())
             qDebug() << "Got stream - sending synchronous";
@@ -213,6 +226,22 @@ void Protocol_GCode_Thread::streamPiece(const QByteArray &piece)
             qDebug() << "Got stream - sending asynchronous";
         StreamCommand(piece);
     }
+}
+
+int Protocol_GCode_Thread::jobLineNumber(int rawLine) const
+{
+    if (m_pieceFirstLine < 0 || m_jobLineNumbers.isEmpty())
+        return rawLine;
+    return m_jobLineNumbers.value(m_pieceFirstLine + rawLine - 1, rawLine);
+}
+
+void Protocol_GCode_Thread::reportFailedLine(int lineNumber, const QByteArray &text)
+{
+    constexpr int kShownBytes = 80;
+    QString shown = QString::fromUtf8(text.left(kShownBytes));
+    if (text.size() > kShownBytes)
+        shown += QStringLiteral("...");
+    message(1, streamTr("On or near line %1: %2").arg(lineNumber).arg(shown));
 }
 
 bool Protocol_GCode_Thread::waitForRest()
@@ -337,11 +366,11 @@ Protocol_GCode_Thread::PieceTexts Protocol_GCode_Thread::beginPiece()
 }
 
 void Protocol_GCode_Thread::endPiece(bool reachedEnd, bool halted, bool allAcknowledged,
-                                     int completionCode, const QString &completion)
+                                     int completionCode, const QString &completion, EndNote note)
 {
     // An error on the piece's last line halts the job as much as one before.
-    if (!stopRequested.load()) {
-        if (streamError.load() || abortRequested.load() || halted)
+    if (!stopRequested.load() && note == EndNote::HaltOrLoss) {
+        if (streamError.load() || abortRequested.load() || resetDuringStream.load() || halted)
             message(2, streamTr("Job halted"));
         else if (!reachedEnd)
             message(2, streamTr("Connection lost"));
@@ -352,7 +381,7 @@ void Protocol_GCode_Thread::endPiece(bool reachedEnd, bool halted, bool allAckno
     pauseApplied = false;
     progress = 1.0f;
     protocol->commandOk.store(reachedEnd && allAcknowledged && !streamError.load()
-                                  && !abortRequested.load(),
+                                  && !abortRequested.load() && !resetDuringStream.load(),
                               std::memory_order_release);
     protocol->commandDone.store(true, std::memory_order_release);
     jobTime = -1.0f;
@@ -375,12 +404,13 @@ void Protocol_GCode_Thread::StreamCommand(const QByteArray &piece)
     if (connection && connection->GetSendBufferSize() > 0)
         window = std::min(window, connection->GetSendBufferSize());
 
-    QQueue<int> inFlight;
+    QQueue<InFlightLine> inFlight;
     int bytesInFlight = 0;
     int linesSent = 0;
     int okCount = 0;
     int replyCount = 0;
     qsizetype pos = 0;
+    int rawLine = 1;
     bool tooLong = false;
     if (connection)
         connection->FlushReceiver();
@@ -389,14 +419,15 @@ void Protocol_GCode_Thread::StreamCommand(const QByteArray &piece)
     jobTime = 0;
 
     // Sends one line and books it in flight: every line gets an answer.
-    auto sendLine = [&](const QByteArray &line) {
+    // lineNumber is 0 for the hold side's own texts.
+    auto sendLine = [&](const QByteArray &line, int lineNumber) {
         QByteArray wire = line;
         wire.append('\n');
         writeAll(wire);
         if (verbose)
             message(-11, wire);
         tool.update(line);
-        inFlight.enqueue(int(wire.size()));
+        inFlight.enqueue({ int(wire.size()), lineNumber, line });
         bytesInFlight += int(wire.size());
         ++linesSent;
         if (DoLogging.load())
@@ -405,7 +436,7 @@ void Protocol_GCode_Thread::StreamCommand(const QByteArray &piece)
     };
     auto sendText = [&](const QByteArray &text) {
         for (const QByteArray &line : streamTextLines(text))
-            sendLine(line);
+            sendLine(line, 0);
     };
 
     QByteArray reply;
@@ -427,10 +458,12 @@ void Protocol_GCode_Thread::StreamCommand(const QByteArray &piece)
             m_pollStart = Core_Clock::MonotonicMs();
         }
         SendImmediateCommands();
+        if (stopping())
+            break; // a reset may just have gone out
         bool idle = true;
         if (!paused.load() && bytesInFlight < window && pos < piece.size()) {
             qsizetype lineStart = pos;
-            const QByteArray line = streamNextLine(piece, pos, lineStart);
+            const QByteArray line = streamNextLine(piece, pos, lineStart, rawLine);
             const bool comment
                 = !line.isEmpty() && (line[0] == ';' || (isXTool.load() && line[0] == '#'));
             if (line.isEmpty()) {
@@ -445,7 +478,7 @@ void Protocol_GCode_Thread::StreamCommand(const QByteArray &piece)
                 message(2,
                         streamTr("Line %1 is longer than the controller's receive buffer (%2 "
                                  "bytes) and cannot be sent: %3")
-                            .arg(linesSent + 1)
+                            .arg(jobLineNumber(rawLine))
                             .arg(window)
                             .arg(QString::fromUtf8(line.left(80))));
                 tooLong = true;
@@ -453,7 +486,7 @@ void Protocol_GCode_Thread::StreamCommand(const QByteArray &piece)
                 streamError = true;
                 break;
             } else if (bytesInFlight + line.size() + 1 < window) {
-                sendLine(line);
+                sendLine(line, jobLineNumber(rawLine));
                 progress = float(jobDoneBytes + pos) / float(std::max(jobTotalBytes, 1));
                 idle = false;
             } else {
@@ -492,19 +525,27 @@ void Protocol_GCode_Thread::StreamCommand(const QByteArray &piece)
         qDebug() << "Lines sent:" << linesSent
                  << "lines/s:" << (pieceTime > 0 ? linesSent / pieceTime : 0);
     }
+    // Lines still in flight are answered after the job: those replies must
+    // not count for whatever comes next. A reset leaves none to answer.
+    m_lateReplies = resetDuringStream.load() || !linkUp() ? 0 : int(inFlight.size());
     // The piece ran to its end only when every line went out and nothing
     // stopped it.
     const bool reachedEnd = !tooLong && pos >= piece.size() && bytesInFlight <= 0;
     endPiece(reachedEnd, false, linesSent == okCount, -1, streamCompletion(jobTime.load()));
 }
 
-void Protocol_GCode_Thread::CheckIncomingStreamResults(QByteArray &line, QQueue<int> &inFlight,
+void Protocol_GCode_Thread::CheckIncomingStreamResults(QByteArray &line,
+                                                       QQueue<InFlightLine> &inFlight,
                                                        int &bytesInFlight, int &replyCount,
                                                        int &okCount)
 {
+    // The oldest line in flight is the one a reply answers.
+    InFlightLine answered;
     auto release = [&] {
-        if (!inFlight.isEmpty())
-            bytesInFlight -= inFlight.dequeue();
+        if (!inFlight.isEmpty()) {
+            answered = inFlight.dequeue();
+            bytesInFlight -= answered.bytes;
+        }
         if (DoLogging.load())
             qDebug() << "R:"
                      << "TB:" << bytesInFlight << "OK:" << okCount << "RC:" << replyCount;
@@ -513,6 +554,10 @@ void Protocol_GCode_Thread::CheckIncomingStreamResults(QByteArray &line, QQueue<
         line = streamTrimmedRight(line);
         if (line.isEmpty())
             continue;
+        if (m_lateReplies > 0 && (line.startsWith("ok") || line.startsWith("error"))) {
+            --m_lateReplies; // an answer to a line of an earlier job
+            continue;
+        }
         ParseCommandResult(line, false, true);
         const bool ok = line.startsWith("ok");
         if (line == "ok") {
@@ -531,7 +576,8 @@ void Protocol_GCode_Thread::CheckIncomingStreamResults(QByteArray &line, QQueue<
             release();
         }
         if (!ok && streamError.load())
-            message(1, streamTr("On or near line %1:").arg(okCount + 1));
+            reportFailedLine(answered.lineNumber > 0 ? answered.lineNumber : okCount + 1,
+                             answered.text);
     }
 }
 
@@ -550,12 +596,13 @@ void Protocol_GCode_Thread::StreamCommand_PingPong(const QByteArray &piece)
     state.start = Core_Clock::MonotonicMs();
     jobTime = 0;
     qsizetype pos = 0;
+    int rawLine = 1;
     int lineIndex = 0;
     int sent = 0;
     int acknowledged = 0;
     bool failed = false;
 
-    auto sendAndWait = [&](const QByteArray &line, int index) {
+    auto sendAndWait = [&](const QByteArray &line, int lineNumber) {
         QByteArray wire = line;
         wire.append('\n');
         writeAll(wire);
@@ -563,20 +610,22 @@ void Protocol_GCode_Thread::StreamCommand_PingPong(const QByteArray &piece)
             message(-11, wire);
         tool.update(line);
         ++sent;
-        if (StreamCommand_PingPong_ProcessResult(index))
+        if (StreamCommand_PingPong_ProcessResult(lineNumber, line))
             ++acknowledged;
         else
             failed = true;
     };
     auto sendText = [&](const QByteArray &text) {
         for (const QByteArray &line : streamTextLines(text))
-            sendAndWait(line, lineIndex);
+            sendAndWait(line, 0);
     };
 
     while (!stopping() && !failed && pos < piece.size()) {
         if (!linkUp())
             break;
         SendImmediateCommands();
+        if (stopping())
+            break; // a reset may just have gone out
         if (!paused.load() && !pauseApplied.load()) {
             verbose = protocol->verboseConsole.load();
             const float pieceTime = state.Seconds(false);
@@ -584,12 +633,12 @@ void Protocol_GCode_Thread::StreamCommand_PingPong(const QByteArray &piece)
             if (jobEstimate.load() != 0)
                 jobRemain = jobEstimate.load() - jobTime.load();
             qsizetype lineStart = pos;
-            const QByteArray line = streamNextLine(piece, pos, lineStart);
+            const QByteArray line = streamNextLine(piece, pos, lineStart, rawLine);
             const bool comment
                 = !line.isEmpty() && (line[0] == ';' || (isXTool.load() && line[0] == '#'));
             if (!line.isEmpty() && !comment) {
                 progress = float(pos + jobDoneBytes) / float(std::max(jobTotalBytes, 1));
-                sendAndWait(line, lineIndex);
+                sendAndWait(line, jobLineNumber(rawLine));
             }
             ++lineIndex;
             ENG.streamingLine = lineIndex;
@@ -614,10 +663,11 @@ void Protocol_GCode_Thread::StreamCommand_PingPong(const QByteArray &piece)
     // why, and only a fully acknowledged one counts as done.
     const int s = int(pieceTime);
     endPiece(reachedEnd, failed && linkUp(), sent == acknowledged, 0,
-             QString::asprintf("Stream completed in %d:%02d", s / 60, s % 60));
+             QString::asprintf("Stream completed in %d:%02d", s / 60, s % 60), EndNote::None);
 }
 
-bool Protocol_GCode_Thread::StreamCommand_PingPong_ProcessResult(int lineIndex)
+bool Protocol_GCode_Thread::StreamCommand_PingPong_ProcessResult(int lineNumber,
+                                                                 const QByteArray &text)
 {
     QByteArray line;
     int tries = 0;
@@ -638,6 +688,10 @@ bool Protocol_GCode_Thread::StreamCommand_PingPong_ProcessResult(int lineIndex)
         line = streamTrimmedRight(line);
         if (line.isEmpty())
             continue;
+        if (m_lateReplies > 0 && (line.startsWith("ok") || line.startsWith("error"))) {
+            --m_lateReplies; // an answer to a line of an earlier job
+            continue;
+        }
         ParseCommandResult(line, false, true);
         if (line.startsWith("ok"))
             return true;
@@ -646,7 +700,7 @@ bool Protocol_GCode_Thread::StreamCommand_PingPong_ProcessResult(int lineIndex)
         else if (line.startsWith("ALARM:"))
             ParseAlarmCode(line);
         if (streamError.load()) {
-            message(1, QString::asprintf("On or near line %d:", lineIndex + 1));
+            reportFailedLine(lineNumber > 0 ? lineNumber : 1, text);
             return false;
         }
     }

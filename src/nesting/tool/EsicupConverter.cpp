@@ -1,6 +1,7 @@
 #include "nesting/tool/EsicupConverter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -28,6 +29,13 @@ std::optional<std::string> esicupAttribute(std::string_view tag, std::string_vie
     return std::string(tag.substr(start, end - start));
 }
 
+// Coordinates beyond this (in the file's units) make no strip a float can
+// hold; real instances stay below 10^4.
+constexpr double kMaxCoordinate = 1e7;
+// A demand beyond this is no real order, and would exhaust the memory when
+// every copy becomes an item.
+constexpr double kMaxQuantity = 1e6;
+
 std::optional<double> esicupNumber(std::string_view tag, std::string_view name)
 {
     const auto text = esicupAttribute(tag, name);
@@ -47,6 +55,9 @@ esicupElement(std::string_view xml, std::string_view name, std::size_t from, std
     const std::string open = "<" + std::string(name);
     std::size_t at = xml.find(open, from);
     while (at != std::string_view::npos && at < limit) {
+        // The text may end right after the name: nothing follows to look at.
+        if (at + open.size() >= xml.size())
+            return std::nullopt;
         const char next = xml[at + open.size()];
         if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\n')
             break;
@@ -70,7 +81,50 @@ struct EsicupPiece {
     std::string polygon;
     std::uint64_t quantity = 0;
     std::vector<float> angles;
+    std::string fault; // why the piece cannot be taken; empty when it can
 };
+
+// Replaces every byte that does not belong to a well-formed UTF-8 sequence
+// with U+FFFD: the instance is written as JSON, which holds only UTF-8.
+std::string esicupValidUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t minimum = 0;
+        if (byte < 0x80) {
+            length = 1;
+        } else if ((byte & 0xE0) == 0xC0) {
+            length = 2;
+            minimum = 0x80;
+        } else if ((byte & 0xF0) == 0xE0) {
+            length = 3;
+            minimum = 0x800;
+        } else if ((byte & 0xF8) == 0xF0) {
+            length = 4;
+            minimum = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= text.size();
+        std::uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        valid = valid && code >= minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (valid) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            ++i;
+        }
+    }
+    return out;
+}
 
 std::vector<EsicupPiece> esicupPieces(std::string_view xml, std::size_t from, std::size_t to)
 {
@@ -79,12 +133,23 @@ std::vector<EsicupPiece> esicupPieces(std::string_view xml, std::size_t from, st
     while (auto piece = esicupElement(xml, "piece", at, to)) {
         const std::string_view text = xml.substr(piece->first, piece->second - piece->first);
         EsicupPiece out;
-        out.quantity = static_cast<std::uint64_t>(esicupNumber(text, "quantity").value_or(0));
+        // A whole number of copies, from none to the cap; anything else
+        // (-1, 1e19, 2.5) is refused rather than converted out of range.
+        const double quantity = esicupNumber(text, "quantity").value_or(0);
+        if (quantity >= 0 && quantity <= kMaxQuantity && quantity == std::floor(quantity))
+            out.quantity = static_cast<std::uint64_t>(quantity);
+        else
+            out.fault = "a quantity that is not a whole number from 0 to "
+                + std::to_string(static_cast<long>(kMaxQuantity));
         std::size_t cursor = 0;
         while (auto angle = esicupElement(text, "enumeration", cursor, text.size())) {
-            out.angles.push_back(static_cast<float>(
-                esicupNumber(text.substr(angle->first, angle->second - angle->first), "angle")
-                    .value_or(0)));
+            const double degrees
+                = esicupNumber(text.substr(angle->first, angle->second - angle->first), "angle")
+                      .value_or(0);
+            if (std::fabs(degrees) > 360)
+                out.fault = "an angle beyond 360 degrees";
+            else
+                out.angles.push_back(static_cast<float>(degrees));
             cursor = angle->second;
         }
         if (auto component = esicupElement(text, "component", 0, text.size()))
@@ -116,7 +181,10 @@ quorrin::util::Result<spp::ExtSPInstance> convert_esicup_xml(std::string_view xm
             const auto y = esicupNumber(tag, "y0");
             if (!x || !y)
                 return quorrin::util::Error("segment without a start point in polygon "
-                                            + id.value_or("?"));
+                                            + esicupValidUtf8(id.value_or("?")));
+            if (std::fabs(*x) > kMaxCoordinate || std::fabs(*y) > kMaxCoordinate)
+                return quorrin::util::Error("a coordinate beyond 10^7 in polygon "
+                                            + esicupValidUtf8(id.value_or("?")));
             // The files count y downwards from the upper left: mirror it.
             points.emplace_back(static_cast<float>(*x), static_cast<float>(-*y));
             cursor = segment->second;
@@ -143,14 +211,18 @@ quorrin::util::Result<spp::ExtSPInstance> convert_esicup_xml(std::string_view xm
         const std::size_t open = text.find('>');
         const std::size_t close = text.rfind("</");
         if (open != std::string_view::npos && close != std::string_view::npos && close > open)
-            instance.name = std::string(text.substr(open + 1, close - open - 1));
+            instance.name = esicupValidUtf8(text.substr(open + 1, close - open - 1));
     }
     instance.strip_height = yMax - yMin;
+    if (!std::isfinite(instance.strip_height) || instance.strip_height <= 0)
+        return quorrin::util::Error("the board has no height");
     std::uint64_t id = 0;
     for (const EsicupPiece &piece : esicupPieces(xml, lot->first, lot->second)) {
         const auto found = polygons.find(piece.polygon);
         if (found == polygons.end())
             return quorrin::util::Error("piece " + std::to_string(id) + " names no known polygon");
+        if (!piece.fault.empty())
+            return quorrin::util::Error("piece " + std::to_string(id) + " has " + piece.fault);
         spp::ExtItem item;
         item.base.id = id++;
         item.demand = piece.quantity;

@@ -70,7 +70,8 @@ json instanceJson(const quorrin::probs::spp::io::ext_repr::ExtSPInstance &instan
 
 std::string instance_file_text(const quorrin::probs::spp::io::ext_repr::ExtSPInstance &instance)
 {
-    return instanceJson(instance).dump(2) + "\n";
+    // Replace, not throw: a name may hold bytes that are not UTF-8.
+    return instanceJson(instance).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 std::string solution_file_text(const quorrin::probs::spp::io::ext_repr::ExtSPInstance &instance,
@@ -92,7 +93,7 @@ std::string solution_file_text(const quorrin::probs::spp::io::ext_repr::ExtSPIns
                                       { "density", solution.layout.density } } },
                                   { "density", solution.density },
                                   { "run_time_sec", solution.run_time_sec } };
-    return document.dump(2) + "\n";
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 std::optional<quorrin::util::Error>

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         if url.path.startswith('/slow'):
             time.sleep(2)
+        if url.path.startswith('/trickle'):
+            self.send_response(200)
+            self.send_header('Content-Length', '1000')
+            self.end_headers()
+            for _ in range(1000):
+                self.wfile.write(b'x')
+                self.wfile.flush()
+                time.sleep(0.2)
+            return
+        if url.path.startswith('/endless'):
+            self.send_response(200)
+            self.end_headers()
+            block = b'y' * 65536
+            for _ in range(100000):
+                self.wfile.write(block)
+            return
         seen = {'method': self.command, 'path': url.path, 'rawpath': self.path,
                 'query': urllib.parse.parse_qsl(url.query),
                 'type': self.headers.get('Content-Type', '')}
@@ -153,4 +170,30 @@ TEST_F(HttpPeerTest, SecondUploadReportsTheFirstAsFailedThenItsOwnResult)
     EXPECT_FALSE(finished.at(2).at(0).toBool());
     EXPECT_TRUE(
         finished.at(2).at(1).toString().startsWith(QStringLiteral("Failed to open file: ")));
+}
+
+// A peer that sends a byte now and then never trips the transfer time-out;
+// one that never stops sending would fill the memory. Both requests end, in
+// about their time-out and at the size cap.
+TEST_F(HttpPeerTest, TricklingAndEndlessRepliesAreEnded)
+{
+    QElapsedTimer clock;
+    clock.start();
+    m_http.setNextPostTimeout(1500);
+    QNetworkReply *reply = m_http.APIPost("/trickle", QJsonObject { { "a", 1 } });
+    ASSERT_NE(reply, nullptr);
+    EXPECT_NE(reply->error(), QNetworkReply::NoError);
+    EXPECT_LT(clock.elapsed(), 20000);
+
+    m_http.setMaxReplyBytes(1024 * 1024);
+    reply = m_http.APIGet(QByteArray("/endless"));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_NE(reply->error(), QNetworkReply::NoError);
+    EXPECT_LE(reply->bytesAvailable(), 4 * 1024 * 1024);
+
+    // The link still works afterwards.
+    reply = m_http.APIGet(QByteArray("/after"));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+    EXPECT_EQ(seen(reply).value(QStringLiteral("path")).toString(), QStringLiteral("/after"));
 }

@@ -5,6 +5,7 @@
 #include "core/Globs.h"
 #include "machine/connection/Connection_Serial_Async.h"
 
+#include "CapturedLog.h"
 #include "ManualClock.h"
 #include "SocatPty.h"
 #include "TestSupport.h"
@@ -222,4 +223,23 @@ TEST_F(SerialPtyTest, PortHeldElsewhereSetsBusyAndFailsAfterOneAttempt)
     holder.close();
     ASSERT_TRUE(OstraneTest::waitUntil([&] { return serial.IsConnected(); }, 5000));
     EXPECT_FALSE(serial.busy);
+}
+
+// The far end goes away while the link is idle: one line in the log says
+// so, and the link drops, instead of one line for every failed read.
+TEST_F(SerialPtyTest, AVanishedPortIsReportedOnceAndDropped)
+{
+    Connection_Serial_Async serial;
+    serial.enableDTR = true;
+    serial.SetTargetPort(m_pty->devicePath());
+    ASSERT_TRUE(serial.Connect(3000));
+    CapturedLog log;
+    m_pty->stop();
+    ASSERT_TRUE(OstraneTest::waitUntil([&] { return !serial.IsConnected(); }, 5000));
+    serial.Disconnect();
+    int told = 0;
+    for (const QString &line : log.lines())
+        told += line.contains(QLatin1String("Serial"))
+            && !line.contains(QLatin1String("disconnect"));
+    EXPECT_EQ(told, 1) << log.lines().join(QLatin1Char('|')).toStdString();
 }

@@ -172,6 +172,46 @@ TEST_F(EngineTest, SightingsMergeAndDifferentIdsOnTwoInterfacesAreAmbiguous)
     EXPECT_EQ(seen.events[1].event, EndpointEvent::Updated);
 }
 
+// Machines announce themselves every second or faster: a repeat that
+// changes nothing is no event, a change is one, and so is a return from
+// stale.
+TEST_F(EngineTest, OneEventPerNewOrChangedMachine)
+{
+    addProfile(QStringLiteral("test.repeat"), [] { return echoProfile(freeUdpPort()); });
+    Recorder seen;
+    client({ QStringLiteral("test.repeat") }, &seen);
+    auto e = engine();
+    const Beacon::Profile profile = e->profiles().value(QStringLiteral("test.repeat"));
+    struct Step {
+        const char *sender;
+        const char *json;
+        int events; // events after this step, in all
+        EndpointEvent last;
+    };
+    const Step steps[] = {
+        { "10.0.0.2", R"({"version":1,"name":"a"})", 1, EndpointEvent::Found },
+        { "10.0.0.2", R"({"version":1,"name":"a"})", 1, EndpointEvent::Found },
+        { "10.0.0.3", R"({"version":1,"name":"b"})", 2, EndpointEvent::Found },
+        { "10.0.0.2", R"({"version":1,"name":"a"})", 2, EndpointEvent::Found },
+        { "10.0.0.3", R"({"version":1,"name":"b"})", 2, EndpointEvent::Found },
+        { "10.0.0.2", R"({"version":1,"name":"renamed"})", 3, EndpointEvent::Updated },
+        { "10.0.0.2", R"({"version":1,"name":"renamed"})", 3, EndpointEvent::Updated },
+    };
+    int ran = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(ran);
+        for (int repeat = 0; repeat < 50; ++repeat) {
+            m_clock.Advance(20);
+            Beacon::Packet packet = packetFrom(step.sender, step.json, m_clock.NowMs());
+            e->process(profile, packet);
+        }
+        ASSERT_EQ(int(seen.events.size()), step.events);
+        EXPECT_EQ(seen.events.back().event, step.last);
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(steps)));
+}
+
 TEST_F(EngineTest, SilentEndpointsGoStaleThenLostOnTheTick)
 {
     addProfile(QStringLiteral("test.age"), [] { return echoProfile(freeUdpPort()); });

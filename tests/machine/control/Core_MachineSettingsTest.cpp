@@ -44,6 +44,25 @@ TEST(MachineSettingsTest, SettingLinesBecomeTypedValues)
     EXPECT_EQ(y->name, QStringLiteral("Y Steps per mm ($101)"));
 }
 
+// "$0=1e30" from a controller: settings that must be whole numbers and do
+// not fit one are left out, never converted out of range.
+TEST(MachineSettingsTest, NumbersOutOfRangeAreLeftOut)
+{
+    const float huge = 1e30f;
+    const QMap<int, float> raw { { 0, huge },          { 3, -huge },
+                                 { 22, huge },         { 1, 25 },
+                                 { 130, huge },        { 26, -2147483648.0f },
+                                 { 13, 2147483648.0f } };
+    QMap<int, QVariant> values;
+    Core_MachineSettings::ParseMachineSettingsValues_Grbl(values, raw);
+    const QMap<int, QVariant> expected {
+        { 1, 25 },
+        { 130, double(huge) },
+        { 26, int(-2147483647 - 1) },
+    };
+    EXPECT_EQ(values, expected);
+}
+
 TEST(MachineSettingsTest, WrittenLinesKeepTheirOrderAndMasks)
 {
     struct Case {

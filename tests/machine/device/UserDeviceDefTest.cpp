@@ -313,6 +313,22 @@ TEST(UserDeviceDefTest, IconsComeFromSettingsVendorThenProtocol)
     EXPECT_FALSE(device.GetIcon().isNull()); // skipped, the vendor icon serves
 }
 
+// A vendor icon of millions of pixels once took seconds and a gigabyte to
+// decode: past the icon budget it is not decoded at all.
+TEST(UserDeviceDefTest, AHugeVendorIconIsNotDecoded)
+{
+    QImage huge(4200, 4200, QImage::Format_Grayscale8);
+    huge.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(huge.save(&buffer, "PNG"));
+    UserDeviceDef device;
+    device.SetJsonObject(QJsonObject {
+        { "VendorInfo", QJsonObject { { "device_png", QString::fromLatin1(png.toBase64()) } } } });
+    EXPECT_TRUE(device.GetVendorIcon().isNull());
+}
+
 TEST(UserDeviceDefServicesTest, ProfilePathSplitsIntoTwoNames)
 {
     struct Case {

@@ -74,6 +74,9 @@ public:
     }
 
     std::atomic<bool> stuck { false };
+    // Cycles to let pass before taking a hand-over, as a busy machine
+    // schedules the thread late.
+    std::atomic<int> holdCycles { 0 };
     std::atomic<bool> answerOk { true };
     std::atomic<int> cycles { 0 };
     std::atomic<int> reportState { 0 }; // 0: status queries go unanswered
@@ -93,7 +96,9 @@ protected:
                 positionReply.Resolve(true);
                 statusReply.Resolve(true);
             }
-            if (protocol->commandQueued.load(std::memory_order_acquire)) {
+            if (protocol->commandQueued.load(std::memory_order_acquire)
+                && holdCycles.fetch_sub(1) <= 0) {
+                holdCycles = 0;
                 Taken work;
                 work.stream = protocol->streamRequested.load(std::memory_order_relaxed);
                 work.job = protocol->jobData.load(std::memory_order_relaxed);

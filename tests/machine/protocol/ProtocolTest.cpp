@@ -148,6 +148,7 @@ TEST(ProtocolInterfaceTest, PureProtocolAnswersTheDefaults)
         { "IgnoresFastPausing", p.IgnoresFastPausing() },
         { "SupportsRotary", p.SupportsRotary() },
         { "SupportsSaveFile", p.SupportsSaveFile() },
+        { "SupportsAutoPort", p.SupportsAutoPort() },
     };
     for (const auto &[name, answer] : trueAnswers) {
         SCOPED_TRACE(name);
@@ -170,6 +171,7 @@ TEST(ProtocolInterfaceTest, PureProtocolAnswersTheDefaults)
         { "UsesAsyncConnection", p.UsesAsyncConnection() },
         { "IsGRBL", p.IsGRBL() },
         { "IsGCodeCustom", p.IsGCodeCustom() },
+        { "IsCustomGCode", p.IsCustomGCode() },
         { "UsesAltHandshake", p.UsesAltHandshake() },
         { "NoDiagonalScanMoves", p.NoDiagonalScanMoves() },
         { "SupportsMachineSettings", p.SupportsMachineSettings() },

@@ -55,6 +55,18 @@ TEST_P(SplitCutDataTest, PausePointsFollowTheirPieces)
 INSTANTIATE_TEST_SUITE_P(All, SplitCutDataTest, testing::ValuesIn(kSplitCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Blank lines, CR LF ends and pause lines leave the pieces, but an error must
+// still name the line of the job's text.
+TEST(SplitCutDataLinesTest, EveryLineKeepsItsNumberInTheJob)
+{
+    QList<GCPause> pauses;
+    QList<int> numbers;
+    const QList<QByteArray> pieces = Protocol_GCode_Base::SplitCutData(
+        "G0 X0\n\n  \n@P Change\n; note\r\n\r\nG1 X5\r\n@T\n\tG1 X6\rG1 X7", pauses, &numbers);
+    EXPECT_EQ(pieces, (QList<QByteArray> { "G0 X0\n", "; note\nG1 X5\n", "G1 X6\nG1 X7\n" }));
+    EXPECT_EQ(numbers, (QList<int> { 1, 5, 7, 9, 10 }));
+}
+
 // A G-code protocol on the fake thread, with the waits stepped by it.
 class GCodeBaseThreadTest : public testing::Test {
 protected:
@@ -151,6 +163,16 @@ TEST_F(GCodeBaseThreadTest, AStuckThreadTimesOutAWaitedCommand)
     EXPECT_EQ(thread->taken().size(), 1);
 }
 
+// On a loaded machine the thread may take the command only after the wait
+// has sampled a second of unchanged progress: that is no time-out, the
+// command has not even left.
+TEST_F(GCodeBaseThreadTest, AWaitedCommandTakenLateStillSucceeds)
+{
+    thread->holdCycles = 60; // 30 of the protocol's stepped sleeps
+    EXPECT_TRUE(protocol->SendCommand("G28\n", true));
+    EXPECT_EQ(thread->taken().size(), 1);
+}
+
 TEST_F(GCodeBaseThreadTest, AnErrorReplyFailsTheWaitedCommand)
 {
     thread->answerOk = false;
@@ -236,6 +258,27 @@ TEST(GCodeBaseTest, NumbersPrintWithoutTrailingZerosOrLocale)
     }
     EXPECT_EQ(out, ".5 -.5 10.5 ");
     EXPECT_FLOAT_EQ(protocol.Number(1.23456f, 2, out), 1.23f);
+
+    // A negative precision counts by its magnitude: the text and the value
+    // returned as printed agree.
+    struct Negative {
+        float value;
+        int precision;
+        const char *text;
+        float printed;
+    };
+    const Negative negatives[] = {
+        { -1.25f, -1, "-1.3", -1.3f },
+        { 2.375f, -2, "2.38", 2.38f },
+        { 7.5f, -20, "7.5", 7.5f },
+    };
+    protocol.suppressLeadingZero = false;
+    for (const Negative &n : negatives) {
+        SCOPED_TRACE(n.text);
+        QByteArray text;
+        EXPECT_FLOAT_EQ(protocol.Number(n.value, n.precision, text), n.printed);
+        EXPECT_EQ(text, QByteArray(n.text));
+    }
 }
 
 TEST(GCodeBaseTest, CrLfLineEndingsOnlyWhereMissing)

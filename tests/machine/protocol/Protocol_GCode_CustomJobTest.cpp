@@ -7,6 +7,7 @@
 #include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/UnitConv.h"
+#include "document/Project.h"
 #include "machine/device/UserDeviceDef.h"
 #include "toolpath/CutBuilder.h"
 #include "toolpath/OP_INFO.h"
@@ -113,6 +114,38 @@ protected:
     void SetUp() override { ENG.deviceUnits.SetUnits(UNITS_MM_MIN); }
     void TearDown() override { ENG.deviceUnits.SetUnits(UNITS_MM_SEC); }
 };
+
+// The header names the project's units from its unit-system code.
+TEST_F(GCodeJobTest, TheHeaderNamesTheProjectsUnits)
+{
+    struct Case {
+        UNITS units;
+        const char *line;
+    };
+    const Case cases[] = {
+        { UNITS_MM_SEC, ";Project Units: Metric" },  { UNITS_MM_MIN, ";Project Units: Metric" },
+        { UNITS_IN_SEC, ";Project Units: Inch" },    { UNITS_IN_MIN, ";Project Units: Inch" },
+        { UNITS_IN_MM_SEC, ";Project Units: Inch" }, { UNITS_IN_MM_MIN, ";Project Units: Inch" },
+    };
+    Project project;
+    Project *const saved = ENG.project;
+    ENG.project = &project;
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.units));
+        project.cncSetup.projUnits = c.units;
+        UserDeviceDef device;
+        device.Set(jobKey("CommentChars"), QStringLiteral(";"));
+        auto protocol = makeJobProtocol(device, "grbl");
+        GCodeJobFixture job;
+        const QList<QByteArray> lines
+            = generate(*protocol, job, PROTOCOL_CUTSETTINGS()).split('\n');
+        EXPECT_TRUE(lines.contains(QByteArray(c.line))) << lines.mid(0, 6).join('|').toStdString();
+        ++ran;
+    }
+    ENG.project = saved;
+    EXPECT_EQ(ran, int(std::size(cases)));
+}
 
 TEST_F(GCodeJobTest, TheBuildersCutListWritesTheSameJob)
 {

@@ -47,6 +47,9 @@ TEST(GCodeCustomTest, RegisteredUnderItsExactName)
     EXPECT_EQ(dynamic_cast<Protocol_GCode_Custom *>(unknown.get())->GetGcodeFlavor(),
               GCodeFlavor_Base);
     EXPECT_FALSE(unknown->SupportsComms()) << "the base profile writes files only";
+    // Its G-code blocks are there to use; its port is the user's choice.
+    EXPECT_TRUE(fromDevice->IsCustomGCode());
+    EXPECT_FALSE(fromDevice->SupportsAutoPort());
 }
 
 TEST(GCodeCustomTest, AKeylessDeviceGetsEveryWrittenBackKey)

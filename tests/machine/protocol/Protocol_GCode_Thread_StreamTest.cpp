@@ -251,49 +251,104 @@ TEST_F(StreamTest, ALineLongerThanTheWindowEndsTheJobNamingIt)
     EXPECT_EQ(errors[1], QStringLiteral("Job halted"));
 }
 
+// The lines before a refused one are still unanswered when the job ends;
+// their replies, held back here until then, must not turn the failed job
+// into a success.
+TEST_F(StreamTest, LateRepliesOfAnEndedJobDoNotCountForIt)
+{
+    GrblRig rig(FakeGrbl::Link::Tcp, path());
+    ASSERT_TRUE(rig.Start());
+    const QByteArray longLine = "G1 X1 (" + QByteArray(130, 'c') + ")";
+    rig.fake.Arm();
+    rig.fake.Stall(true);
+    ASSERT_TRUE(sendJob(rig, "G0 X0\nG1 X1 F100\n" + longLine + "\nG0 X5\n"));
+    ASSERT_TRUE(rig.WaitIdle());
+    EXPECT_FALSE(rig.protocol->commandOk.load());
+    const int oksBefore = rig.messages.count(-10, QStringLiteral("ok"));
+    rig.fake.Stall(false);
+    ASSERT_TRUE(rig.fake.waitFor([&] { return rig.fake.armedLines().size() == 2; }));
+    ASSERT_TRUE(rig.fake.waitFor([&] {
+        return rig.messages.count(-10, QStringLiteral("ok")) >= oksBefore + 2;
+    })) << "the late replies reached the thread";
+    EXPECT_FALSE(rig.protocol->commandOk.load());
+    // The next command counts on its own.
+    EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
+    EXPECT_TRUE(rig.protocol->commandOk.load());
+}
+
 class StreamModeTest : public OstraneTest::TempFolderTest,
                        public testing::WithParamInterface<int> { };
 
+// The refused line is named by its line in the job's text, with the text,
+// whatever comments and blank lines came before it, in both modes.
 TEST_P(StreamModeTest, AnErrorNamesTheLineAndEndsTheJob)
 {
-    GrblRig rig(FakeGrbl::Link::Tcp, path());
-    rig.device.Set(QLatin1StringView("TransferMode"), GetParam());
-    ASSERT_TRUE(rig.Start());
-    rig.fake.setScript([](const QByteArray &, int number) {
-        return number == 13 ? QByteArray("error:22") : QByteArray();
-    });
-    QByteArray job;
-    for (int i = 1; i <= 60; ++i)
-        job += "G1 X" + QByteArray::number(i) + "\n";
-    rig.fake.Arm();
-    ASSERT_TRUE(sendJob(rig, job));
-    ASSERT_TRUE(
-        rig.fake.waitFor([&] { return rig.messages.count(2, QStringLiteral("Job halted")) == 1; }));
-    ASSERT_TRUE(rig.WaitIdle());
-    EXPECT_FALSE(rig.protocol->commandOk.load());
+    struct Case {
+        const char *name;
+        const char *preamble;
+        int preambleLines;
+    };
+    const Case cases[] = {
+        { "plain", "", 0 },
+        { "commentsAndBlanks", "; head\n\n   \n; more\n\t\nG21\n\n", 7 },
+        { "crLf", "; head\r\n\r\nG21\r\n", 3 },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GrblRig rig(FakeGrbl::Link::Tcp, path());
+        rig.device.Set(QLatin1StringView("TransferMode"), GetParam());
+        ASSERT_TRUE(rig.Start());
+        rig.fake.setScript([](const QByteArray &line, int) {
+            return line == "G1 X13" ? QByteArray("error:22") : QByteArray();
+        });
+        QByteArray job = c.preamble;
+        for (int i = 1; i <= 60; ++i) {
+            job += "G1 X" + QByteArray::number(i) + "\n";
+            if (i % 5 == 0)
+                job += "; every fifth\n\n";
+        }
+        rig.fake.Arm();
+        ASSERT_TRUE(sendJob(rig, job));
+        const QString named
+            = QStringLiteral("On or near line %1: G1 X13").arg(c.preambleLines + 13 + 4);
+        ASSERT_TRUE(rig.fake.waitFor([&] { return rig.messages.count(1, named) == 1; }))
+            << rig.messages.texts(1).join('|').toStdString();
+        ASSERT_TRUE(rig.WaitIdle());
+        EXPECT_FALSE(rig.protocol->commandOk.load());
 
-    const QList<OstraneTest::RecordingMessages::Entry> shown = rig.messages.entries();
-    const int error = rig.messages.indexOf(2, QStringLiteral("error:22"));
-    ASSERT_GE(error, 0);
-    ASSERT_LT(error + 3, shown.size());
-    EXPECT_EQ(shown[error + 1],
-              OstraneTest::RecordingMessages::Entry(
-                  1, QStringLiteral("Feed rate has not yet been set or is undefined.")));
-    EXPECT_EQ(shown[error + 2],
-              OstraneTest::RecordingMessages::Entry(1, QStringLiteral("On or near line 13:")));
-    EXPECT_EQ(rig.messages.indexOf(2, QStringLiteral("Job halted")), error + 3);
+        const QList<OstraneTest::RecordingMessages::Entry> shown = rig.messages.entries();
+        const int error = rig.messages.indexOf(2, QStringLiteral("error:22"));
+        ASSERT_GE(error, 0);
+        ASSERT_LT(error + 2, shown.size());
+        EXPECT_EQ(shown[error + 1],
+                  OstraneTest::RecordingMessages::Entry(
+                      1, QStringLiteral("Feed rate has not yet been set or is undefined.")));
+        EXPECT_EQ(shown[error + 2], OstraneTest::RecordingMessages::Entry(1, named));
+        // Buffered streaming ends the job saying so; send-and-wait has
+        // already said where it stopped.
+        if (GetParam() == 0) {
+            EXPECT_EQ(rig.messages.indexOf(2, QStringLiteral("Job halted")), error + 3);
+        } else {
+            EXPECT_EQ(rig.messages.count(2, QStringLiteral("Job halted")), 0);
+        }
 
-    // Nothing after the failing line: send-and-wait stops at it; buffered
-    // streaming only had the window's worth out when the error came.
-    const qsizetype received = rig.fake.armedLines().size();
-    if (GetParam() != 0)
-        EXPECT_EQ(received, 13);
-    else
-        EXPECT_LE(received, 13 + 128 / 6);
-    EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
-    const QList<QByteArray> lines = rig.fake.armedLines();
-    EXPECT_EQ(lines.size(), received + 1);
-    EXPECT_EQ(lines.constLast(), QByteArray("G4 P0"));
+        // Nothing after the failing line: send-and-wait stops at it; buffered
+        // streaming only had the window's worth out when the error came.
+        const QList<QByteArray> before = rig.fake.armedLines();
+        const qsizetype failing = before.indexOf("G1 X13");
+        ASSERT_GE(failing, 0);
+        if (GetParam() != 0)
+            EXPECT_EQ(before.size(), failing + 1);
+        else
+            EXPECT_LE(before.size(), failing + 1 + 128 / 6);
+        EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
+        const QList<QByteArray> lines = rig.fake.armedLines();
+        EXPECT_EQ(lines.size(), before.size() + 1);
+        EXPECT_EQ(lines.constLast(), QByteArray("G4 P0"));
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StreamModeTest, testing::Values(0, 1),
@@ -430,4 +485,38 @@ TEST_F(StreamTest, AToolProbePointProbesOrEndsTheJob)
         ++ran;
     }
     EXPECT_EQ(ran, int(std::size(cases)));
+}
+
+// A reset through the real-time path empties the controller: no line of the
+// job may follow it, in either mode.
+TEST_P(StreamModeTest, AResetStopsTheJobAtOnce)
+{
+    GrblRig rig(FakeGrbl::Link::Tcp, path());
+    rig.device.Set(QLatin1StringView("TransferMode"), GetParam());
+    ASSERT_TRUE(rig.Start());
+    rig.fake.Arm();
+    rig.fake.setReplyDelay(2);
+    ASSERT_TRUE(sendJob(rig, makeJob(400)));
+    ASSERT_TRUE(rig.fake.waitFor([&] { return rig.fake.armedLines().size() >= 20; }));
+    ASSERT_TRUE(rig.protocol->SendImmediateCommand(QByteArray(1, char(0x18))));
+    ASSERT_TRUE(rig.WaitIdle());
+    EXPECT_FALSE(rig.protocol->commandOk.load());
+    rig.fake.setReplyDelay(0);
+    ASSERT_TRUE(rig.WaitReady());
+    ASSERT_TRUE(rig.RoundTrip("G4 P0\n"));
+
+    const QByteArray realtime = rig.fake.realtimeBytes();
+    const QList<qint64> realtimeAt = rig.fake.realtimeArrivals();
+    const qsizetype reset = realtime.indexOf(char(0x18));
+    ASSERT_GE(reset, 0);
+    ASSERT_LT(reset, realtimeAt.size());
+    const QList<QByteArray> lines = rig.fake.armedLines();
+    const QList<qint64> taken = rig.fake.armedArrivals();
+    ASSERT_EQ(lines.size(), taken.size());
+    QList<QByteArray> after;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (taken[i] > realtimeAt[reset])
+            after << lines[i];
+    }
+    EXPECT_EQ(after, QList<QByteArray> { "G4 P0" }) << after.join('|').toStdString();
 }

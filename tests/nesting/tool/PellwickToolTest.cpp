@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <regex>
 #include <sstream>
@@ -194,4 +196,68 @@ TEST(PellwickToolTest, EsicupInstanceConvertsToAnImportableInstance)
         = pellwick::util::io::read_spp_text(pellwick::tool::solution_file_text(instance, {}));
     ASSERT_TRUE(read) << read.error().text();
     EXPECT_EQ(read.value().instance, instance);
+}
+
+// Hostile ESICUP files: refused with a reason, or converted into an instance
+// the writer can write and the reader read back; never a read past the text
+// (the text is handed over without a terminating NUL, for the sanitizers),
+// an out-of-range conversion or an ended program.
+TEST(PellwickToolTest, HostileEsicupFilesAreRefusedOrConvertedSoundly)
+{
+    const std::string small
+        = "<nesting><boards><piece id=\"b\" quantity=\"1\"><component idPolygon=\"p0\"/></piece>"
+          "</boards><lot><piece id=\"a\" quantity=\"QUANTITY\"><component idPolygon=\"p1\"/>"
+          "</piece></lot><polygons><polygon id=\"p0\"><segment x0=\"0\" y0=\"0\"/><segment "
+          "x0=\"10\" y0=\"0\"/><segment x0=\"10\" y0=\"10\"/></polygon><polygon id=\"p1\">"
+          "<segment x0=\"0\" y0=\"0\"/><segment x0=\"1\" y0=\"0\"/><segment x0=\"1\" "
+          "y0=\"1\"/></polygon></polygons></nesting>";
+    auto withQuantity = [&small](const std::string &quantity) {
+        return std::regex_replace(small, std::regex("QUANTITY"), quantity);
+    };
+    auto file = [](const char *name) {
+        std::ifstream in(std::string(OSTRANE_TEST_DATA_DIR) + "/bad-inputs/" + name,
+                         std::ios::binary);
+        EXPECT_TRUE(in) << name;
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    struct Case {
+        const char *name;
+        std::string text;
+        const char *refusal; // part of the error; nullptr: converts
+    };
+    const Case cases[] = {
+        { "endsInLotTag", file("esicup-ends-in-lot-tag-fuzzer.xml"), "no boards or no lot" },
+        { "truncatedTag", file("esicup-truncated-tag.xml"), "no boards or no lot" },
+        { "hugeCoordinate", file("esicup-huge-coordinate.xml"), "coordinate" },
+        { "negativeQuantity", file("esicup-negative-quantity.xml"), "quantity" },
+        { "quantity1e19", withQuantity("1e19"), "quantity" },
+        { "fractionalQuantity", withQuantity("2.5"), "quantity" },
+        { "quantity7", withQuantity("7"), nullptr },
+        { "nameNotUtf8", file("esicup-name-not-utf8.xml"), nullptr },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<char[]> exact(new char[c.text.size()]);
+        std::copy(c.text.begin(), c.text.end(), exact.get());
+        const auto converted
+            = pellwick::tool::convert_esicup_xml(std::string_view(exact.get(), c.text.size()));
+        if (c.refusal) {
+            ASSERT_FALSE(converted);
+            EXPECT_NE(converted.error().text().find(c.refusal), std::string::npos)
+                << converted.error().text();
+        } else {
+            ASSERT_TRUE(converted) << converted.error().text();
+            const auto &instance = converted.value();
+            EXPECT_GT(instance.strip_height, 0.0f);
+            const std::string written = pellwick::tool::solution_file_text(instance, {});
+            const auto read = pellwick::util::io::read_spp_text(written);
+            ASSERT_TRUE(read) << read.error().text();
+            EXPECT_EQ(read.value().instance.items.size(), instance.items.size());
+        }
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
 }
