@@ -11,6 +11,7 @@
 #include "core/Globs.h"
 #include "core/PlatformColorScheme.h"
 #include "services/BuildEnvUtil.h"
+#include "ui/kit/TouchOskFilter.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QDebug>
@@ -120,6 +121,7 @@ int main_global(int &argc, char **argv)
     const QString iconEngines = CZ_AddIconEnginePluginFolder();
 
     QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
+    TouchOskFilter::install();
 
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("fusion")))
         QApplication::setStyle(fusion);
