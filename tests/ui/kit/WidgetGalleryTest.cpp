@@ -154,21 +154,24 @@ protected:
         m_palette = QApplication::palette();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
+    // The application's theme is left as it was; only the palette and the
+    // icon colours were borrowed.
     void TearDown() override
     {
         QLocale::setDefault(QLocale::c());
-        Globs::Theme()->loadTheme(Core_Theme::Light);
         QApplication::setPalette(m_palette);
+        if (Globs::Theme()->isApplied())
+            Globs::Theme()->applyTheme();
     }
 
     QImage shoot(Core_Theme::ColorScheme scheme, const QString &name)
     {
-        EXPECT_TRUE(Globs::Theme()->loadTheme(scheme));
-        Globs::Theme()->applyTheme();
+        Core_Theme theme(scheme);
+        theme.applyTheme();
         Gallery gallery;
         gallery.window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&gallery.window));
-        ProjectProgressButton progress(gallery.save, QColor());
+        ProjectProgressButton progress(gallery.save, theme.color(QPalette::Mid, QPalette::Active));
         progress.SetRemaining(0.4);
         const QImage image = gallery.window.grab().toImage();
         const QString file = screensFolder() + QLatin1Char('/') + name;
