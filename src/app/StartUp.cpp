@@ -13,6 +13,7 @@
 #include "services/BuildEnvUtil.h"
 #include "ui/kit/Core_StyleOverrides.h"
 #include "ui/kit/Core_UiFonts.h"
+#include "ui/kit/TouchOskFilter.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QDebug>
@@ -113,6 +114,7 @@ int main_global(int &argc, char **argv)
     const QString iconEngines = CZ_AddIconEnginePluginFolder();
 
     QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
+    TouchOskFilter::install();
 
     // Our tool-bar icons over the fusion style.
     QApplication::setStyle(

@@ -207,10 +207,10 @@ QWidget *ProtocolSettingsUI::_createControlSpinBox(const SettingEntry &entry, QW
     entryField->setToolTip(entry.description);
     const auto unit = QNumEntry::Unit(entry.unit);
     entryField->setMinMax(entry.minimum, entry.maximum, entry.step, entry.decimals, unit);
-    entryField->setValue(value,
-                         unit == QNumEntry::Plain ? QNumEntry::Plain : QNumEntry::Millimetres);
+    entryField->setValue(
+        value, unit == QNumEntry::Unitless ? QNumEntry::Unitless : QNumEntry::Millimetres);
     const QString suffix = unit == QNumEntry::Inches ? QStringLiteral("in")
-        : unit == QNumEntry::Plain                   ? QString()
+        : unit == QNumEntry::Unitless                ? QString()
                                                      : QStringLiteral("mm");
     entryField->setUnits(unit, &suffix);
     layout->addWidget(entryField);
@@ -362,8 +362,9 @@ void ProtocolSettingsUI::Save()
         case 4:
             if (auto *number = qobject_cast<QNumEntry *>(control))
                 device->Set(entry.key,
-                            number->value(entry.unit == QNumEntry::Plain ? QNumEntry::Plain
-                                                                         : QNumEntry::Millimetres));
+                            number->value(entry.unit == QNumEntry::Unitless
+                                              ? QNumEntry::Unitless
+                                              : QNumEntry::Millimetres));
             break;
         default:
             break;

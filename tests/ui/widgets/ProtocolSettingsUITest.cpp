@@ -141,9 +141,9 @@ TEST_F(ProtocolSettingsFormTest, InchEntriesShowInchesAndStoreMillimetres)
     auto *count
         = qobject_cast<QNumEntry *>(page.form.GetSettingControl(QStringLiteral("TestCount")));
     ASSERT_TRUE(length && count);
-    EXPECT_DOUBLE_EQ(length->QDoubleSpinBox::value(), 1.0);
+    EXPECT_DOUBLE_EQ(length->value(false), 1.0);
     EXPECT_EQ(length->suffix(), QStringLiteral("in"));
-    EXPECT_DOUBLE_EQ(count->QDoubleSpinBox::value(), 300.0);
+    EXPECT_DOUBLE_EQ(count->value(false), 300.0);
     EXPECT_TRUE(count->suffix().isEmpty());
     device.Set(formKey("TestLength"), 0.0f);
     page.form.Save();
