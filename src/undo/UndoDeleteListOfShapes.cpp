@@ -22,6 +22,7 @@ UndoDeleteListOfShapes::UndoDeleteListOfShapes(const QList<Shape *> &shapes, boo
         if (shape->parent && !m_parents.contains(shape->parent))
             m_parents.append(shape->parent);
     }
+    m_priorities = UndoSaveOperationPriorities();
     Redo();
 }
 
@@ -158,6 +159,7 @@ void UndoDeleteListOfShapes::Undo()
     }
     for (GroupShape *parent : std::as_const(m_parents))
         parent->MarkShapeDirty();
+    UndoRestoreOperationPriorities(m_priorities);
     m_held = false;
     m_removedGroups.clear();
     SendLaserEvent(LE_DOCUMENT_CHANGED);

@@ -38,4 +38,5 @@ private:
     QList<UndoDeletionEntry> m_entries;
     QList<RemovedGroup> m_removedGroups;
     QList<GroupShape *> m_parents;
+    UndoOperationPriorities m_priorities;
 };

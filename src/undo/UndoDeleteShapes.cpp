@@ -21,20 +21,7 @@ UndoDeleteShapes::UndoDeleteShapes(const QList<Shape *> &shapes, bool cut, bool 
 {
     Q_UNUSED(unused);
     Init(shapes);
-    // Deleting an operation's last shape drops its priority; keep them all.
-    QSet<CutSetting *> seen;
-    auto keep = [&](CutSetting *op) {
-        if (op && op->refCount > 0 && !seen.contains(op)) {
-            seen.insert(op);
-            m_priorities.append(qMakePair(op, op->priority));
-        }
-    };
-    for (const QList<CutSetting *> &list : ENG.cutSettingLists) {
-        for (CutSetting *op : list)
-            keep(op);
-    }
-    for (CutSetting *op : Globs::Operations()->GetOperations())
-        keep(op);
+    m_priorities = UndoSaveOperationPriorities();
     Redo();
 }
 
@@ -126,8 +113,7 @@ void UndoDeleteShapes::Undo()
         if (entry.arrayRemoved && entry.arraySelected)
             select(entry.array);
     }
-    for (const auto &saved : std::as_const(m_priorities))
-        saved.first->priority = saved.second;
+    UndoRestoreOperationPriorities(m_priorities);
     m_held = false;
     Core_MainSelection::Replace(selection);
     SendLaserEvent(LE_DOCUMENT_CHANGED);

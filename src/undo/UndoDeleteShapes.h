@@ -37,5 +37,5 @@ private:
     bool m_held = false;
     bool m_cut = false;
     QList<UndoDeletionEntry> m_entries;
-    QList<QPair<CutSetting *, int>> m_priorities;
+    UndoOperationPriorities m_priorities;
 };

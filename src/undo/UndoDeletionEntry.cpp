@@ -1,8 +1,10 @@
 #include "UndoDeletionEntry.h"
 
+#include "core/Engine.h"
 #include "core/Globs.h"
 #include "document/OperationsManager.h"
 #include "document/Project.h"
+#include "operations/CutSetting.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/Shape.h"
@@ -106,4 +108,29 @@ void UndoDeleteOwned(const QList<UndoDeletionEntry> &entries, const QList<Shape 
     }
     for (Shape *shape : extra)
         release(shape);
+}
+
+UndoOperationPriorities UndoSaveOperationPriorities()
+{
+    UndoOperationPriorities saved;
+    QSet<CutSetting *> seen;
+    auto keep = [&](CutSetting *op) {
+        if (op && op->refCount > 0 && !seen.contains(op)) {
+            seen.insert(op);
+            saved.append(qMakePair(op, op->priority));
+        }
+    };
+    for (const QList<CutSetting *> &list : ENG.cutSettingLists) {
+        for (CutSetting *op : list)
+            keep(op);
+    }
+    for (CutSetting *op : Globs::Operations()->GetOperations())
+        keep(op);
+    return saved;
+}
+
+void UndoRestoreOperationPriorities(const UndoOperationPriorities &saved)
+{
+    for (const auto &[op, priority] : saved)
+        op->priority = priority;
 }

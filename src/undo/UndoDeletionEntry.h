@@ -54,3 +54,9 @@ struct UndoDeletionEntry {
 // Frees what deletion records own while their shapes are out: every object
 // once, even when an array is both deleted and removed with its last source.
 void UndoDeleteOwned(const QList<UndoDeletionEntry> &entries, const QList<Shape *> &extra);
+
+// An operation that loses its last shape drops its priority: a deletion keeps
+// every counted operation's priority so that undo gives it back.
+using UndoOperationPriorities = QList<QPair<CutSetting *, int>>;
+UndoOperationPriorities UndoSaveOperationPriorities();
+void UndoRestoreOperationPriorities(const UndoOperationPriorities &saved);

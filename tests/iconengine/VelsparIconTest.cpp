@@ -326,14 +326,18 @@ TEST_F(VelsparIconTest, VectorIconsDrawAsAnotherRendererDrawsThem)
         const QString theirs = path(QStringLiteral("rsvg.png"));
         const QString ours = path(QStringLiteral("qt.png"));
 
+        // Both sides draw at the icon's own aspect: the two renderers fill a
+        // mismatched box differently (stretch against centre).
+        const QSize drawn
+            = QSvgRenderer(resolved).defaultSize().scaled(Size, Size, Qt::KeepAspectRatio);
         QProcess rsvg;
         rsvg.start(QStringLiteral("rsvg-convert"),
-                   { QStringLiteral("-w"), QString::number(Size), QStringLiteral("-h"),
-                     QString::number(Size), QStringLiteral("-o"), theirs, svg });
+                   { QStringLiteral("-w"), QString::number(drawn.width()), QStringLiteral("-h"),
+                     QString::number(drawn.height()), QStringLiteral("-o"), theirs, svg });
         ASSERT_TRUE(rsvg.waitForFinished(60000) && rsvg.exitCode() == 0)
             << "rsvg-convert failed (install the Debian package librsvg2-bin): "
             << rsvg.readAllStandardError().constData();
-        ASSERT_TRUE(VelsparVectorIcon::_renderPixmap(resolved, QSize(Size, Size)).save(ours));
+        ASSERT_TRUE(VelsparVectorIcon::_renderPixmap(resolved, drawn).save(ours));
 
         QProcess compare;
         compare.start(QStringLiteral("compare"),

@@ -138,9 +138,6 @@ const std::vector<Scenario> kScenarios = {
           CutSetting *shared = w.addOperation({});
           ENG.operations->Link(a, only);
           ENG.operations->Link(QList<Shape *> { a, c }, shared);
-          // Use counts follow links only for shapes added after linking.
-          for (Shape *s : { a, c })
-              s->UpdateRefCounts(+1);
           only->priority = 3;
           shared->priority = 4;
           w.selection->Replace({ a, c });

@@ -5,6 +5,7 @@
 #include "../../document/ProjectTestKit.h"
 #include "core/Core_Theme.h"
 #include "core/Globs.h"
+#include "core/ProgressReporter.h"
 #include "ui/widgets/QNumEntry.h"
 
 #include <gtest/gtest.h>
