@@ -3,8 +3,10 @@
 #include "TestSupport.h"
 #include "core/Core_Theme.h"
 #include "ui/kit/Core_EventPolishFilter.h"
+#include "ui/kit/Core_UiFonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLinearGradient>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -61,6 +63,26 @@ TEST_F(CoreStyleTest, FontSizesFollowTheHeight)
     EXPECT_EQ(m_style.fontPixelHeight(Core_Style::AppFontSmall), 5);
     m_style.setFontHeight(40);
     EXPECT_EQ(m_style.fontPixelHeight(Core_Style::AppFontTitle), 100);
+}
+
+TEST_F(CoreStyleTest, WithoutTheSystemFontTheTablesFamiliesAreUsed)
+{
+    const QFont appFont = QApplication::font();
+    ASSERT_TRUE(Core_UiFonts::registerFonts());
+    m_style.setTheme(&m_theme);
+    m_style.setUseSystemFont(false);
+    EXPECT_EQ(QApplication::font().family(), Core_UiFonts::family(Core_UiFonts::Sans));
+    EXPECT_EQ(QApplication::font().pixelSize(), 7);
+    EXPECT_EQ(m_style.font(Core_Style::AppFontCode).family(),
+              Core_UiFonts::family(Core_UiFonts::Mono));
+    EXPECT_EQ(m_style.applyThemeToQss(QStringLiteral("QLabel { $Code$ }"), false),
+              "QLabel {  font-size: 7px; font-family: " + Core_UiFonts::family(Core_UiFonts::Mono)
+                  + ";  }");
+    // The system font again: the fixed-pitch font of the platform for code.
+    m_style.setUseSystemFont(true);
+    EXPECT_EQ(m_style.font(Core_Style::AppFontCode).family(),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    QApplication::setFont(appFont);
 }
 
 TEST_F(CoreStyleTest, IconSizesFromAnIndex)
