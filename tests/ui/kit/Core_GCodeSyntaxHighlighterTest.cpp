@@ -165,6 +165,10 @@ TEST_F(GCodeHighlighterTest, MeaningsFollowTheLine)
         { "G0 G2 G3 M-1 M99", "G0  G2  G3  M-1  M99 " },
         { "G99999999999", "G99999999999 " },
         { "T1 M6", "T1  M6 ;Change Tool, Tool Change" },
+        // Only a comment makes the meanings follow with ", ": not a ";" of an
+        // escaped "&" or of an escape section.
+        { "M3 &", "M3  &;Start Spindle CW" },
+        { "^;^ M3", "^;^  M3 ;Start Spindle CW" },
     };
     for (const MeaningCase &c : cases) {
         SCOPED_TRACE(c.line);
