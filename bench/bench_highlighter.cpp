@@ -13,7 +13,7 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -56,7 +56,15 @@ const QStringList &jobLines()
     return lines;
 }
 
-using Clock = std::chrono::steady_clock;
+// Thread CPU time: the ratios hold on a busy machine, where wall time does not.
+struct Clock {
+    static double now()
+    {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+};
 
 double escapeSeconds()
 {
@@ -68,7 +76,7 @@ double escapeSeconds()
             for (const QString &line : jobLines())
                 total += line.toHtmlEscaped().size();
             benchmark::DoNotOptimize(total);
-            best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+            best = std::min(best, Clock::now() - start);
         }
         return best;
     }();
@@ -108,7 +116,7 @@ void highlightLines(benchmark::State &state, bool meanings, bool runMarkup)
                 += Core_GCodeSyntaxHighlighter::GetSyntaxHighlightedGCode(line, meanings, runMarkup)
                        .size();
         benchmark::DoNotOptimize(characters);
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += Clock::now() - start;
     }
     state.counters["lines_per_s"]
         = benchmark::Counter(double(kLines) * state.iterations(), benchmark::Counter::kIsRate);
@@ -129,14 +137,14 @@ void BM_HighlightWholeJob(benchmark::State &state)
     // The same job escaped in one call: both write one large new string.
     const auto escapeStart = Clock::now();
     benchmark::DoNotOptimize(job.toHtmlEscaped().size());
-    const double baseline = std::chrono::duration<double>(Clock::now() - escapeStart).count();
+    const double baseline = Clock::now() - escapeStart;
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
         const QString out
             = Core_GCodeSyntaxHighlighter::GetSyntaxHighlightedGCode(job, true, runMarkup);
         benchmark::DoNotOptimize(out.size());
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += Clock::now() - start;
     }
     state.counters["x_escape"] = seconds / double(state.iterations()) / baseline;
     state.counters["peak_MB"] = peakMegabytes();

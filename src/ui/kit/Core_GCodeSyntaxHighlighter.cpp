@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 namespace {
 // Own names: unity builds put this file beside others.
@@ -320,11 +321,14 @@ private:
     const QChar m_escape;
     qsizetype m_lineStart = 0;
     QString m_accumulator;
-    QString m_translated[kMeaningCount];
+    std::unique_ptr<QString[]> m_translated; // by meaning index, translated when first used
 };
 
 const QString &LineWriter::meaningText(int index)
 {
+    // Most lines have no meaning: the table is made on the first one.
+    if (!m_translated)
+        m_translated = std::make_unique<QString[]>(kMeaningCount);
     QString &text = m_translated[index];
     if (text.isNull()) {
         const char *source = index < kGCount ? kGMeanings[index].text
