@@ -11,6 +11,7 @@
 #include "ui/kit/QDragTreeWidget.h"
 #include "ui/kit/QDynamicComboBox.h"
 #include "ui/kit/QExpandingFrame.h"
+#include "ui/kit/QKeySequenceEditCustom.h"
 #include "ui/kit/QNumEdit.h"
 #include "ui/kit/QXYControl.h"
 #include "ui/kit/RangeSlider.h"
@@ -122,6 +123,8 @@ struct Gallery {
                                     &window);
         toggles->SetChecked(1);
         add(QStringLiteral("Alignment:"), toggles);
+        add(QStringLiteral("Hot key:"),
+            new QKeySequenceEditCustom(QKeySequence(QStringLiteral("Ctrl+Shift+S")), &window));
         auto *clickable = new ClickableLabel(&window);
         clickable->setText(QStringLiteral("Click to edit"));
         add(QStringLiteral("Clickable:"), clickable);
