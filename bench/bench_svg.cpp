@@ -179,7 +179,7 @@ void BM_SvgExportNestedRings(benchmark::State &state)
     }
     ENG.operations->Reset();
 }
-BENCHMARK(BM_SvgExportNestedRings)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgExportNestedRings)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -43,6 +43,8 @@ PACKAGES=(
   python3-pil librsvg2-bin imagemagick jq binutils
   # an outside reading of SVG path data (arc geometry) for the import tests
   python3-svgelements
+  # inkscape draws the SVG exports beside rsvg-convert and wrote the SVG test data
+  inkscape
   # GNU units checks the unit arithmetic of typed numbers
   units
   # inkscape measures the tool drawings rendered to SVG

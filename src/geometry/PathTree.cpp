@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,9 @@ namespace {
 constexpr qint64 PathTreeProgressIntervalMs = 250;
 // Only paths of at least this many vertices enclose anything.
 constexpr int PathTreeMinContainerVertices = 3;
+// How many of the next larger paths are tried as the container before the
+// grid is asked.
+constexpr qsizetype PathTreeNearbyCandidates = 16;
 
 bool pathTreeHasOutline(const Shape *shape)
 {
@@ -132,18 +136,24 @@ void PathTree::BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedCon
 
     // Candidate containers come from a bounds grid; walking from the
     // smallest area up, a contained path leaves the grid, so the candidate
-    // sets stay short.
+    // sets stay short. The grid is built when a path first needs it: rings
+    // within rings find their containers without it.
     SpatialQuery query;
     query.logBuild = logTiming;
-    if (shapes.size() >= 2) {
+    bool gridBuilt = false;
+    std::vector<char> contained(size_t(shapes.size()), 0);
+    auto ensureGrid = [&] {
+        if (gridBuilt)
+            return;
+        gridBuilt = true;
         QList<Shape *> containers;
         for (const INFO *entry : std::as_const(withPath)) {
             if (entry->path->verts.size() >= PathTreeMinContainerVertices
-                && (entry->closed || openContainers))
+                && (entry->closed || openContainers) && !contained[size_t(entry->index)])
                 containers.append(entry->shape);
         }
         query.SetShapes(containers, SpatialQuery::Bounds);
-    }
+    };
     std::sort(withPath.begin(), withPath.end(),
               [](const INFO *a, const INFO *b) { return std::fabs(a->area) < std::fabs(b->area); });
 
@@ -161,35 +171,66 @@ void PathTree::BuildFrom(const QList<Shape *> &shapes, bool, bool skipFlaggedCon
             return;
         INFO *entry = withPath.at(position);
         const float area = std::fabs(entry->area);
-        query.ShapesContaining(*entry->path->GetBounds(), answered);
-        candidates.clear();
-        for (Shape *shape : std::as_const(answered)) {
-            INFO *candidate = lookup.value(shape, nullptr);
-            if (candidate && candidate != entry && candidate->path != entry->path
-                && std::fabs(candidate->area) > area)
-                candidates.append(candidate);
-        }
-        std::sort(candidates.begin(), candidates.end(), [](const INFO *a, const INFO *b) {
-            return std::fabs(a->area) < std::fabs(b->area)
-                || (std::fabs(a->area) == std::fabs(b->area) && a->index < b->index);
-        });
-        INFO *best = nullptr;
-        for (INFO *candidate : std::as_const(candidates)) {
-            const float candidateArea = std::fabs(candidate->area);
-            if (best && !(candidateArea < std::fabs(best->area)))
-                break;
+        auto contains = [&](const INFO *candidate) {
             if (skipFlaggedContainers && (candidate->path->treeFlags & PathTreeFlag::NoContainer))
-                continue;
-            const bool contains = candidate->simple && entry->simple
+                return false;
+            return candidate->simple && entry->simple
                 ? candidate->path->Contains_simple(entry->path, quickContains)
                 : candidate->path->Contains(entry->path);
-            if (contains)
+        };
+        // The next larger paths first: the smallest container is often among
+        // them (rings within rings), where the grid would hand every larger
+        // ring over for each one and make the build quadratic. The result is
+        // the grid's: the smallest area, then the lowest index.
+        INFO *best = nullptr;
+        bool settled = false;
+        qsizetype next = position + 1;
+        for (; next < count; ++next) {
+            if (!best && next - position > PathTreeNearbyCandidates)
+                break;
+            INFO *candidate = withPath.at(next);
+            const float candidateArea = std::fabs(candidate->area);
+            if (best && candidateArea > std::fabs(best->area)) {
+                settled = true;
+                break;
+            }
+            if (!(candidateArea > area) || candidate->path == entry->path
+                || candidate->path->verts.size() < PathTreeMinContainerVertices
+                || !(candidate->closed || openContainers))
+                continue;
+            if ((!best || candidate->index < best->index) && contains(candidate))
                 best = candidate;
+        }
+        if (next >= count)
+            settled = true;
+        if (!settled) {
+            ensureGrid();
+            query.ShapesContaining(*entry->path->GetBounds(), answered);
+            candidates.clear();
+            for (Shape *shape : std::as_const(answered)) {
+                INFO *candidate = lookup.value(shape, nullptr);
+                if (candidate && candidate != entry && candidate->path != entry->path
+                    && std::fabs(candidate->area) > area)
+                    candidates.append(candidate);
+            }
+            std::sort(candidates.begin(), candidates.end(), [](const INFO *a, const INFO *b) {
+                return std::fabs(a->area) < std::fabs(b->area)
+                    || (std::fabs(a->area) == std::fabs(b->area) && a->index < b->index);
+            });
+            for (INFO *candidate : std::as_const(candidates)) {
+                const float candidateArea = std::fabs(candidate->area);
+                if (best && !(candidateArea < std::fabs(best->area)))
+                    break;
+                if (contains(candidate))
+                    best = candidate;
+            }
         }
         if (best) {
             entry->parent = best;
             best->children.append(entry);
-            query.Remove(entry->shape);
+            contained[size_t(entry->index)] = 1;
+            if (gridBuilt)
+                query.Remove(entry->shape);
         }
     }
 

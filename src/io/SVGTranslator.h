@@ -253,6 +253,16 @@ private:
 
     QHash<const Shape *, QString> m_namedShapes; // shapes recorded by ProcessNamedID
     int m_elementDepth = 0;
+    int m_textDepth = 0;
+    struct TextDepthGuard {
+        explicit TextDepthGuard(int &depth)
+            : m_depth(depth)
+        {
+            ++m_depth;
+        }
+        ~TextDepthGuard() { --m_depth; }
+        int &m_depth;
+    };
     qint64 m_useShapesCopied = 0;
     QHash<const Shape *, int> m_exportIndices;
     QHash<const Shape *, Shape *> m_exportCuts; // export copies to the shapes they stand for

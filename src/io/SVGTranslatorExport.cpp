@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QFileDevice>
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -57,10 +58,11 @@ Matrix2 svgExportMatrix(Shape *shape)
     return GetShapeWorldTransform(shape) * Matrix2(sx, 0.0f, 0.0f, sy, 0.0f, 0.0f);
 }
 
-QString svgExportPoint(const Point2 &p)
+void svgExportPoint(QByteArray &d, const Point2 &p)
 {
-    return QString::fromLatin1(SVGTranslator::FormatSvgNumber(p.x) + ','
-                               + SVGTranslator::FormatSvgNumber(p.y));
+    d += SVGTranslator::FormatSvgNumber(p.x);
+    d += ',';
+    d += SVGTranslator::FormatSvgNumber(p.y);
 }
 
 } // namespace
@@ -179,6 +181,7 @@ bool SVGTranslator::Export(QList<Shape *> &shapes, QXmlStreamWriter &writer)
         WriteShape(writer, shape);
 
     QList<PathShape *> merged;
+    QSet<const PathShape *> mergedSet;
     for (PathTree::INFO *entry : std::as_const(tree.entries)) {
         if (entry->depth != 0 || !entry->shape)
             continue;
@@ -186,18 +189,22 @@ bool SVGTranslator::Export(QList<Shape *> &shapes, QXmlStreamWriter &writer)
         if (!target)
             continue;
         // Depth first over the descendants, without recursion: rings nest deeply.
+        QList<PathShape *> inside;
         QList<PathTree::INFO *> pending(entry->children.crbegin(), entry->children.crend());
         while (!pending.isEmpty()) {
             PathTree::INFO *descendant = pending.takeLast();
             if (PathShape *path = mergeMap.value(descendant->shape, nullptr);
                 path && path != target)
-                target->Append(path);
+                inside.append(path);
             for (auto child = descendant->children.crbegin(); child != descendant->children.crend();
                  ++child)
                 pending.append(*child);
         }
-        if (!merged.contains(target))
+        target->Append(inside);
+        if (!mergedSet.contains(target)) {
+            mergedSet.insert(target);
             merged.append(target);
+        }
     }
     for (PathShape *path : std::as_const(merged))
         WriteShape(writer, path);
@@ -351,8 +358,11 @@ void SVGTranslator::WritePath(QXmlStreamWriter &writer, Shape *shape)
     WriteStrokeOrFill(writer, shape);
     if (writeElementIds)
         writer.writeAttribute(QStringLiteral("id"), QString::number(ExportIndexOf(shape)));
-    QString d;
+    // Built as bytes into room reserved once: merged fills hold thousands
+    // of outlines.
+    QByteArray d;
     if (path) {
+        d.reserve(path->prims.size() * 64 + 16);
         int previousEnd = -1;
         int subpathStart = -1;
         const qsizetype vertexCount = path->verts.size();
@@ -362,24 +372,30 @@ void SVGTranslator::WritePath(QXmlStreamWriter &writer, Shape *shape)
             const VERT &start = path->verts[prim.p0];
             const VERT &end = path->verts[prim.p1];
             if (prim.p0 != previousEnd) {
-                d += u'M' + svgExportPoint(start.Pos());
+                d += 'M';
+                svgExportPoint(d, start.Pos());
                 subpathStart = prim.p0;
             }
             bool written = false;
             if (prim.T == PRIM_BEZIER) {
-                d += u'C' + svgExportPoint(start.Out()) + u',' + svgExportPoint(end.In()) + u','
-                    + svgExportPoint(end.Pos());
+                d += 'C';
+                svgExportPoint(d, start.Out());
+                d += ',';
+                svgExportPoint(d, end.In());
+                d += ',';
+                svgExportPoint(d, end.Pos());
                 written = true;
             } else if (prim.p0 != prim.p1) {
-                d += u'L' + svgExportPoint(end.Pos());
+                d += 'L';
+                svgExportPoint(d, end.Pos());
                 written = true;
             }
             if (written && prim.p1 == subpathStart)
-                d += u'z';
+                d += 'z';
             previousEnd = prim.p1;
         }
     }
-    writer.writeAttribute(QStringLiteral("d"), d);
+    writer.writeAttribute(QStringLiteral("d"), QString::fromLatin1(d));
     writer.writeEndElement();
 }
 

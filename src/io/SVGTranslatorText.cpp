@@ -281,6 +281,10 @@ float svgAdvance(TextShape *shape, const QString &text, int index)
 void SVGTranslator::ProcessText_Child(const QDomNode &node, Point2 &pen, TextAttrs attrs,
                                       GroupShape *target)
 {
+    // Nested spans are walked by recursion: as deep as elements may nest.
+    if (m_textDepth >= MaxElementDepth)
+        return;
+    const TextDepthGuard guard(m_textDepth);
     QList<float> xs;
     QList<float> ys;
     if (node.isElement()) {
@@ -321,6 +325,9 @@ void SVGTranslator::ProcessText_Child(const QDomNode &node, Point2 &pen, TextAtt
 void SVGTranslator::ProcessTspan_Child(const QDomNode &node, Point2 &pen, QList<float> &xList,
                                        QList<float> &yList, TextAttrs attrs, GroupShape *target)
 {
+    if (m_textDepth >= MaxElementDepth)
+        return;
+    const TextDepthGuard guard(m_textDepth);
     if (node.isElement()) {
         const QDomElement element = node.toElement();
         if (!svgApplyTextElement(*this, element, attrs))

@@ -224,3 +224,34 @@ TEST(PathTreeTest, RemoveReplaceAndCopy)
     EXPECT_EQ(tree.Find(replacement.get())->path, replacement.get());
     EXPECT_FALSE(tree.ReplaceEntry(scene.island.get(), replacement.get()));
 }
+
+// Rings within rings, each ring's parent the next larger one, with squares
+// side by side inside the innermost ring and one beside them all.
+TEST(PathTreeTest, RingsWithinRingsFindTheNextLargerRing)
+{
+    std::vector<std::unique_ptr<PathShape>> paths;
+    const int rings = 60;
+    for (int i = 0; i < rings; ++i)
+        paths.push_back(treeSquare(float(i), float(i), float(2 * (rings - i) + 40)));
+    for (int i = 0; i < 5; ++i)
+        paths.push_back(treeSquare(float(rings + 2 + 7 * i), float(rings + 2), 5.0f));
+    paths.push_back(treeSquare(1000.0f, 0.0f, 5.0f));
+    QList<Shape *> shapes;
+    for (const auto &path : paths)
+        shapes.append(path.get());
+    PathTree tree;
+    tree.BuildFrom(shapes, true, false, false, nullptr, 0, 0);
+    ASSERT_EQ(tree.entries.size(), shapes.size());
+    EXPECT_EQ(tree.entries[0]->parent, nullptr);
+    for (int i = 1; i < rings; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(tree.entries[i]->parent, nullptr);
+        EXPECT_EQ(tree.entries[i]->parent->index, i - 1);
+        EXPECT_EQ(tree.entries[i]->depth, i);
+    }
+    for (int i = rings; i < rings + 5; ++i) {
+        ASSERT_NE(tree.entries[i]->parent, nullptr);
+        EXPECT_EQ(tree.entries[i]->parent->index, rings - 1);
+    }
+    EXPECT_EQ(tree.entries.last()->parent, nullptr);
+}

@@ -7,6 +7,7 @@
 #include "shapes/TextShape.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,18 @@ QByteArray svgDoc(const char *attributes, const char *body)
     return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" "
                       "xmlns:xlink=\"http://www.w3.org/1999/xlink\" ")
         + attributes + ">" + body + "</svg>";
+}
+
+// The process's peak resident memory so far (kB).
+qint64 svgPeakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
 }
 
 Point2 firstVertexWorld(Shape *shape)
@@ -400,11 +413,16 @@ TEST_F(SvgImportTest, UseFanOutPastTheBudgetGivesNullAndOneBox)
         body += "</g>";
     }
     body += "</defs><use href=\"#l10\"/>";
+    addRect(0, 0, 10, 10);
+    const int projectShapes = project->GetShapeCount();
     messages.Answer(QStringLiteral("Error parsing SVG"), QStringLiteral("OK"));
+    const qint64 peakBefore = svgPeakResidentKb();
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(import(svgDoc("", body.constData())));
     EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_LT(svgPeakResidentKb() - peakBefore, 512 * 1024);
+    EXPECT_EQ(project->GetShapeCount(), projectShapes);
     ASSERT_EQ(messages.Shown().size(), 1);
     EXPECT_TRUE(
         messages.Shown().first().text.contains(QString::number(SVGTranslator::UseShapeBudget)));
@@ -438,6 +456,16 @@ TEST_F(SvgImportTest, HostileDocumentsEndWithABoxOrNothing)
                 EXPECT_FALSE(
                     static_cast<TextShape *>(shape)->text.contains(QStringLiteral("root:")));
     }
+    // Nesting far deeper than any drawing: the walk stops at its depth limit.
+    const int depth = 20000;
+    const QByteArray deep = "<g>" + QByteArray("<g>").repeated(depth)
+        + "<path d=\"M0 0 L1 1\" stroke=\"red\"/>" + QByteArray("</g>").repeated(depth)
+        + "</g><text x=\"1\" y=\"1\">" + QByteArray("<tspan>").repeated(depth) + "A"
+        + QByteArray("</tspan>").repeated(depth) + "</text><path d=\"M0 0 L2 2\" stroke=\"red\"/>";
+    auto nested = import(svgDoc("", deep.constData()));
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(leaves(nested.get()).size(), 1);
+
     auto huge = import(svgDoc("width=\"1e308\" height=\"10\"",
                               "<rect width=\"1e308\" height=\"5\" stroke=\"red\"/>"));
     for (Shape *shape : leaves(huge.get()))
