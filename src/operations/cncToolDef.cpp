@@ -164,6 +164,22 @@ cncToolDef &cncToolDef::operator=(const cncToolDef &other)
 {
     if (this == &other)
         return *this;
+    CopyFields(other);
+    CalculateHash();
+    Guid();
+    return *this;
+}
+
+void cncToolDef::CopyWithCurrentHash(const cncToolDef &other)
+{
+    if (this == &other)
+        return;
+    CopyFields(other);
+    Guid();
+}
+
+void cncToolDef::CopyFields(const cncToolDef &other)
+{
     hash = other.hash;
     name = other.name;
     vendor = other.vendor;
@@ -194,9 +210,6 @@ cncToolDef &cncToolDef::operator=(const cncToolDef &other)
     guid = other.guid;
     heightLUT = other.heightLUT;
     profileChanged = false;
-    CalculateHash();
-    Guid();
-    return *this;
 }
 
 cncToolDef::~cncToolDef() = default;

@@ -50,6 +50,9 @@ public:
     // the target has a GUID.
     cncToolDef &operator=(const cncToolDef &other);
     ~cncToolDef() override;
+    // The copy without hashing again, for a source whose hash is current
+    // (read or hashed just before); the GUID is made sure as by assignment.
+    void CopyWithCurrentHash(const cncToolDef &other);
 
     // Recomputes `hash` from the type name and the defining fields, so that
     // two tools with the same cutting geometry and values share it.
@@ -146,6 +149,7 @@ public:
     QList<float> heightLUT;
 
 private:
+    void CopyFields(const cncToolDef &other);
     void AfterReadShape();
     std::unique_ptr<ToolMap> m_toolMap;
 };

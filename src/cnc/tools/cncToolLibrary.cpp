@@ -273,7 +273,9 @@ void cncToolLibrary::UpdateToolMaps(cncToolDef &tool)
     m_guidByHash.insert(tool.hash, guid);
 }
 
-void cncToolLibrary::RebuildToolMaps()
+void cncToolLibrary::RebuildToolMaps() { RebuildToolMaps(HashCheck::Recompute); }
+
+void cncToolLibrary::RebuildToolMaps(HashCheck check)
 {
     Locker lock(&m_mutex);
     m_libraryToolsByGuid.clear();
@@ -282,11 +284,16 @@ void cncToolLibrary::RebuildToolMaps()
     for (const cncToolCategory &category : std::as_const(m_categories)) {
         for (const cncToolDef &tool : category.tools) {
             // Filed copies always carry a GUID; the index's copy has its
-            // hash recomputed on the way in.
+            // hash recomputed on the way in unless it was just read.
             const QString guid = tool.guid;
             if (guid.isEmpty())
                 continue;
-            const QByteArray hash = m_libraryToolsByGuid.insert(guid, tool).value().hash;
+            auto slot = m_libraryToolsByGuid.insert(guid, cncToolDef());
+            if (check == HashCheck::Recompute)
+                slot.value() = tool;
+            else
+                slot.value().CopyWithCurrentHash(tool);
+            const QByteArray hash = slot.value().hash;
             const auto old = m_hashByGuid.constFind(guid);
             if (old != m_hashByGuid.cend() && m_guidByHash.value(old.value()) == guid)
                 m_guidByHash.remove(old.value());
@@ -354,7 +361,7 @@ bool cncToolLibrary::LoadFromJson(const QByteArray &bytes, const QString &path,
     Locker lock(&m_mutex);
     Reset();
     m_categories = categories;
-    RebuildToolMaps();
+    RebuildToolMaps(HashCheck::Current);
     m_path = path;
     m_modified = false;
     m_loaded = true;

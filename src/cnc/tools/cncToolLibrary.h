@@ -59,6 +59,9 @@ public:
     // Records the tool's content hash and a copy under its GUID.
     void UpdateToolMaps(cncToolDef &tool);
     void RebuildToolMaps();
+    // Current: the filed tools' hashes were just computed and are trusted.
+    enum class HashCheck { Recompute, Current };
+    void RebuildToolMaps(HashCheck check);
 
     // Reads a ".tools" file. A missing or unreadable file, or one that does
     // not hold a JSON object, changes nothing and returns false (the reason
