@@ -10,6 +10,7 @@
 
 bool Core_PreferenceUpgradeHistory::ReadFrom(const QString &path)
 {
+    SafeFileWriter::RecoverInterrupted(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

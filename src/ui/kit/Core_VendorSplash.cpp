@@ -1,6 +1,7 @@
 #include "Core_VendorSplash.h"
 
 #include "core/Globs.h"
+#include "imaging/BoundedImageReader.h"
 #include "machine/device/UserDeviceDef.h"
 #include "settings/Preferences.h"
 
@@ -31,10 +32,9 @@ bool isPng(const QByteArray &data)
 {
     if (data.isEmpty())
         return false;
-    QBuffer buffer;
-    buffer.setData(data);
-    QImageReader reader(&buffer, "png");
-    return !reader.read().isNull();
+    // Checked by decoding, within the pixel budget: a device file may
+    // declare a picture of billions of pixels.
+    return !BoundedImageReader::FromData(data, BoundedImageReader::IconMaxPixels, "png").isNull();
 }
 
 bool sameContent(const QString &path, const QByteArray &data)
