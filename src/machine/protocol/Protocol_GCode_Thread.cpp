@@ -146,6 +146,7 @@ void Protocol_GCode_Thread::applyRealtimeBits(const QByteArray &sent)
             if (streaming.load())
                 resetDuringStream = true;
             m_lateReplies = 0; // the controller dropped what it held
+            m_dropRepliesAfterReset = true;
             protocol->commandDone.store(true, std::memory_order_release);
             busy = false;
         }
@@ -406,6 +407,7 @@ void Protocol_GCode_Thread::SendStatusUpdate(const QString &text)
 void Protocol_GCode_Thread::resetConnectionState()
 {
     m_lateReplies = 0;
+    m_dropRepliesAfterReset = false;
     connectionState = CommWaiting;
     waitingForReply = false;
     connected = false;
@@ -727,6 +729,8 @@ void Protocol_GCode_Thread::SendCommand(const QByteArray &text)
         m_alarmSeen = false;
         m_jobCutOff = false;
     }
+    if (!text.isEmpty() && text[0] != char(0x18))
+        m_dropRepliesAfterReset = false;
     if (!text.isEmpty() && text.size() < kLongCommandBytes) {
         writeAll(text);
         if (verbose)
@@ -788,11 +792,15 @@ void Protocol_GCode_Thread::GetCommandResult()
     while (connection && connection->ReadLine(line)) {
         any = true;
         line = threadTrimmedRight(line);
-        const bool late = m_lateReplies > 0 && (line.startsWith("ok") || line.startsWith("error"));
+        if (line.startsWith("Grbl"))
+            m_dropRepliesAfterReset = false;
+        const bool late = (m_lateReplies > 0 || m_dropRepliesAfterReset)
+            && (line.startsWith("ok") || line.startsWith("error"));
         const bool resultBefore = protocol->commandOk.load(std::memory_order_acquire);
         ParseCommandResult(line, true, true);
         if (late) {
-            --m_lateReplies;
+            if (m_lateReplies > 0)
+                --m_lateReplies;
             protocol->commandOk.store(resultBefore, std::memory_order_release);
             continue;
         }

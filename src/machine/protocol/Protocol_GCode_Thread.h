@@ -305,4 +305,7 @@ protected:
     // early: they answer lines of the ended job, not the next command, and
     // must not turn its failure into success.
     int m_lateReplies = 0;
+    // After a reset, replies the controller sent before it took the reset
+    // still arrive; they answer nothing until the banner or the next command.
+    bool m_dropRepliesAfterReset = false;
 };

@@ -150,6 +150,7 @@ void Protocol_GCode_Thread::StartStream()
 {
     resetDuringStream = false;
     streaming = true;
+    m_dropRepliesAfterReset = false;
     QList<QByteArray> pieces = protocol->jobPieces;
     const QList<GCPause> pauses = protocol->jobPauses;
     if (pieces.isEmpty())
