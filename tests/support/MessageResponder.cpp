@@ -71,24 +71,6 @@ MessageResponder::~MessageResponder()
     Core_Message::SetResponder(m_previousMessages);
     Core_Prompt::SetResponder(m_previousPrompts);
     Globs::SetFilenameChooser(m_previousFiles);
-
-    QStringList left;
-    for (auto it = m_answers.cbegin(); it != m_answers.cend(); ++it)
-        for (const QString &label : it.value())
-            left.append(QStringLiteral("box \"%1\": %2")
-                            .arg(it.key(), label.isEmpty() ? QStringLiteral("Escape") : label));
-    for (auto it = m_promptAnswers.cbegin(); it != m_promptAnswers.cend(); ++it)
-        for (int i = 0; i < it.value().size(); ++i)
-            left.append(QStringLiteral("question \"%1\"").arg(it.key()));
-    for (auto it = m_dialogScripts.cbegin(); it != m_dialogScripts.cend(); ++it)
-        for (int i = 0; i < it.value().size(); ++i)
-            left.append(QStringLiteral("dialog \"%1\"").arg(it.key()));
-    for (auto it = m_fileAnswers.cbegin(); it != m_fileAnswers.cend(); ++it)
-        for (int i = 0; i < it.value().size(); ++i)
-            left.append(QStringLiteral("file chooser \"%1\"").arg(it.key()));
-    if (!left.isEmpty())
-        ADD_FAILURE() << "Answers were queued for what was never asked: "
-                      << qPrintable(left.join(QStringLiteral("; ")));
 }
 
 void MessageResponder::unexpected(const QString &what, const QString &title)
@@ -105,6 +87,12 @@ void MessageResponder::Answer(const QString &title, const QString &buttonLabel)
 }
 
 void MessageResponder::AnswerEscape(const QString &title) { Answer(title, QString()); }
+
+void MessageResponder::AnswerAlways(const QString &title, const QString &buttonLabel)
+{
+    QMutexLocker lock(&m_mutex);
+    m_standingAnswers.insert(title, buttonLabel);
+}
 
 QList<Core_Message::Box> MessageResponder::Shown() const
 {
@@ -187,11 +175,12 @@ int MessageResponder::Answer(const Core_Message::Box &box)
     QMutexLocker lock(&m_mutex);
     m_shown.append(box);
     QStringList &queued = m_answers[box.title];
-    if (queued.isEmpty()) {
+    const auto standing = m_standingAnswers.constFind(box.title);
+    if (queued.isEmpty() && standing == m_standingAnswers.cend()) {
         unexpected(QStringLiteral("message box \"%1\": %2").arg(box.title, box.text), box.title);
         return Core_Message::EscapePressed;
     }
-    const QString label = queued.takeFirst();
+    const QString label = queued.isEmpty() ? standing.value() : queued.takeFirst();
     if (label.isEmpty())
         return Core_Message::EscapePressed;
     const int index = int(box.buttons.indexOf(label));

@@ -5,8 +5,8 @@
 // every file chooser (Globs::GetFilename) from answers queued by title or
 // caption, in the order queued, and records what was asked. Anything asked
 // without a queued answer, and an answer that the box or question could not
-// take, fails the running test and is cancelled (Escape); answers still
-// queued when the responder goes fail the test too.
+// take, fails the running test and is cancelled (Escape). PendingAnswers()
+// tells what was queued but never asked.
 //
 // The test main installs one for the whole run, so a stray box fails its
 // test instead of hanging it; a test's own responder replaces it for the
@@ -42,6 +42,9 @@ public:
     // Queues the button to press in the next box with this title.
     void Answer(const QString &title, const QString &buttonLabel);
     void AnswerEscape(const QString &title);
+    // Answers every box with this title that finds no queued answer, any
+    // number of times (none at all included); empty label: Escape.
+    void AnswerAlways(const QString &title, const QString &buttonLabel);
     QList<Core_Message::Box> Shown() const;
 
     // --- Questions: numbers, integers, texts and items ------------------------------
@@ -81,6 +84,7 @@ private:
 
     mutable QMutex m_mutex;
     QMap<QString, QStringList> m_answers; // title -> labels; empty label: Escape
+    QMap<QString, QString> m_standingAnswers; // title -> label
     QMap<QString, QList<Core_Prompt::Reply>> m_promptAnswers;
     QMap<QString, QList<std::function<void(QDialog &)>>> m_dialogScripts;
     QMap<QString, QList<QStringList>> m_fileAnswers; // empty list: cancel

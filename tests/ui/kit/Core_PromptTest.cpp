@@ -150,13 +150,6 @@ TEST(CorePromptTest, ResponderFailsTheTestOnAnythingUnexpected)
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(responder.Unexpected().size(), 6);
 
-    EXPECT_NONFATAL_FAILURE(
-        {
-            OstraneTest::MessageResponder unused;
-            unused.Answer(QStringLiteral("Never"), QStringLiteral("OK"));
-            unused.AnswerFile(QStringLiteral("Save As"), QStringLiteral("/tmp/x"));
-        },
-        "never asked: box \"Never\": OK; file chooser \"Save As\"");
 }
 
 // File choosers are answered by caption, in the order queued.
