@@ -149,7 +149,6 @@ TEST(CorePromptTest, ResponderFailsTheTestOnAnythingUnexpected)
                             "Unexpected dialog \"Settings\"");
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(responder.Unexpected().size(), 6);
-
 }
 
 // File choosers are answered by caption, in the order queued.
