@@ -5,9 +5,13 @@
 
 namespace {
 
+// Asked of the keyboard now: a jog key held down while Ctrl is pressed must
+// see Ctrl, though no event carried it yet.
 Qt::KeyboardModifiers coreKeysApplicationModifiers()
 {
-    return QGuiApplication::keyboardModifiers();
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return Qt::NoModifier;
+    return QGuiApplication::queryKeyboardModifiers();
 }
 
 Qt::KeyboardModifiers (*s_coreKeysModifierSource)() = coreKeysApplicationModifiers;

@@ -15,7 +15,8 @@ namespace Core_Keys {
 // "Ctrl+", "Shift+", "Alt+" or "Meta+"; empty for anything else.
 QString ModifierText(Qt::KeyboardModifier modifier);
 
-// The keyboard modifiers held now (the application's view of them).
+// The keyboard modifiers held now, read from the keyboard (not from the
+// last event).
 Qt::KeyboardModifiers KeyboardModifiers();
 // Replaces the source of KeyboardModifiers; null restores the application's.
 void SetKeyboardModifiersSource(Qt::KeyboardModifiers (*source)());

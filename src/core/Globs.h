@@ -80,9 +80,9 @@ QStringList GetFilename(QWidget *parent, const QString &caption, const QString &
 
 // Test seam: answers GetFilename instead of a dialog (the caption and mode
 // of the request in, the chosen paths out; empty cancels). Null shows
-// dialogs again.
+// dialogs again. Returns the chooser it replaces.
 using FilenameChooser = std::function<QStringList(const QString &caption, CZOpenMode mode)>;
-void SetFilenameChooser(FilenameChooser chooser);
+FilenameChooser SetFilenameChooser(FilenameChooser chooser);
 
 // The extensions a name filter lists: "CSV files (*.csv *.txt)" -> csv, txt.
 QStringList FilterExtensions(const QString &filter);

@@ -351,7 +351,6 @@ TEST_F(CorePreferencesTest, ImportCommandRefusesWithAnOpenProject)
     ENG.project = &open;
     OstraneTest::MessageResponder responder;
     responder.Answer(QStringLiteral("Import Preferences"), QStringLiteral("OK"));
-    OstraneTest::FileDialogResponder files;
     EXPECT_TRUE(Core_Preferences::DoImport(true).isEmpty());
     ENG.project = nullptr;
 
@@ -360,7 +359,7 @@ TEST_F(CorePreferencesTest, ImportCommandRefusesWithAnOpenProject)
     EXPECT_TRUE(responder.Shown().first().text.startsWith(
         QStringLiteral("You may not import preferences with an active project.")));
     EXPECT_TRUE(responder.Unexpected().isEmpty());
-    EXPECT_TRUE(files.captions.isEmpty());
+    EXPECT_TRUE(responder.FileCaptions().isEmpty());
 }
 
 TEST_F(CorePreferencesTest, ImportCommandAsksBeforeOverwritingWithPreferences)
@@ -386,11 +385,12 @@ TEST_F(CorePreferencesTest, ImportCommandAsksBeforeOverwritingWithPreferences)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OstraneTest::MessageResponder responder;
-        responder.Answer(QStringLiteral("Import Preferences"), QString::fromLatin1(c.answer));
-        OstraneTest::FileDialogResponder files({ c.chosen });
+        if (c.questions)
+            responder.Answer(QStringLiteral("Import Preferences"), QString::fromLatin1(c.answer));
+        responder.AnswerFile(QStringLiteral("Import Prefences"), c.chosen);
         const QString result = Core_Preferences::DoImport(c.ask);
         EXPECT_EQ(result, c.returned ? c.chosen : QString());
-        ASSERT_EQ(files.captions, QStringList { QStringLiteral("Import Prefences") });
+        ASSERT_EQ(responder.FileCaptions(), QStringList { QStringLiteral("Import Prefences") });
         ASSERT_EQ(responder.Shown().size(), c.questions);
         if (c.questions) {
             EXPECT_EQ(responder.Shown().first().text,

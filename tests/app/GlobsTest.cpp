@@ -1,5 +1,6 @@
 #include "core/Globs.h"
 
+#include "MessageResponder.h"
 #include "TestSupport.h"
 #include "core/Engine.h"
 
@@ -129,6 +130,7 @@ protected:
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
     }
 
+    OstraneTest::RealDialogs m_realDialogs;
     QWidget m_parent;
     bool m_parentEnabledDuringDialog = true;
 };

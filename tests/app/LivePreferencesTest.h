@@ -8,7 +8,6 @@
 
 #include "settings/MemorySecretStore.h"
 #include "settings/Preferences.h"
-#include "FileDialogResponder.h"
 #include "MessageResponder.h"
 #include "core/Engine.h"
 #include "ui/kit/Core_Message.h"

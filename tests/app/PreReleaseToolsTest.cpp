@@ -107,8 +107,7 @@ TEST_F(PreReleaseToolsTest, NoOfferWhenItsConditionsFail)
         c.arrange(*this);
 
         const QByteArray before = readFile(m_current + QStringLiteral("/prefs.ini"));
-        OstraneTest::MessageResponder responder;
-        preReleaseAnswer(responder, { QStringLiteral("Yes") });
+        OstraneTest::MessageResponder responder; // any box fails the test
         Core_PreReleaseTools::CheckForPrefsTransfer();
         EXPECT_TRUE(responder.Shown().isEmpty());
         EXPECT_EQ(readFile(m_current + QStringLiteral("/prefs.ini")), before);

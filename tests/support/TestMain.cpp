@@ -2,6 +2,8 @@
 // timers, queued signals and fonts work without a display.
 #include "machine/connection/Connection.h"
 
+#include "MessageResponder.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,5 +26,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("OstraneTests"));
     // As the main window does before any device is selected.
     Connection::RegisterConnections();
+    // A box, question or file chooser that no test expects fails that test
+    // instead of waiting for a user who is not there.
+    OstraneTest::MessageResponder strict;
     return RUN_ALL_TESTS();
 }

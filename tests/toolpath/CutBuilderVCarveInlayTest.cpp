@@ -198,7 +198,7 @@ TEST_F(CutBuilderVCarveInlayTest, CrossingShapesAreRefused)
         = addOp<Cut_VCarveInlayPocket>({ add(Rect(0, 0, 20, 20)), add(Rect(10, 10, 20, 20)) });
     pocket->tool.type = cncToolDef::VBit;
     pocket->tool.includedAngleDegrees = 90.0f;
-    messages.Answer(QStringLiteral("Error while generating cuts"), QStringLiteral("OK"));
+    messages.Answer(QStringLiteral("Error while generating cuts"), QStringLiteral("No"));
     generate();
     ASSERT_EQ(pocket->errors.size(), 1);
     EXPECT_TRUE(pocket->errors.first().startsWith(

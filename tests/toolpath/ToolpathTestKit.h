@@ -88,6 +88,10 @@ public:
         ProjectTestKit::ProjectFixture::SetUp();
         setup.maxDepth = 20.0f;
         setup.safeZ = 10.0f;
+        // Generation warnings end in this question; tests that care queue
+        // their answer, the rest cancel it.
+        messages.AnswerAlways(QStringLiteral("Troubleshooting"), QString());
+        messages.AnswerAlways(QStringLiteral("Error while generating cuts"), QString());
         setup.retractZ = 3.0f;
         setup.useRetractZ = true;
         setup.zZero = 0;

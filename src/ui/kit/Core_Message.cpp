@@ -1,10 +1,12 @@
 #include "Core_Message.h"
 
 #include "core/CoreGUI.h"
+#include "iconengine/VelsparIconEngine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
@@ -61,7 +63,29 @@ struct MessageIcons {
     bool created = false;
     float ratio = 1.0f;
     std::array<QPixmap *, 5> pictures {};
+    // The themed icons the pictures are drawn from, and the icon theme they
+    // were last drawn in.
+    std::array<QIcon, 5> icons;
+    quint64 themeHash = 0;
 };
+
+constexpr int MessageIconPx = 64;
+
+quint64 messageIconThemeHash()
+{
+    IconTheme *theme = VelsparIconEngine::theme();
+    return theme ? theme->hash() : 0;
+}
+
+// Draws the pictures anew in the icon theme's colours, at the ratio applied.
+void drawMessageIcons(MessageIcons &icons)
+{
+    for (size_t i = 0; i < icons.pictures.size(); ++i) {
+        *icons.pictures[i] = icons.icons[i].pixmap(QSize(MessageIconPx, MessageIconPx), 1.0);
+        icons.pictures[i]->setDevicePixelRatio(icons.ratio);
+    }
+    icons.themeHash = messageIconThemeHash();
+}
 
 MessageIcons &messageIcons()
 {
@@ -261,7 +285,7 @@ int showChoices(Kind kind, const QString &title, const QString &text, const QStr
 
 Responder::~Responder() = default;
 
-void SetResponder(Responder *responder) { s_messageResponder = responder; }
+Responder *SetResponder(Responder *responder) { return s_messageResponder.exchange(responder); }
 
 QString Escaped(const QString &outside) { return outside.toHtmlEscaped(); }
 
@@ -400,10 +424,17 @@ void InitMessageIcons(float ratio)
     MessageIcons &icons = messageIcons();
     QMutexLocker lock(&icons.mutex);
     if (!icons.created) {
-        // Kept for the whole run.
-        for (size_t i = 0; i < icons.pictures.size(); ++i)
-            icons.pictures[i] = new QPixmap(QString::fromLatin1(files[i]));
+        // Kept for the whole run; drawn by the themed icon engine, so the
+        // pictures take the theme's colours.
+        for (size_t i = 0; i < icons.pictures.size(); ++i) {
+            icons.icons[i] = QIcon(new VelsparIconEngine);
+            icons.icons[i].addFile(QString::fromLatin1(files[i]));
+            icons.pictures[i] = new QPixmap;
+        }
         icons.created = true;
+        drawMessageIcons(icons);
+    } else if (icons.themeHash != messageIconThemeHash()) {
+        drawMessageIcons(icons);
     }
     if (ratio != icons.ratio) {
         for (QPixmap *picture : icons.pictures)

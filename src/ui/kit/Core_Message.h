@@ -43,8 +43,9 @@ public:
     virtual ~Responder();
     virtual int Answer(const Box &box) = 0;
 };
-// Null shows real boxes again. The responder is not owned.
-void SetResponder(Responder *responder);
+// Null shows real boxes again. The responder is not owned; the one it
+// replaces is returned.
+Responder *SetResponder(Responder *responder);
 
 // Outside text, made safe to embed in a text that may render as rich text.
 QString Escaped(const QString &outside);

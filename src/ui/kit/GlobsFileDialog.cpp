@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 
 struct GlobsFilenameChooser {
@@ -31,11 +33,11 @@ Globs::FilenameChooser globsFilenameChooser()
 
 namespace Globs {
 
-void SetFilenameChooser(FilenameChooser chooser)
+FilenameChooser SetFilenameChooser(FilenameChooser chooser)
 {
     GlobsFilenameChooser &slot = globsFilenameChooserSlot();
     QMutexLocker lock(&slot.mutex);
-    slot.choose = std::move(chooser);
+    return std::exchange(slot.choose, std::move(chooser));
 }
 
 QStringList GetFilename(QWidget *parent, const QString &caption, const QStringList &filters,

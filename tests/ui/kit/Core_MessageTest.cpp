@@ -3,6 +3,8 @@
 #include "MessageResponder.h"
 #include "TestSupport.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -152,14 +154,24 @@ TEST(CoreMessageTest, BodyIsRichOnlyWhenTheTextHoldsMarkup)
     EXPECT_EQ(checked, int(std::size(cases)));
 }
 
-TEST(CoreMessageTest, UnansweredBoxesAreRecordedAndClosedWithEscape)
+TEST(CoreMessageTest, UnansweredBoxesFailTheTestAndCloseWithEscape)
 {
     OstraneTest::MessageResponder responder;
     responder.Answer(QStringLiteral("Other"), QStringLiteral("Yes"));
-    EXPECT_FALSE(
-        Core_Message::ShowQuestion(QStringLiteral("Save?"), QStringLiteral("x"), true, true));
-    EXPECT_EQ(responder.Unexpected(), QStringList { QStringLiteral("Save?") });
+    bool answer = true;
+    EXPECT_NONFATAL_FAILURE(answer = Core_Message::ShowQuestion(QStringLiteral("Save?"),
+                                                                QStringLiteral("x"), true, true),
+                            "Unexpected message box \"Save?\"");
+    EXPECT_FALSE(answer);
+    responder.Answer(QStringLiteral("Save?"), QStringLiteral("Maybe"));
+    EXPECT_NONFATAL_FAILURE(answer = Core_Message::ShowQuestion(QStringLiteral("Save?"),
+                                                                QStringLiteral("x"), true, true),
+                            "whose buttons are Yes, No");
+    EXPECT_EQ(responder.Unexpected(), QStringList(2, QStringLiteral("Save?")));
     EXPECT_EQ(responder.PendingAnswers(), 1);
+    responder.Answer(QStringLiteral("Other"), QString());
+    EXPECT_TRUE(Core_Message::ShowQuestion(QStringLiteral("Other"), QString(), true, true));
+    EXPECT_FALSE(Core_Message::ShowQuestion(QStringLiteral("Other"), QString(), true, true));
 }
 
 // The real box: escape and default buttons, text format and the 600 px floor.
@@ -171,6 +183,7 @@ TEST(CoreMessageTest, RealBoxIsBuiltAsDescribed)
         QString defaultText;
         int width = 0;
     } seen;
+    OstraneTest::RealDialogs realBoxes;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&]() {
