@@ -334,18 +334,19 @@ TEST_P(StreamModeTest, AnErrorNamesTheLineAndEndsTheJob)
         }
 
         // Nothing after the failing line: send-and-wait stops at it; buffered
-        // streaming only had the window's worth out when the error came.
-        const QList<QByteArray> before = rig.fake.armedLines();
+        // streaming only had the window's worth out when the error came. Read
+        // after a round trip, so lines still on the wire are counted too.
+        EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
+        const QList<QByteArray> lines = rig.fake.armedLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.constLast(), QByteArray("G4 P0"));
+        const QList<QByteArray> before = lines.mid(0, lines.size() - 1);
         const qsizetype failing = before.indexOf("G1 X13");
         ASSERT_GE(failing, 0);
         if (GetParam() != 0)
             EXPECT_EQ(before.size(), failing + 1);
         else
             EXPECT_LE(before.size(), failing + 1 + 128 / 6);
-        EXPECT_TRUE(rig.RoundTrip("G4 P0\n"));
-        const QList<QByteArray> lines = rig.fake.armedLines();
-        EXPECT_EQ(lines.size(), before.size() + 1);
-        EXPECT_EQ(lines.constLast(), QByteArray("G4 P0"));
         ++ran;
     }
     EXPECT_EQ(ran, int(std::size(cases)));
