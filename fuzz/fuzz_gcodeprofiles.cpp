@@ -6,6 +6,7 @@
 #include "machine/protocol/GCodeBlockManager.h"
 #include "machine/protocol/UserGCodeBlockManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
