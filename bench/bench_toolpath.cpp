@@ -2,7 +2,7 @@
 // and a sheet of 200 profiled parts with four tabs each (offset, ordered and
 // cut), each computed afresh and then served from the operation cache; the
 // sheet again with its tabs on the corners, and the crossing count of flat
-// paths.
+// paths; cut ordering alone at growing sizes.
 //   build/bench/bench_toolpath --benchmark_filter=Drill
 
 #include "BenchMain.h"
@@ -17,6 +17,8 @@
 #include "operations/Cut_Profile.h"
 #include "shapes/PathShape.h"
 #include "toolpath/CutBuilder.h"
+#include "toolpath/CutOptimizer.h"
+#include "toolpath/DepGraph.h"
 
 #include <QApplication>
 
@@ -198,6 +200,67 @@ void BM_ToolpathCountIntersections(benchmark::State &state)
     state.counters["crossings"] = double(count);
 }
 BENCHMARK(BM_ToolpathCountIntersections)->Unit(benchmark::kMillisecond);
+
+// Cut ordering alone, parts with a hole each on a square sheet, ordered
+// inner first with short travel as the profile family does: through the
+// nearest-first index (Arg 1) and by scoring every path at every step (Arg 0,
+// the reference, left out at 100 000 paths where it takes minutes).
+void benchCutOrder(benchmark::State &state, bool index, const char *family)
+{
+    const int parts = int(state.range(0));
+    const int side = int(std::ceil(std::sqrt(double(parts))));
+    std::vector<std::unique_ptr<PathShape>> owned;
+    QList<Shape *> shapes;
+    auto rect = [&](float x, float y, float w, float h) {
+        auto path = std::make_unique<PathShape>();
+        for (const VERT &vert : { VERT(x, y), VERT(x + w, y), VERT(x + w, y + h), VERT(x, y + h) })
+            path->verts.append(vert);
+        for (int k = 0; k < 4; ++k)
+            path->prims.append(PRIM(PRIM_LINE, k, (k + 1) % 4));
+        shapes.append(path.get());
+        owned.push_back(std::move(path));
+    };
+    for (int i = 0; i < parts; ++i) {
+        const float x = float(i % side) * 30.0f;
+        const float y = float(i / side) * 25.0f;
+        rect(x, y, 20, 15);
+        rect(x + 5, y + 5, 6, 4);
+    }
+    BenchScalingTimer timer(state, family);
+    for (auto _ : state) {
+        QList<Shape *> ordered = shapes;
+        DepGraph graph;
+        auto lap = timer.StartLap();
+        CutBuilder::OrderShapes(ordered, graph, Point2(0, 0),
+                                CutOptimizer::InnerFirst | CutOptimizer::ShortTravel
+                                    | CutOptimizer::AllowReverse,
+                                true, index);
+        benchmark::DoNotOptimize(ordered.data());
+    }
+}
+
+void BM_CutOrderIndexedScaling(benchmark::State &state)
+{
+    benchCutOrder(state, true, "cut order, nearest-first index");
+}
+BENCHMARK(BM_CutOrderIndexedScaling)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CutOrderScanScaling(benchmark::State &state)
+{
+    benchCutOrder(state, false, "cut order, full scan");
+}
+BENCHMARK(BM_CutOrderScanScaling)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

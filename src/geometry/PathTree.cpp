@@ -83,6 +83,14 @@ bool PathTree::RemoveEntry(INFO *entry)
     const qsizetype position = entries.indexOf(entry);
     if (!entry || position < 0)
         return false;
+    DetachEntry(entry);
+    entries.removeAt(position);
+    delete entry;
+    return true;
+}
+
+void PathTree::DetachEntry(INFO *entry)
+{
     if (entry->parent)
         entry->parent->children.removeOne(entry);
     for (INFO *child : std::as_const(entry->children)) {
@@ -90,11 +98,10 @@ bool PathTree::RemoveEntry(INFO *entry)
         if (entry->parent)
             entry->parent->children.append(child);
     }
-    entries.removeAt(position);
+    entry->children.clear();
+    entry->parent = nullptr;
     if (entry->shape && lookup.value(entry->shape) == entry)
         lookup.remove(entry->shape);
-    delete entry;
-    return true;
 }
 
 void PathTree::Release()

@@ -51,6 +51,10 @@ public:
     // marks are not recomputed. False when not found.
     bool RemoveEntry(Shape *shape);
     bool RemoveEntry(INFO *entry);
+    // As RemoveEntry, but the entry stays listed (and owned) and is no longer
+    // found: without the walk of the list, for a consumer that takes entries
+    // out one by one.
+    void DetachEntry(INFO *entry);
     // Deletes every entry; the settings stay.
     void Release();
 

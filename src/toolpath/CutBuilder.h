@@ -176,9 +176,10 @@ public:
 
     // Orders shapes with the cut order optimizer's score criterion from
     // start, through graph (reset first); innerFirst makes each path wait
-    // for the paths nested directly inside it.
+    // for the paths nested directly inside it. nearestIndex off scores every
+    // path at every step (the reference the benchmarks compare against).
     static void OrderShapes(QList<Shape *> &shapes, DepGraph &graph, const Point2 &start,
-                            uint32_t options, bool innerFirst);
+                            uint32_t options, bool innerFirst, bool nearestIndex = true);
     // OrderShapes over the record's flat paths from the tool position.
     void OrderFlatShapes(const std::shared_ptr<OP_INFO> &record, uint32_t options, bool innerFirst);
     // Inner first, nearest next, open paths reversed when that is nearer.

@@ -443,7 +443,7 @@ void CutBuilder::GenerateProfileOp(const std::shared_ptr<OP_INFO> &record, bool 
 }
 
 void CutBuilder::OrderShapes(QList<Shape *> &shapes, DepGraph &graph, const Point2 &start,
-                             uint32_t options, bool innerFirst)
+                             uint32_t options, bool innerFirst, bool nearestIndex)
 {
     if (shapes.isEmpty())
         return;
@@ -468,6 +468,7 @@ void CutBuilder::OrderShapes(QList<Shape *> &shapes, DepGraph &graph, const Poin
     optimizer.tree = &tree;
     optimizer.start = start;
     optimizer.options = options;
+    optimizer.nearestIndex = nearestIndex;
     optimizer.orderPasses = { CutOptimizer::ByScore };
     optimizer.Optimize();
     shapes = optimizer.shapes;

@@ -14,8 +14,15 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -35,6 +42,33 @@ bool OptimizerIsDirection(const Point2 &v)
 bool OptimizerKeepsAsIs(const PathShape *path) { return (path->treeFlags & 0x3) != 0; }
 
 Point2 OptimizerVert(const PathShape *path, int index) { return path->verts.at(index).Pos(); }
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using OptimizerPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using OptimizerBox = bg::model::box<OptimizerPoint>;
+using OptimizerIndexValue = std::pair<OptimizerBox, int>;
+using OptimizerNearestIndex = bgi::rtree<OptimizerIndexValue, bgi::rstar<16>>;
+
+// Every vertex a path can start or end at lies in it, whatever its cached
+// bounds say.
+OptimizerBox OptimizerVertexBox(const PathShape *path)
+{
+    double minX = std::numeric_limits<double>::max();
+    double minY = minX;
+    double maxX = -minX;
+    double maxY = -minX;
+    for (const VERT &vert : path->verts) {
+        const Point2 p = vert.Pos();
+        minX = std::min(minX, double(p.x));
+        minY = std::min(minY, double(p.y));
+        maxX = std::max(maxX, double(p.x));
+        maxY = std::max(maxY, double(p.y));
+    }
+    if (minX > maxX)
+        return OptimizerBox(OptimizerPoint(0, 0), OptimizerPoint(0, 0));
+    return OptimizerBox(OptimizerPoint(minX, minY), OptimizerPoint(maxX, maxY));
+}
 
 } // namespace
 
@@ -333,12 +367,47 @@ void CutOptimizer::OrderByScore(int first, int end)
     QElapsedTimer interval;
     interval.start();
     QList<Shape *> candidates(shapes.begin() + first, shapes.begin() + end);
-    QSet<Shape *> inRun(candidates.cbegin(), candidates.cend());
+    QHash<PathShape *, int> positions;
+    for (int i = 0; i < candidates.size(); ++i) {
+        if (candidates.at(i)->GetType() == ShapeType::Path)
+            positions.insert(static_cast<PathShape *>(candidates.at(i)), i);
+    }
+    // With travel as the only score, a path scores at least its bounds'
+    // distance from the tool, so the nearest-first walk of an index finds
+    // the plain scan's choice (ties to the earlier path) without scoring
+    // every path at every step.
+    const bool indexed = nearestIndex && (options & ShortTravel)
+        && (options & ~uint32_t(InnerFirst | ShortTravel | AllowReverse)) == 0
+        && axisWeights.x >= 1.0f && axisWeights.y >= 1.0f;
+    OptimizerNearestIndex index;
+    std::vector<OptimizerBox> boxes;
+    std::set<int> availableEmpty;
+    // A path freed again after it was cut must not come back.
+    enum : char { NotIndexed, Indexed, Taken };
+    std::vector<char> indexState;
+    if (indexed) {
+        boxes.resize(size_t(candidates.size()));
+        indexState.assign(size_t(candidates.size()), NotIndexed);
+        for (auto it = positions.cbegin(); it != positions.cend(); ++it)
+            boxes[size_t(it.value())] = OptimizerVertexBox(it.key());
+    }
     QHash<PathShape *, bool> available;
     auto makeAvailable = [&](void *object) {
         auto *shape = static_cast<Shape *>(object);
-        if (inRun.contains(shape) && shape->GetType() == ShapeType::Path)
-            available.insert(static_cast<PathShape *>(shape), true);
+        if (shape->GetType() != ShapeType::Path)
+            return;
+        auto *path = static_cast<PathShape *>(shape);
+        const auto position = positions.constFind(path);
+        if (position == positions.cend())
+            return;
+        available.insert(path, true);
+        if (!indexed || indexState[size_t(position.value())] != NotIndexed)
+            return;
+        indexState[size_t(position.value())] = Indexed;
+        if (path->prims.isEmpty())
+            availableEmpty.insert(position.value());
+        else
+            index.insert({ boxes[size_t(position.value())], position.value() });
     };
     if (graph) {
         for (DepNode *node : std::as_const(graph->sources)) {
@@ -349,20 +418,9 @@ void CutOptimizer::OrderByScore(int first, int end)
         for (Shape *shape : std::as_const(candidates))
             makeAvailable(shape);
     }
-    int remaining = end - first;
-    int nextKey = first;
-    m_directionWeight = 0.1;
-    while (remaining > 0) {
-        if (progress && interval.elapsed() > OptimizerProgressMs) {
-            progress->SetValue(progressBase
-                               + int(double(progressSpan) * (end - remaining) / shapes.size()));
-            if (progress->IsCancelled())
-                return;
-            interval.restart();
-        }
+
+    auto pickByScan = [&](PathShape *&chosen, Choice &choice) {
         double best = OptimizerNoScore;
-        PathShape *chosen = nullptr;
-        Choice choice;
         PathShape *emptyFallback = nullptr;
         for (Shape *shape : std::as_const(candidates)) {
             if (shape->GetType() != ShapeType::Path)
@@ -381,7 +439,7 @@ void CutOptimizer::OrderByScore(int first, int end)
                 }
                 chosen = path;
                 choice = scored;
-                break;
+                return;
             }
             if (!Score(path, available, best, scored))
                 continue;
@@ -395,9 +453,75 @@ void CutOptimizer::OrderByScore(int first, int end)
             chosen = emptyFallback;
             choice = Choice();
         }
+    };
+    auto pickNearest = [&](PathShape *&chosen, Choice &choice) {
+        double best = OptimizerNoScore;
+        int bestPosition = std::numeric_limits<int>::max();
+        auto consider = [&](int position) {
+            auto *path = static_cast<PathShape *>(candidates.at(position));
+            Choice scored;
+            if (!Score(path, available, best, scored))
+                return;
+            if (scored.score < best || (scored.score == best && position < bestPosition)) {
+                best = scored.score;
+                bestPosition = position;
+                chosen = path;
+                choice = scored;
+            }
+        };
+        // A path without primitives scores 0, the least there is.
+        for (int position : availableEmpty) {
+            consider(position);
+            if (chosen)
+                break;
+        }
+        // The k nearest, k doubling until the farthest of them is past the
+        // best score: every path not yet seen lies farther still.
+        const OptimizerPoint tool(start.x, start.y);
+        // Scores are summed in single precision: stop a little past the best.
+        const double slack = 1e-5 * (1.0 + std::fabs(start.x) + std::fabs(start.y));
+        std::vector<OptimizerIndexValue> nearest;
+        for (size_t k = 8;; k *= 2) {
+            nearest.clear();
+            index.query(bgi::nearest(tool, unsigned(k)), std::back_inserter(nearest));
+            double farthest = 0.0;
+            for (const OptimizerIndexValue &value : nearest) {
+                consider(value.second);
+                farthest = std::max(farthest, bg::distance(tool, value.first));
+            }
+            if (nearest.size() < k || farthest > best + slack * (1.0 + best))
+                break;
+        }
+    };
+
+    int remaining = end - first;
+    int nextKey = first;
+    m_directionWeight = 0.1;
+    while (remaining > 0) {
+        if (progress && interval.elapsed() > OptimizerProgressMs) {
+            progress->SetValue(progressBase
+                               + int(double(progressSpan) * (end - remaining) / shapes.size()));
+            if (progress->IsCancelled())
+                return;
+            interval.restart();
+        }
+        PathShape *chosen = nullptr;
+        Choice choice;
+        if (indexed)
+            pickNearest(chosen, choice);
+        else
+            pickByScan(chosen, choice);
         if (!chosen) {
             qDebug().noquote() << "Nothing removed - this is bad (broken dependency graph)";
             return;
+        }
+        if (indexed) {
+            const int position = positions.value(chosen);
+            indexState[size_t(position)] = Taken;
+            if (chosen->prims.isEmpty())
+                availableEmpty.erase(position);
+            else
+                index.remove(OptimizerIndexValue { boxes[size_t(position)], position });
         }
         if (choice.shift > 0)
             chosen->Shift(choice.shift);
@@ -409,7 +533,7 @@ void CutOptimizer::OrderByScore(int first, int end)
             m_directionWeight = std::min(200.0, 2.0 * std::max(b.w, b.h));
         }
         if ((options & InnerFirst) && entry && tree)
-            tree->RemoveEntry(entry);
+            tree->DetachEntry(entry);
         if (!chosen->prims.isEmpty()) {
             const PRIM &lastPrim = chosen->prims.last();
             const Point2 endPoint = OptimizerVert(chosen, lastPrim.p1);
@@ -417,7 +541,8 @@ void CutOptimizer::OrderByScore(int first, int end)
             start = endPoint;
         }
         m_keys.insert(chosen, nextKey++);
-        candidates.removeOne(chosen);
+        if (!indexed)
+            candidates.removeOne(chosen);
         available.remove(chosen);
         if (graph) {
             QList<void *> queue { chosen };

@@ -71,6 +71,9 @@ public:
     Point2 mirroredDirection;
     Point2 farPoint; // the scan origin
     PathTree *tree = nullptr;
+    // Off, the order comes from scoring every path at every step: the
+    // reference the nearest-first index must match.
+    bool nearestIndex = true;
     ProgressReporter *progress = nullptr;
     int progressBase = 0;
     int progressSpan = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -171,3 +172,95 @@ TEST_F(CutOptimizerTest, LaterCriteriaNeverCrossEarlierBoundaries)
 }
 
 } // namespace
+
+// The nearest-first index must give the plain scan's order, starts and
+// directions exactly: on a jittered sheet with holes, open lines, repeated
+// parts (equal scores, where the earlier path wins), designated starts and an
+// empty path, under every option set the toolpath families use.
+TEST(CutOptimizerIndexTest, NearestFirstMatchesTheFullScan)
+{
+    struct Sheet {
+        std::vector<std::unique_ptr<PathShape>> owned;
+        QList<Shape *> shapes;
+        PathTree tree;
+        DepGraph graph;
+        PathShape *add(PathShape *path)
+        {
+            owned.emplace_back(path);
+            shapes.append(path);
+            return path;
+        }
+    };
+    auto build = [](Sheet &sheet, unsigned seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> jitter(0.0f, 3.0f);
+        for (int row = 0; row < 12; ++row) {
+            for (int col = 0; col < 12; ++col) {
+                const float x = col * 30.0f + (row % 3 == 0 ? 0.0f : jitter(random));
+                const float y = row * 25.0f;
+                PathShape *part = sheet.add(Rect(x, y, 20, 15));
+                if ((row + col) % 4 == 0)
+                    sheet.add(Rect(x + 5, y + 5, 6, 4));
+                if ((row * col) % 7 == 3)
+                    part->StartV = 2;
+                if ((row + 2 * col) % 5 == 1)
+                    sheet.add(Line(Point2(x + 22, y), Point2(x + 22, y + 10 + jitter(random))));
+            }
+        }
+        // The same part twice: equal scores everywhere.
+        sheet.add(Rect(400, 400, 10, 10));
+        sheet.add(Rect(400, 400, 10, 10));
+        sheet.add(new PathShape);
+    };
+    auto run = [](Sheet &sheet, uint32_t options, bool index) {
+        sheet.tree.BuildFrom(sheet.shapes, false, false, false, nullptr, 0, 0);
+        sheet.graph.Reset();
+        for (Shape *shape : std::as_const(sheet.shapes))
+            sheet.graph.AddObject(shape, DepNode::Default);
+        if (options & CutOptimizer::InnerFirst) {
+            for (PathTree::INFO *entry : std::as_const(sheet.tree.entries)) {
+                if (entry->parent && entry->parent->shape && entry->shape)
+                    sheet.graph.AddDependency(entry->parent->shape, DepNode::Default, entry->shape,
+                                              DepNode::Default);
+            }
+        }
+        sheet.graph.FindSources();
+        CutOptimizer optimizer;
+        optimizer.shapes = sheet.shapes;
+        optimizer.graph = &sheet.graph;
+        optimizer.tree = &sheet.tree;
+        optimizer.options = options;
+        optimizer.start = Point2(170, 140);
+        optimizer.nearestIndex = index;
+        optimizer.orderPasses = { CutOptimizer::ByScore };
+        optimizer.Optimize();
+        QList<int> order;
+        for (Shape *shape : std::as_const(optimizer.shapes))
+            order.append(sheet.shapes.indexOf(shape));
+        return order;
+    };
+    const uint32_t sets[]
+        = { ProfileOptions, CutOptimizer::ShortTravel | CutOptimizer::AllowReverse,
+            CutOptimizer::InnerFirst | CutOptimizer::ShortTravel, CutOptimizer::ShortTravel };
+    for (uint32_t options : sets) {
+        for (unsigned seed : { 1u, 2u, 3u }) {
+            SCOPED_TRACE(testing::Message() << "options " << options << " seed " << seed);
+            Sheet scanned;
+            Sheet indexed;
+            build(scanned, seed);
+            build(indexed, seed);
+            const QList<int> expected = run(scanned, options, false);
+            ASSERT_EQ(expected.size(), scanned.shapes.size());
+            EXPECT_EQ(run(indexed, options, true), expected);
+            for (int i = 0; i < scanned.shapes.size(); ++i) {
+                const auto *a = static_cast<PathShape *>(scanned.shapes.at(i));
+                const auto *b = static_cast<PathShape *>(indexed.shapes.at(i));
+                ASSERT_EQ(a->prims.size(), b->prims.size());
+                for (int k = 0; k < a->prims.size(); ++k)
+                    EXPECT_EQ(a->verts.at(a->prims.at(k).p0).Pos(),
+                              b->verts.at(b->prims.at(k).p0).Pos())
+                        << "path " << i;
+            }
+        }
+    }
+}
