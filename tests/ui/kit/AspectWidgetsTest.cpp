@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,6 +59,7 @@ TEST(AspectQLabelTest, SourcePixmapSetsTheAspectAndRescalesWithTheLabel)
 {
     AspectQLabel label(nullptr);
     label.resize(200, 200);
+    label.show(); // resize events reach shown widgets only
     QPixmap source(40, 10);
     source.fill(Qt::red);
     label.setSourcePixmap(source);
@@ -72,6 +74,7 @@ TEST(AspectQLabelTest, ResponsiveRendererIsNotCalledBelowTwoByTwo)
     AspectQLabel label(nullptr);
     QList<QSize> asked;
     label.resize(1, 1);
+    label.show();
     label.setResponsivePixmap([&](QSize size) {
         asked.append(size);
         QPixmap pixmap(size);
@@ -137,7 +140,7 @@ TEST(QComboBoxScrollableTest, WheelChangesTheChoiceOnlyWithFocus)
     auto *other = new QLineEdit(&form);
     other->move(0, 50);
     form.show();
-    form.activateWindow();
+    QApplication::setActiveWindow(&form);
     other->setFocus();
     const auto turn = [combo] {
         const QPointF at(5, 5);

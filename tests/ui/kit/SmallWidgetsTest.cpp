@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTest>
 #include <QTextCursor>
 
@@ -83,7 +84,7 @@ TEST_F(CZTextEditTest, PastesNothingFromAPictureOrRichTextWithoutPlainText)
     rich.removeFormat(QStringLiteral("text/plain"));
     paste(rich);
     EXPECT_EQ(edit.toPlainText(), QString());
-    EXPECT_FALSE(edit.toHtml().contains(QStringLiteral("font-weight")));
+    EXPECT_TRUE(edit.document()->isEmpty());
 }
 
 TEST(ElidedLabelTest, ShortensOnlyPlainOneLineText)
