@@ -5,6 +5,7 @@
 #include "core/SettingsFolder.h"
 #include "document/OperationsManager.h"
 #include "machine/device/UserDeviceDef.h"
+#include "rest/RestApiManagerBase.h"
 #include "ui/kit/Core_Style.h"
 
 #include <QDir>
@@ -47,6 +48,12 @@ Core_Theme *Theme() { return &ENG.theme; }
 Core_Theme *WorkspaceTheme() { return &ENG.workspaceTheme; }
 
 Core_Style *Style() { return ENG.style.get(); }
+
+AppApiManager *AppApi() { return dynamic_cast<AppApiManager *>(ENG.restAppApi); }
+
+PendantApiManager *PendantApi() { return ENG.pendantApi; }
+
+PerDeviceAppApiManager *PerDeviceAppApi() { return ENG.perDeviceAppApi; }
 
 UnitConv *DevUnits() { return &ENG.deviceUnits; }
 

@@ -19,6 +19,9 @@ class Core_Theme;
 class Preferences;
 class Project;
 class UserDeviceDef;
+class AppApiManager;
+class PendantApiManager;
+class PerDeviceAppApiManager;
 class UndoSystem;
 
 // How Globs::GetFilename opens its dialog. Other values act as OpenOne.
@@ -52,6 +55,10 @@ Core_Theme *Theme();
 Core_Theme *WorkspaceTheme();
 // The one style of the run: fonts, icon sizes and style sheets.
 Core_Style *Style();
+// The REST APIs' authorisation managers of the run; null until they exist.
+AppApiManager *AppApi();
+PendantApiManager *PendantApi();
+PerDeviceAppApiManager *PerDeviceAppApi();
 UnitConv *DevUnits();
 UnitConv *ContUnits();
 UnitConv *DesignUnits();
