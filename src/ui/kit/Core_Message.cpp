@@ -426,9 +426,13 @@ void InitMessageIcons(float ratio)
     if (!icons.created) {
         // Kept for the whole run; drawn by the themed icon engine, so the
         // pictures take the theme's colours.
+        // The file goes to the engine before the icon holds it: QIcon drops
+        // an engine without pictures on its first addFile and falls back to
+        // its own, untinted one.
         for (size_t i = 0; i < icons.pictures.size(); ++i) {
-            icons.icons[i] = QIcon(new VelsparIconEngine);
-            icons.icons[i].addFile(QString::fromLatin1(files[i]));
+            auto *engine = new VelsparIconEngine;
+            engine->addFile(QString::fromLatin1(files[i]), QSize(), QIcon::Normal, QIcon::Off);
+            icons.icons[i] = QIcon(engine);
             icons.pictures[i] = new QPixmap;
         }
         icons.created = true;

@@ -10,9 +10,12 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
+
+std::atomic<quint64> s_renderCount { 0 };
 
 const QSize PlaceholderSize(128, 128);
 
@@ -45,6 +48,7 @@ QSize pixelSize(QSvgRenderer &renderer, QSize size, double ratio)
 
 template<typename Device> void renderInto(Device &device, QSvgRenderer &renderer)
 {
+    s_renderCount.fetch_add(1, std::memory_order_relaxed);
     device.fill(Qt::transparent);
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -59,6 +63,8 @@ Core_ThemedVector::Core_ThemedVector(QByteArray &svg)
     : m_source(svg)
 {
 }
+
+quint64 Core_ThemedVector::_renderCount() { return s_renderCount.load(std::memory_order_relaxed); }
 
 quint64 Core_ThemedVector::_currentThemeHash()
 {

@@ -45,6 +45,10 @@ public:
     static QPixmap _renderPixmap(const QByteArray &svg, QSize size, double ratio);
     static QImage _renderImage(const QByteArray &svg, QSize size, double ratio);
 
+    // SVG renders done in this run (a test and benchmark seam: caches that
+    // promise to render once can be counted).
+    static quint64 _renderCount();
+
     // SVG sources are small; larger files are not read.
     static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 

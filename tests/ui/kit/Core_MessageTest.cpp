@@ -2,11 +2,13 @@
 
 #include "MessageResponder.h"
 #include "TestSupport.h"
+#include "core/Core_Theme.h"
 
 #include <gtest/gtest-spi.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -206,6 +208,61 @@ TEST(CoreMessageTest, RealBoxIsBuiltAsDescribed)
     EXPECT_EQ(seen.format, Qt::PlainText);
     EXPECT_EQ(seen.defaultText, QStringLiteral("Two"));
     EXPECT_GE(seen.width, 600);
+}
+
+// The picture the next real warning box shows.
+QImage shownWarningPicture()
+{
+    QImage seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        seen = box->iconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        box->buttons().constFirst()->click();
+    });
+    poll.start();
+    Core_Message::ShowWarn(QStringLiteral("Low Coolant"), QStringLiteral("Check the pump."));
+    return seen;
+}
+
+int countColour(const QImage &image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour.rgba())
+                ++count;
+    return count;
+}
+
+// The kind pictures are themed icons: a theme with another warning colour,
+// once applied, reaches the picture of the next warning box.
+TEST(CoreMessageTest, KindPicturesTakeTheThemeWarningColour)
+{
+    OstraneTest::RealDialogs realBoxes;
+    const QPalette appPalette = QGuiApplication::palette();
+    {
+        Core_Theme theme(Core_Theme::Light);
+        const QColor authored
+            = theme.color(IconTheme::IconWarning, IconTheme::Normal, IconTheme::Off);
+        theme.applyTheme();
+        const QImage before = shownWarningPicture();
+        ASSERT_FALSE(before.isNull());
+        EXPECT_GT(countColour(before, authored), 50) << authored.name().toStdString();
+
+        const QColor blue(0x20, 0x60, 0xd0);
+        theme.setColor(blue, IconTheme::IconWarning, IconTheme::Normal, IconTheme::Off);
+        theme.applyTheme();
+        const QImage after = shownWarningPicture();
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(countColour(after, blue), countColour(before, authored));
+        EXPECT_EQ(countColour(after, authored), 0);
+    }
+    QGuiApplication::setPalette(appPalette);
 }
 
 } // namespace
