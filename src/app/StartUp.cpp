@@ -11,6 +11,7 @@
 #include "core/Globs.h"
 #include "core/PlatformColorScheme.h"
 #include "services/BuildEnvUtil.h"
+#include "services/Core_Instance.h"
 #include "ui/kit/Core_StyleOverrides.h"
 #include "ui/kit/Core_UiFonts.h"
 #include "ui/kit/TouchOskFilter.h"
@@ -83,6 +84,26 @@ bool CZ_DecideReleaseMode(const QString &settingsFolder)
     return release;
 }
 
+bool CZ_ProfileTakeOver()
+{
+    if (!Core_Instance::GetCurrentProfile(GUI.profileKey, GUI.profileName, GUI.profileIcon,
+                                          GUI.isDefaultProfile))
+        return false;
+    QVariantMap profiles;
+    QString error;
+    if (!Core_Instance::LoadProfiles(profiles, error)) {
+        // Raised whether or not file logging is on.
+        qDebug() << "Profile load error:";
+        qDebug() << error;
+        return false;
+    }
+    if (!GUI.isDefaultProfile)
+        return false;
+    if (!profiles.value(Core_Instance::ShowAtStartKey()).toBool())
+        return false;
+    return Core_Instance::ShowProfileManager(true);
+}
+
 int CZ_QuitAfterMsFromEnvironment()
 {
     bool ok = false;
@@ -150,9 +171,7 @@ int main_global(int &argc, char **argv)
     CZ_SetFileAssociation();
     startUpLogStep("File associations set");
 
-    // Settings profiles arrive with the instances subsystem; until then no
-    // profile manager takes over the start.
-    const bool takeOver = false;
+    const bool takeOver = CZ_ProfileTakeOver();
 
     Core_PreReleaseTools::CheckForPrefsTransfer();
 

@@ -11,6 +11,12 @@ int main_global(int &argc, char **argv);
 // opened, or CZ_FORCERELEASEMODE is exactly "1".
 bool CZ_DecideReleaseMode(const QString &settingsFolder);
 
+// The profile step: records the run's profile in GUI and, when the run uses
+// the default profile and the profiles file asks for it, shows the profile
+// manager in launch mode. True when it started another instance, which then
+// takes over: this one ends without showing its window.
+bool CZ_ProfileTakeOver();
+
 // Test seam: when the environment variable OSTRANE_QUIT_AFTER_MS holds a
 // positive number, the event loop is left with code 0 that many
 // milliseconds after it starts. Never set outside tests.

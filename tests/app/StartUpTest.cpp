@@ -2,13 +2,21 @@
 
 #include "settings/DebugLog.h"
 
+#include "CapturedLog.h"
+#include "MessageResponder.h"
+#include "PlatformFolderTest.h"
+#include "RecordingLauncher.h"
 #include "TestSupport.h"
+#include "core/CoreGUI.h"
+#include "services/Core_Instance.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -182,6 +190,90 @@ TEST_F(ProgramStartTest, QuietRunWritesNoLog)
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_FALSE(QFile::exists(logPath()));
     EXPECT_FALSE(output.contains("Main window shown"));
+}
+
+// The profile step of start-up, on a run of the default profile.
+class StartUpProfileTest : public OstraneTest::PlatformFolderTest {
+protected:
+    void SetUp() override
+    {
+        PlatformFolderTest::SetUp();
+        m_env.set("CZ_SETTINGSFOLDER", QFile::encodeName(configLocation()));
+        ENG.settingsFolder.clear();
+        QDir().mkpath(configLocation());
+    }
+    void writeProfiles(const QByteArray &json)
+    {
+        writeFile(QStringLiteral("home/.config/OstraneTests/profiles.json"), json);
+    }
+
+    OstraneTest::MessageResponder responder;
+    OstraneTest::RecordingLauncher launcher;
+};
+
+TEST_F(StartUpProfileTest, TheLaunchModeManagerTakesOverWhenAProfileIsPicked)
+{
+    writeProfiles(
+        R"({"**ShowAtStart**": true, "Ab12Cd34": {"name": "Router", "icon": "profile_2"}})");
+    QStringList shownButtons;
+    responder.AnswerDialog(QStringLiteral("Profile Manager"), [&](QDialog &dialog) {
+        for (QToolButton *button : dialog.findChildren<QToolButton *>()) {
+            if (button->isVisible())
+                shownButtons.append(button->text());
+        }
+        for (QToolButton *button : dialog.findChildren<QToolButton *>()) {
+            if (button->text() == QStringLiteral("Router"))
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
+        }
+    });
+    EXPECT_TRUE(CZ_ProfileTakeOver());
+    EXPECT_TRUE(GUI.isDefaultProfile);
+    EXPECT_EQ(GUI.profileKey, QStringLiteral("**default**"));
+    shownButtons.sort();
+    EXPECT_EQ(shownButtons, QStringList({ QStringLiteral("Default"), QStringLiteral("Router") }));
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts.at(0).arguments.mid(launcher.starts.at(0).arguments.size() - 3),
+              QStringList({ QStringLiteral("--forcenew"), QStringLiteral("--prefsdir"),
+                            configLocation() + QStringLiteral("/profiles/Ab12Cd34") }));
+
+    // Default keeps this instance: no take-over.
+    responder.AnswerDialog(QStringLiteral("Profile Manager"), [](QDialog &dialog) {
+        for (QToolButton *button : dialog.findChildren<QToolButton *>()) {
+            if (button->text() == QStringLiteral("Default"))
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
+        }
+    });
+    EXPECT_FALSE(CZ_ProfileTakeOver());
+    EXPECT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(responder.PendingAnswers(), 0);
+}
+
+TEST_F(StartUpProfileTest, NoManagerWithoutTheFlagOrOnAnotherProfile)
+{
+    writeProfiles(R"({"**ShowAtStart**": false, "Ab12Cd34": {"name": "Router"}})");
+    EXPECT_FALSE(CZ_ProfileTakeOver());
+
+    writeProfiles(R"({"**ShowAtStart**": true, "Ab12Cd34": {"name": "Router"}})");
+    m_env.set("CZ_SETTINGSFOLDER",
+              QFile::encodeName(configLocation() + QStringLiteral("/profiles/Ab12Cd34")));
+    ENG.settingsFolder.clear();
+    EXPECT_FALSE(CZ_ProfileTakeOver());
+    EXPECT_FALSE(GUI.isDefaultProfile);
+    EXPECT_EQ(GUI.profileName, QStringLiteral("Router"));
+    EXPECT_TRUE(responder.Dialogs().isEmpty());
+
+    // A broken file is reported and start-up goes on without the manager.
+    m_env.set("CZ_SETTINGSFOLDER", QFile::encodeName(configLocation()));
+    ENG.settingsFolder.clear();
+    writeProfiles("{ broken");
+    CapturedLog log;
+    EXPECT_FALSE(CZ_ProfileTakeOver());
+    const QStringList lines = log.lines();
+    const qsizetype at = lines.indexOf(QStringLiteral("Profile load error:"));
+    ASSERT_GE(at, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_LT(at + 1, lines.size());
+    EXPECT_TRUE(lines.at(at + 1).startsWith(QLatin1Char('"')));
+    EXPECT_TRUE(responder.Dialogs().isEmpty());
 }
 
 } // namespace
