@@ -1025,7 +1025,7 @@ TEST_F(ProjectFileTest, AnXmlErrorInNestedGroupsIsReportedOnce)
     std::unique_ptr<Project> p = openProject(bytes);
     const QStringList xmlErrors = g_LoadingErrors.filter(QStringLiteral("(line "));
     ASSERT_EQ(xmlErrors.size(), 1) << g_LoadingErrors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(xmlErrors.first().contains(QStringLiteral("Wrong")))
+    EXPECT_TRUE(xmlErrors.first().contains(QStringLiteral("tag mismatch")))
         << xmlErrors.first().toStdString();
 }
 

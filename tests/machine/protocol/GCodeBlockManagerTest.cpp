@@ -340,6 +340,12 @@ TEST_F(GCodeEmitTest, UnitsAndPrecision)
     vars.SetValue(GV_DWELL, false, 1);
     EXPECT_EQ(expand("move_cut"), "G1 X1F59.055\n");
     EXPECT_EQ(expand("dwell"), "G4 P1\n"); // a time, not a distance
+
+    ENG.deviceUnits.SetUnits(UNITS_IN_MM_MIN);
+    vars.SetValue(GV_SPEED, false, 50);
+    EXPECT_EQ(expand("move_cut"), "F118.11\n");
+
+    ENG.deviceUnits.SetUnits(UNITS_IN_MIN);
     // The rotary axis counts degrees (or the rotary's own units): no inch
     // factor, while X beside it is converted.
     engine.LoadBlocks({ { "turn", "G1 [X]{x}[A]{rot}" } }, {});
@@ -349,10 +355,6 @@ TEST_F(GCodeEmitTest, UnitsAndPrecision)
     EXPECT_EQ(expand("turn"), "G1 X2A90\n");
     vars.SetValue(GV_ROT, true, -45);
     EXPECT_EQ(expand("turn"), "G1 A-45\n");
-
-    ENG.deviceUnits.SetUnits(UNITS_IN_MM_MIN);
-    vars.SetValue(GV_SPEED, false, 50);
-    EXPECT_EQ(expand("move_cut"), "F118.11\n");
 }
 
 TEST_F(GCodeEmitTest, WorkspaceSignAndSwap)
