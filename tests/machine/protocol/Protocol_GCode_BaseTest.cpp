@@ -201,6 +201,8 @@ const AnswerCase kAnswerCases[] = {
     { "EndlessReplyFails", "$$\n", 1000000, 1000, false },
 };
 
+void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
+
 class GCodeWaitedAnswerTest : public GCodeBaseThreadTest,
                               public testing::WithParamInterface<AnswerCase> { };
 
