@@ -409,6 +409,9 @@ inline constexpr float ProfileStartReachSlackMm2 = 0.02f;
 inline constexpr float VanishedBoundsSlackMm = 0.01f;
 // Tab ramps: lines whose cross product is below this are parallel (mm²).
 inline constexpr double TabLinesMinDeterminantMm2 = 1e-12;
+// An inlay outline touches the shape it was made from within the allowance
+// plus this, the rounding of its three offsets (mm, absolute).
+inline constexpr float InlayTouchSlackMm = 0.02f;
 // Thread milling: lengths and clearances up to this are zero (mm) ...
 inline constexpr double ThreadZeroMm = 1e-6;
 // ... and heights and turns closer than this are equal (mm).

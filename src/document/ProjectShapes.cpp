@@ -8,6 +8,7 @@
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/MinList.h"
+#include "document/OperationsManager.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BarCodeShape.h"
 #include "shapes/BitmapShape.h"
@@ -145,6 +146,14 @@ void Project::prepareWriteTables(const QList<Shape *> &roots)
     ProjectFileState &st = fileState();
     st.opIndex.clear();
     st.opCounter = 0;
+    // A linked shape that this write leaves out (an empty text, say) must not
+    // keep the number an earlier write or read gave it: its operation would
+    // list that number, which now names another shape.
+    const OperationsManager &operations = *ENG.operations;
+    for (const CutSetting *op : operations.GetOperations()) {
+        for (Shape *shape : operations.GetShapesForOperation(op))
+            shape->OpIndex = -1;
+    }
     st.writtenVertIds.clear();
     st.writtenPrimIds.clear();
     st.vertShareIds.clear();
@@ -689,10 +698,12 @@ void Project::readShapeChildren(Shape *shape, QXmlStreamReader &r, int vertId, i
         } else {
             r.skipCurrentElement();
         }
+        // The reader stays in error, so every enclosing group's reader sees
+        // the same error again: it is reported once.
         if (r.hasError())
-            Core_LoadingErrors::Add(QStringLiteral("%0 (line %1?)")
-                                        .replace(QLatin1String("%0"), r.errorString())
-                                        .arg(r.lineNumber()));
+            Core_LoadingErrors::AddOnce(QStringLiteral("%0 (line %1?)")
+                                            .replace(QLatin1String("%0"), r.errorString())
+                                            .arg(r.lineNumber()));
     }
 }
 

@@ -167,12 +167,14 @@ public:
     // them (see TabRelocator): sources in the order of the tags' source
     // indices, tags one per offset primitive. Tabs dropped because they
     // belong to no offset path add their warning to warnings; the outcome
-    // counts them and the tabs that found no offset path at all.
+    // counts them and the tabs that found no offset path at all. allowed,
+    // when given, lists per source the offset paths its tabs may land on.
     static TabRelocator::Outcome
     RelocateTabsToOffsets(QStringList &warnings, const QList<Shape *> &sources,
                           QList<Shape *> &offsets, QList<QList<int>> &tags,
                           TabAssignment *assignmentOut, std::optional<PathRTreeMap> &sourceTrees,
-                          float offset, float tolerance, std::optional<PathRTreeMap> &offsetTrees);
+                          float offset, float tolerance, std::optional<PathRTreeMap> &offsetTrees,
+                          const QList<QList<int>> *allowed = nullptr);
 
     // Orders shapes with the cut order optimizer's score criterion from
     // start, through graph (reset first); innerFirst makes each path wait

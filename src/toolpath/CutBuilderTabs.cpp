@@ -273,8 +273,9 @@ void CutBuilder::GenerateTabPrims(TabVars &vars, QList<float> &positions, Cut_Pr
 TabRelocator::Outcome CutBuilder::RelocateTabsToOffsets(
     QStringList &warnings, const QList<Shape *> &sources, QList<Shape *> &offsets,
     QList<QList<int>> &tags, TabAssignment *assignmentOut, std::optional<PathRTreeMap> &sourceTrees,
-    float offset, float tolerance, std::optional<PathRTreeMap> &offsetTrees)
+    float offset, float tolerance, std::optional<PathRTreeMap> &offsetTrees,
+    const QList<QList<int>> *allowed)
 {
     return TabRelocator::Relocate(warnings, sources, offsets, tags, assignmentOut, sourceTrees,
-                                  offset, tolerance, offsetTrees);
+                                  offset, tolerance, offsetTrees, allowed);
 }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -100,13 +101,19 @@ bool CutBuilder::GenerateInlayShapes(const std::shared_ptr<OP_INFO> &record, flo
         // Three offsets lie between the outlines and the drawn shapes, so no
         // vertex ids lead back: the tabs go where they land. Corners and
         // features the tool cannot make move the outline by about the tool
-        // radius, which sets the search.
+        // radius, which sets the search. A shape's own outline still touches
+        // it, shifted by the allowance, where a neighbour's does not: a tab
+        // goes only to an outline of its own shape, so a shape too small to
+        // inlay never pins its tab on the one beside it.
+        const float touchReach = std::fabs(allowance) + InlayTouchSlackMm;
+        const QList<QList<int>> ownOutlines
+            = TabRelocator::OffsetsTouchingSources(old, record->flatShapes, touchReach);
         QList<QList<int>> noIds;
         std::optional<PathRTreeMap> sourceTrees;
         std::optional<PathRTreeMap> outlineTrees;
         const TabRelocator::Outcome outcome = RelocateTabsToOffsets(
             record->op->warnings, old, record->flatShapes, noIds, nullptr, sourceTrees,
-            -radius + allowance, OutputToleranceMm(), outlineTrees);
+            -radius + allowance, OutputToleranceMm(), outlineTrees, &ownOutlines);
         // A tab that found no outline lets the part break free.
         if (outcome.notFound > 0)
             AddOpWarning(record->op,

@@ -509,12 +509,73 @@ void TabRelocator::ApplyTabHits(const QList<Shape *> &offsets, const TabAssignme
     }
 }
 
+QList<QList<int>> TabRelocator::OffsetsTouchingSources(const QList<Shape *> &sources,
+                                                       const QList<Shape *> &offsets, float reach)
+{
+    QList<QList<int>> touching(sources.size());
+    const float reachSquared = reach * reach;
+    // True when a vertex of from lies within reach of a chord of to.
+    const auto vertexNear = [reach, reachSquared](const PathShape &from, const PathShape &to,
+                                                  const PathRTree &toTree) {
+        for (const VERT &v : from.verts) {
+            const Point2 p = v.Pos();
+            float best = reachSquared;
+            PathPosition hit;
+            if (FindNearestSegmentPoint(p, RelocateSquare(p, reach), toTree, to, best, hit))
+                return true;
+        }
+        return false;
+    };
+    // The box of a tree's root covers every chord and control polygon.
+    const auto boundsOf = [](const PathRTree &tree, Rect2 &bounds) {
+        if (!tree.root || tree.root->entries.isEmpty())
+            return false;
+        bounds = tree.root->entries.first().box;
+        for (const PathRTree::Entry &entry : std::as_const(tree.root->entries))
+            bounds.Include(entry.box);
+        return true;
+    };
+    QList<PathShape *> offsetPaths(offsets.size(), nullptr);
+    QList<std::shared_ptr<PathRTree>> offsetTrees(offsets.size());
+    QList<Rect2> offsetBounds(offsets.size());
+    for (int k = 0; k < offsets.size(); ++k) {
+        PathShape *path = offsets.at(k) ? offsets.at(k)->GetPath() : nullptr;
+        if (!RelocatablePath(path))
+            continue;
+        auto tree = std::make_shared<PathRTree>(path, RelocateTreeNodeEntries);
+        if (!boundsOf(*tree, offsetBounds[k]))
+            continue;
+        offsetPaths[k] = path;
+        offsetTrees[k] = std::move(tree);
+    }
+    for (int s = 0; s < sources.size(); ++s) {
+        Shape *source = sources.at(s);
+        PathShape *sourcePath = source ? source->GetPath() : nullptr;
+        if (!RelocatablePath(sourcePath) || source->Tabs(false, false).isEmpty())
+            continue;
+        const PathRTree sourceTree(sourcePath, RelocateTreeNodeEntries);
+        Rect2 sourceBox;
+        if (!boundsOf(sourceTree, sourceBox))
+            continue;
+        sourceBox.Expand(reach);
+        for (int k = 0; k < offsets.size(); ++k) {
+            if (!offsetPaths.at(k) || !sourceBox.Intersects(offsetBounds.at(k)))
+                continue;
+            if (vertexNear(*offsetPaths.at(k), *sourcePath, sourceTree)
+                || vertexNear(*sourcePath, *offsetPaths.at(k), *offsetTrees.at(k)))
+                touching[s].append(k);
+        }
+    }
+    return touching;
+}
+
 TabRelocator::Outcome TabRelocator::Relocate(QStringList &warnings, const QList<Shape *> &sources,
                                              QList<Shape *> &offsets, QList<QList<int>> &tags,
                                              TabAssignment *assignmentOut,
                                              std::optional<PathRTreeMap> &sourceTrees, float offset,
                                              float tolerance,
-                                             std::optional<PathRTreeMap> &offsetTrees)
+                                             std::optional<PathRTreeMap> &offsetTrees,
+                                             const QList<QList<int>> *allowed)
 {
     Outcome outcome;
     QList<PathShape *> sourcePaths;
@@ -582,6 +643,8 @@ TabRelocator::Outcome TabRelocator::Relocate(QStringList &warnings, const QList<
                 nearPaths.erase(std::unique(nearPaths.begin(), nearPaths.end()), nearPaths.end());
                 for (int k : std::as_const(nearPaths)) {
                     if (!offsetTreeList.at(k))
+                        continue;
+                    if (allowed && !allowed->value(s).contains(k))
                         continue;
                     PathPosition hit;
                     if (FindNearestSegmentPoint(tab, box, *offsetTreeList.at(k), *offsetPaths.at(k),

@@ -57,12 +57,23 @@ public:
     // offset paths, tags their ids (one per primitive; rewritten on the way).
     // offset is the signed offset distance, tolerance how far a tab may lie
     // from its source path. Offset paths that receive tabs get them as
-    // custom tabs; the tree maps are used and filled when given.
+    // custom tabs; the tree maps are used and filled when given. With
+    // allowed, the tabs of source s land only on the offset paths listed in
+    // its entry s (none for a missing entry); a tab that finds none of them
+    // counts as not found.
     static Outcome Relocate(QStringList &warnings, const QList<Shape *> &sources,
                             QList<Shape *> &offsets, QList<QList<int>> &tags,
                             TabAssignment *assignmentOut, std::optional<PathRTreeMap> &sourceTrees,
-                            float offset, float tolerance,
-                            std::optional<PathRTreeMap> &offsetTrees);
+                            float offset, float tolerance, std::optional<PathRTreeMap> &offsetTrees,
+                            const QList<QList<int>> *allowed = nullptr);
+
+    // For each source that carries tabs, the offset paths (ascending) that
+    // come within reach of it: a vertex of one lies within reach of the
+    // other's chords. Where no vertex ids lead back from the offsets, this
+    // tells a source's own outline from a neighbour's: an outline made from
+    // a source touches it (up to the net offset), a neighbour's does not.
+    static QList<QList<int>> OffsetsTouchingSources(const QList<Shape *> &sources,
+                                                    const QList<Shape *> &offsets, float reach);
 
     // The position on the closed path of the point nearest to it on prim or
     // one of its two neighbours; the point moves there. squaredLengths is

@@ -27,7 +27,8 @@ void ShapeRefresh(Shape *shape)
     if (!shape)
         return;
     shape->SetFlags(ShapeFlag::closedDirty | ShapeFlag::sealedDirty | ShapeFlag::boundsDirty
-                    | ShapeFlag::controlBoundsDirty | ShapeFlag::toolpathDirty);
+                    | ShapeFlag::controlBoundsDirty | ShapeFlag::invXFormDirty
+                    | ShapeFlag::toolpathDirty);
     shape->SetTabsDirty();
     shape->SetChildrenDirty();
     shape->MarkShapeDirty();

@@ -16,8 +16,8 @@ namespace UndoShapeLinks {
 // Stale marks for the outline (closed, sealed, derived outline), then tabs
 // and the shape itself marked dirty.
 void PathRefresh(Shape *shape);
-// Stale marks for closed, sealed, bounds and the toolpath cache, then tabs,
-// children and the shape marked dirty.
+// Stale marks for closed, sealed, bounds, the inverse transform and the
+// toolpath cache, then tabs, children and the shape marked dirty.
 void ShapeRefresh(Shape *shape);
 
 // The text or image that uses the shape as its path or crop shape; null for none.

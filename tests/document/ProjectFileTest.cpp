@@ -514,6 +514,42 @@ TEST_F(ProjectFileTest, EveryOperationKindRoundTripsWithLinksTabsAndTools)
     EXPECT_EQ(QString::fromUtf8(saveProject(*back)), firstText);
 }
 
+// A shape that a save leaves out keeps the number an earlier save gave it;
+// its operation must not list that number, which now names another shape.
+TEST_F(ProjectFileTest, AnOperationListsOnlyTheShapesThisSaveWrote)
+{
+    auto *text = new TextShape;
+    text->font = CZFont::FromFamily(QFontDatabase::families().value(0));
+    text->height = 5;
+    text->SetString(QStringLiteral("Label"));
+    text->SetLayer(layer(1));
+    project->AddShape(text, true);
+    PathShape *first = addRect(0, 0, 10, 10, 1);
+    PathShape *second = addRect(20, 0, 10, 10, 1);
+    auto link = [](const QString &name, const QList<Shape *> &shapes) {
+        CutSetting *op = CutSetting::fromType(QStringLiteral("Profile"));
+        op->name = name;
+        ENG.operations->AddOperation(op);
+        ENG.operations->Link(shapes, op);
+    };
+    link(QStringLiteral("label"), { text });
+    link(QStringLiteral("parts"), { first, second });
+
+    saveProject(*project);
+    ASSERT_GE(text->OpIndex, 0);
+    ASSERT_LT(text->OpIndex, 2) << "the old number must be one the next save hands out again";
+    // An empty text is not written.
+    text->SetString(QString());
+    const QByteArray bytes = saveProject(*project);
+
+    std::unique_ptr<Project> back = openProject(bytes);
+    const QList<CutSetting *> &ops = ENG.operations->GetOperations();
+    ASSERT_EQ(ops.size(), 2);
+    EXPECT_EQ(ops[0]->name, QStringLiteral("label"));
+    EXPECT_TRUE(ENG.operations->GetShapesForOperation(ops[0]).isEmpty());
+    EXPECT_EQ(ENG.operations->GetShapesForOperation(ops[1]).size(), 2);
+}
+
 TEST_F(ProjectFileTest, OldFilesForceTabsOnForShapesThatHadThem)
 {
     struct Case {
@@ -966,15 +1002,31 @@ TEST_F(ProjectFileTest, TruncatedFilesReadWithoutCrashing)
         g_LoadingErrors.clear();
         std::unique_ptr<Project> p = openProject(bytes.left(length));
         EXPECT_GE(p->PageCount(), 1);
-        // Past the root's start tag, a cut-short file always says so.
+        // Past the root's start tag, a cut-short file always says so, once,
+        // however deep in groups and pages the cut falls.
         if (length > rootEnd) {
-            EXPECT_FALSE(
-                g_LoadingErrors.filter(QStringLiteral("Premature end of document")).isEmpty())
-                << length;
+            EXPECT_EQ(g_LoadingErrors.filter(QStringLiteral("Premature end of document")).size(), 1)
+                << length << ": " << g_LoadingErrors.join(QLatin1Char('\n')).toStdString();
         }
         ++reads;
     }
     EXPECT_GT(reads, 90);
+}
+
+TEST_F(ProjectFileTest, AnXmlErrorInNestedGroupsIsReportedOnce)
+{
+    // Three groups deep, a path whose element is closed by the wrong tag.
+    const QString group
+        = QStringLiteral("<Shape Type=\"Group\"><XForm/><Children>%1</Children></Shape>");
+    const QString broken
+        = QStringLiteral("<Shape Type=\"Path\"><VertList>V0 0V1 0V1 1</VertList></Wrong></Shape>");
+    const QByteArray bytes = fileTestDocument(group.arg(group.arg(group.arg(broken))));
+    g_LoadingErrors.clear();
+    std::unique_ptr<Project> p = openProject(bytes);
+    const QStringList xmlErrors = g_LoadingErrors.filter(QStringLiteral("(line "));
+    ASSERT_EQ(xmlErrors.size(), 1) << g_LoadingErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(xmlErrors.first().contains(QStringLiteral("tag mismatch")))
+        << xmlErrors.first().toStdString();
 }
 
 TEST(ProjectPathTextTest, PrimitiveListForms)

@@ -50,8 +50,8 @@ QString RunRs274(const QByteArray &program, const QByteArray &tools)
 
 Rs274Canon ReadRs274Canon(const QString &output)
 {
-    static const QRegularExpression motion(
-        QStringLiteral(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
+    static const QRegularExpression motion(QStringLiteral(
+        R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-\d.]+), ([-\d.]+), ([-\d.]+), ([-\d.]+),)"));
     static const QRegularExpression arc(
         QStringLiteral(R"(ARC_FEED\(([-\d.]+), ([-\d.]+), [-\d.]+, [-\d.]+, -?\d+, ([-\d.]+),)"));
     static const QRegularExpression change(QStringLiteral(R"(CHANGE_TOOL\((\d+)\))"));
@@ -64,7 +64,7 @@ Rs274Canon ReadRs274Canon(const QString &output)
     const auto add = [&](bool feed, bool isArc, const QString &x, const QString &y,
                          const QString &z, const QString &line) {
         canon.moves.append({ feed, isArc, x.toDouble() * unit, y.toDouble() * unit,
-                             z.toDouble() * unit, tool, feedPerMinute * unit, line });
+                             z.toDouble() * unit, tool, feedPerMinute * unit, line, 0.0 });
     };
     for (const QString &line : output.split(QLatin1Char('\n'))) {
         if (line.contains(QLatin1String("USE_LENGTH_UNITS(CANON_UNITS_INCHES)")))
@@ -79,6 +79,8 @@ Rs274Canon ReadRs274Canon(const QString &output)
         } else if (const auto m = motion.match(line); m.hasMatch()) {
             add(m.captured(1) == QLatin1String("STRAIGHT_FEED"), false, m.captured(2),
                 m.captured(3), m.captured(4), line);
+            // An angular axis: the length units leave it alone.
+            canon.moves.last().a = m.captured(5).toDouble();
         } else if (const auto a = arc.match(line); a.hasMatch()) {
             add(true, true, a.captured(1), a.captured(2), a.captured(3), line);
         }

@@ -27,6 +27,7 @@ struct Rs274Canon {
         int tool; // the tool loaded when the move ran, 0 before any
         double feedMmPerMin; // the feed rate in force when the move ran
         QString line; // the interpreter's line, for failure messages
+        double a = 0; // the A axis of a straight move, in degrees whatever the units
     };
     QList<Move> moves;
     QList<int> toolChanges; // tools in the order they were loaded

@@ -115,4 +115,27 @@ TEST_F(InlayShapesTest, PlugTabsFollowTheOutlineOrAreReported)
     }
 }
 
+TEST_F(InlayShapesTest, ATabOnAShapeTooSmallToInlayNeverLandsOnItsNeighbour)
+{
+    // The crumb vanishes under a 6 mm tool; its tab faces the block 4 mm
+    // away, well inside the tab search. Pinned on the block's plug, it would
+    // hold a part where the user asked for none.
+    PathShape *block = add(Rect(0, 0, 30, 20));
+    PathShape *crumb = add(Rect(34, 8, 4, 4));
+    crumb->SetTabs({ Point2(34, 10) }, true);
+    crumb->SetTabsClean();
+    auto *male = addOp<Cut_MaleInlay>({ block, crumb });
+    male->tool.diameterMm = 6.0f;
+    male->allowance = 0.5f;
+    male->Tabs.enabled = true;
+    male->Tabs.tabType = CNCTabs::FullRetract;
+    ignoreWarnings();
+    generate();
+    EXPECT_TRUE(male->warnings.contains(
+        QStringLiteral("Unable to generate Tabs, please check the dimensions of the shape")))
+        << male->warnings.join(u'|').toStdString();
+    ASSERT_EQ(recordOf(male)->flatShapes.size(), 1);
+    EXPECT_TRUE(recordOf(male)->flatShapes.first()->Tabs(true, false).isEmpty());
+}
+
 } // namespace

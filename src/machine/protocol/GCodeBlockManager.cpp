@@ -802,6 +802,7 @@ void GCodeBlockManager::appendVar(QByteArray &out, GCODE_VARS id, float v) const
     case GV_QPULSE:
     case GV_AIR_POWER:
     case GV_DWELL: // a time: 1 s stays 1 s on inch devices
+    case GV_ROT: // degrees (or the rotary's own units per turn), never inches
         break;
     default:
         value *= f;

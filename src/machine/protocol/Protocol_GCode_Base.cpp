@@ -4,6 +4,7 @@
 #include "ProtocolCutSettings.h"
 #include "ProtocolMsgCallback.h"
 #include "Protocol_GCode_Thread.h"
+#include "core/Core_Clock.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/ToolModel.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -35,9 +37,38 @@ QLatin1StringView gcodeBaseKey(const char *key) { return QLatin1StringView(key);
 // Number of 100 ms tests before a hand-over gives up waiting for the
 // previous one: the tenth sleep ends the wait.
 constexpr int kHandOverTries = 10;
-constexpr int kWaitedCommandSamples = 10;
-// How many times longer a waited command may sit untaken than unanswered.
+// How many times longer a long command may sit untaken than unanswered.
 constexpr int kQueuedWaitFactor = 10;
+constexpr int kPollMs = 100;
+// A waited command has failed once nothing moved on for this long: the
+// thread neither took nor wrote it and the controller sent no reply line.
+// A loaded machine answers late, not never.
+constexpr qint64 kCommandQuietLimitMs = 5000;
+// A hand-over the thread has not taken yet has not left at all.
+constexpr qint64 kCommandTakeLimitMs = 10000;
+// However much the controller talks, a command not answered by then failed.
+constexpr qint64 kCommandOverallLimitMs = 60000;
+// Dwells longer than this are not waited for (an hour).
+constexpr qint64 kLongestDwellMs = 3600000;
+
+// How long a dwell in the command ("G4 P2", "G04 S1.5") keeps the controller
+// quiet before it answers. The dwell word counts as seconds: where a firmware
+// reads milliseconds, that only lengthens the wait.
+qint64 gcodeBaseDwellMs(const QByteArray &command)
+{
+    static const QRegularExpression dwell(
+        QStringLiteral(R"((?i)(?<![A-Z0-9.])G0*4(?![0-9.])[^PS\n]*[PS]\s*([0-9]*\.?[0-9]+))"));
+    qint64 longest = 0;
+    auto it = dwell.globalMatch(QString::fromLatin1(command));
+    while (it.hasNext()) {
+        bool ok = false;
+        const double seconds = it.next().captured(1).toDouble(&ok);
+        if (ok && std::isfinite(seconds))
+            longest
+                = std::max(longest, qint64(std::min(seconds * 1000.0, double(kLongestDwellMs))));
+    }
+    return longest;
+}
 
 bool gcodeBaseIsWhite(char c)
 {
@@ -401,13 +432,50 @@ bool Protocol_GCode_Base::SendCommand(const QByteArray &command, bool wait)
     if (!wait)
         return true;
     qDebug() << "Command sending with timeout";
-    int unchanged = 0;
-    if (!waitForCompletion(kWaitedCommandSamples, false, &unchanged)) {
-        if (unchanged >= kWaitedCommandSamples)
-            qDebug() << "Command" << command << "timed out.";
-        return false;
+    return waitForAnswer(command);
+}
+
+bool Protocol_GCode_Base::waitForAnswer(const QByteArray &command)
+{
+    // Measured on the clock, not in sleeps: on a loaded machine a sleep
+    // runs long, and the thread and the controller answer late.
+    const qint64 dwell = gcodeBaseDwellMs(command);
+    const qint64 quietLimit = kCommandQuietLimitMs + dwell;
+    const qint64 overallLimit = kCommandOverallLimitMs + dwell;
+    // A clock that stands still (a test's) still lets the wait end.
+    const qint64 pollLimit = 10 * (overallLimit / kPollMs + 1);
+    const qint64 start = Core_Clock::MonotonicMs();
+    qint64 lastMove = start;
+    quint32 seen = streamThread ? streamThread->activity.load(std::memory_order_acquire) : 0;
+    bool timedOut = false;
+    for (qint64 polls = 0; !commandDone.load(std::memory_order_acquire) && IsConnected(); ++polls) {
+        pollSleep(kPollMs);
+        const qint64 now = Core_Clock::MonotonicMs();
+        if (commandQueued.load(std::memory_order_acquire)) {
+            // Not taken yet: the thread runs late, the controller has not
+            // even seen the command.
+            timedOut = now - start >= kCommandTakeLimitMs || polls >= pollLimit;
+            if (timedOut)
+                break;
+            lastMove = now;
+            continue;
+        }
+        const quint32 activity
+            = streamThread ? streamThread->activity.load(std::memory_order_acquire) : seen;
+        if (activity != seen) {
+            seen = activity;
+            lastMove = now;
+        }
+        timedOut
+            = now - lastMove >= quietLimit || now - start >= overallLimit || polls >= pollLimit;
+        if (timedOut)
+            break;
     }
-    return commandOk.load(std::memory_order_acquire);
+    if (commandDone.load(std::memory_order_acquire))
+        return commandOk.load(std::memory_order_acquire);
+    if (timedOut)
+        qDebug() << "Command" << command << "timed out.";
+    return false;
 }
 
 bool Protocol_GCode_Base::SendCommandSequence(const QByteArray &text)

@@ -287,6 +287,10 @@ protected:
     // Samples the thread's progress every 100 ms until the hand-over is
     // done; false after limit unchanged samples or a lost connection.
     bool waitForCompletion(int limit, bool processEvents, int *unchanged);
+    // Waits for the answer to a waited command just handed over; false on an
+    // error reply, a lost link, or when nothing moves on for longer than the
+    // command can need (its dwell included).
+    bool waitForAnswer(const QByteArray &command);
     void handOver(bool stream, bool job);
     // Queues a real-time byte; false without a stream thread.
     bool queueRealtimeByte(unsigned char byte);

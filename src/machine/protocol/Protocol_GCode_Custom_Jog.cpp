@@ -305,11 +305,12 @@ bool Protocol_GCode_Custom::JogA(float a, float speed, float power, OriginType o
         jogDistanceModal(blockEngine, origin, text, controlVars);
         text += speed != 0 ? "G1 " : "G0 ";
         controlVars->Reset();
-        // The engine scales every axis by the inch factor, but the A axis
-        // counts degrees under the metric modal written above: undo it.
+        // The engine writes the feed in the device's units, but it is
+        // mm/min under the metric modal written above: undo the inch factor.
+        // The A axis itself counts degrees and takes no factor.
         const float unitFactor = Globs::DevUnits()->distFactor;
         const float unscale = unitFactor > 0 ? 1.0f / unitFactor : 1.0f;
-        controlVars->SetValue(GV_ROT, false, *target.u * unscale);
+        controlVars->SetValue(GV_ROT, false, *target.u);
         jogMove(blockEngine, controlVars, text, g53, speed * unscale, power);
         jogEnd(blockEngine, controlVars, text, power);
     }

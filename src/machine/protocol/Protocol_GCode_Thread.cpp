@@ -619,6 +619,7 @@ void Protocol_GCode_Thread::handshakeStep()
 void Protocol_GCode_Thread::takeHandOver()
 {
     busy = true;
+    activity.fetch_add(1, std::memory_order_release);
     protocol->commandDone.store(false, std::memory_order_release);
     protocol->commandQueued.store(false, std::memory_order_release);
     protocol->commandOk.store(false, std::memory_order_release);
@@ -733,6 +734,7 @@ void Protocol_GCode_Thread::SendCommand(const QByteArray &text)
         m_dropRepliesAfterReset = false;
     if (!text.isEmpty() && text.size() < kLongCommandBytes) {
         writeAll(text);
+        activity.fetch_add(1, std::memory_order_release);
         if (verbose)
             message(-11, text);
         if (text.size() <= 2 && text[0] == char(0x18)) {
@@ -751,6 +753,7 @@ void Protocol_GCode_Thread::SendCommand(const QByteArray &text)
             const qint64 accepted = connection->Send(text.constData() + sent, chunk);
             if (accepted > 0) {
                 sent += accepted;
+                activity.fetch_add(1, std::memory_order_release);
                 progress = 1.0f - float(total - sent) / float(total);
             } else {
                 threadSleep(1);
@@ -792,6 +795,9 @@ void Protocol_GCode_Thread::GetCommandResult()
     while (connection && connection->ReadLine(line)) {
         any = true;
         line = threadTrimmedRight(line);
+        // Status reports come whether or not a command is answered.
+        if (!line.startsWith('<'))
+            activity.fetch_add(1, std::memory_order_release);
         if (line.startsWith("Grbl"))
             m_dropRepliesAfterReset = false;
         const bool late = (m_lateReplies > 0 || m_dropRepliesAfterReset)

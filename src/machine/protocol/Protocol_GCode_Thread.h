@@ -168,6 +168,10 @@ public:
     std::atomic<bool> deviceWorking { false };
     std::atomic<bool> pauseApplied { false };
     std::atomic<float> progress { 0 };
+    // Moves on whenever the thread takes a hand-over, writes part of a
+    // command or reads a reply line other than a status report, so a caller
+    // waiting for a command tells a slow answer from none.
+    std::atomic<quint32> activity { 0 };
     std::atomic<float> jobTime { -1 };
     std::atomic<float> jobRemain { -1 };
     std::atomic<float> previousPiecesTime { -1 };

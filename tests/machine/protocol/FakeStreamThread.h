@@ -2,9 +2,9 @@
 
 // A stand-in for a controller family's stream thread: it takes the
 // protocol's hand-overs as the real thread does (acquire on commandQueued,
-// then the payload), records them and answers ok, or, while stuck, takes
-// the work and never finishes it. Installed as the protocol's thread; the
-// protocol's Release stops it by its flag.
+// then the payload), records them and answers ok (at once or after a set
+// time), or, while stuck, takes the work and never finishes it. Installed
+// as the protocol's thread; the protocol's Release stops it by its flag.
 //
 // The protocol's fixed 100 ms sleeps are replaced by StepSleep, which waits
 // until this thread has run two more cycles, so waits count thread cycles
@@ -12,6 +12,8 @@
 
 #include "machine/protocol/Protocol_GCode_Base.h"
 #include "machine/protocol/Protocol_GCode_Thread.h"
+
+#include "core/Core_Clock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -78,6 +80,11 @@ public:
     // schedules the thread late.
     std::atomic<int> holdCycles { 0 };
     std::atomic<bool> answerOk { true };
+    // Milliseconds (on Core_Clock) a taken command waits for its answer, as
+    // a slow controller or a loaded machine makes it; while it waits, a reply
+    // line that is not yet the answer comes every chatterEveryMs (0: none).
+    std::atomic<qint64> answerAfterMs { 0 };
+    std::atomic<qint64> chatterEveryMs { 0 };
     std::atomic<int> cycles { 0 };
     std::atomic<int> reportState { 0 }; // 0: status queries go unanswered
 
@@ -109,7 +116,20 @@ protected:
                     m_taken.append(work);
                 }
                 protocol->commandQueued.store(false, std::memory_order_release);
+                activity.fetch_add(1, std::memory_order_release);
                 if (!stuck.load()) {
+                    m_answerDue = true;
+                    m_takenAtMs = Core_Clock::MonotonicMs();
+                    m_chatters = 0;
+                }
+            }
+            if (m_answerDue) {
+                const qint64 waited = Core_Clock::MonotonicMs() - m_takenAtMs;
+                const qint64 every = chatterEveryMs.load();
+                for (; every > 0 && waited >= (m_chatters + 1) * every; ++m_chatters)
+                    activity.fetch_add(1, std::memory_order_release);
+                if (waited >= answerAfterMs.load()) {
+                    m_answerDue = false;
                     protocol->commandOk.store(answerOk.load(), std::memory_order_relaxed);
                     protocol->commandDone.store(true, std::memory_order_release);
                 }
@@ -123,6 +143,10 @@ private:
     mutable QMutex m_recordMutex;
     QList<Taken> m_taken;
     QByteArray m_realtimeSent;
+    // The taken command's answer, kept by the thread's loop alone.
+    bool m_answerDue = false;
+    qint64 m_takenAtMs = 0;
+    qint64 m_chatters = 0;
 };
 
 } // namespace OstraneTest

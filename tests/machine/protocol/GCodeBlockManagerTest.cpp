@@ -344,6 +344,17 @@ TEST_F(GCodeEmitTest, UnitsAndPrecision)
     ENG.deviceUnits.SetUnits(UNITS_IN_MM_MIN);
     vars.SetValue(GV_SPEED, false, 50);
     EXPECT_EQ(expand("move_cut"), "F118.11\n");
+
+    ENG.deviceUnits.SetUnits(UNITS_IN_MIN);
+    // The rotary axis counts degrees (or the rotary's own units): no inch
+    // factor, while X beside it is converted.
+    engine.LoadBlocks({ { "turn", "G1 [X]{x}[A]{rot}" } }, {});
+    vars.Reset();
+    vars.SetValue(GV_X, false, 50.8f);
+    vars.SetValue(GV_ROT, false, 90);
+    EXPECT_EQ(expand("turn"), "G1 X2A90\n");
+    vars.SetValue(GV_ROT, true, -45);
+    EXPECT_EQ(expand("turn"), "G1 A-45\n");
 }
 
 TEST_F(GCodeEmitTest, WorkspaceSignAndSwap)

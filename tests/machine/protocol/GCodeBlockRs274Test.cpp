@@ -37,6 +37,7 @@ void PrintTo(const Rs274Case &c, std::ostream *os)
 struct Move {
     bool feed;
     double x, y, z; // millimetres
+    double a; // degrees
 };
 
 class GCodeBlockRs274Test : public OstraneTest::TempFolderTest,
@@ -75,12 +76,15 @@ TEST_P(GCodeBlockRs274Test, InterpreterRunsTheDefaultBlocks)
     for (const char *key : { "op_start", "tool_change", "tool_on" })
         ASSERT_TRUE(engine.Emit(QString::fromLatin1(key), job, &vars, false)) << key;
 
-    const Move moves[] = { { false, 10, 20, 5 }, { true, 11, 20, -1 }, { false, 11, 20, 5 } };
+    // The rotary axis turns in degrees in inch jobs too.
+    const Move moves[]
+        = { { false, 10, 20, 5, 0 }, { true, 11, 20, -1, 0 }, { false, 11, 20, 5, 22.918 } };
     vars.SetValue(GV_SPEED, false, 25); // mm/s
     for (const Move &m : moves) {
         vars.SetValue(GV_X, false, float(m.x));
         vars.SetValue(GV_Y, false, float(m.y));
         vars.SetValue(GV_Z, false, float(m.z));
+        vars.SetValue(GV_ROT, false, float(m.a));
         ASSERT_TRUE(engine.Emit(m.feed ? QStringLiteral("move_cut") : QStringLiteral("move_rapid"),
                                 job, &vars, false));
         if (&m == &moves[1]) {
@@ -110,6 +114,7 @@ TEST_P(GCodeBlockRs274Test, InterpreterRunsTheDefaultBlocks)
         EXPECT_NEAR(move.x / unit, want.x / unit, tolerance);
         EXPECT_NEAR(move.y / unit, want.y / unit, tolerance);
         EXPECT_NEAR(move.z / unit, want.z / unit, tolerance);
+        EXPECT_NEAR(move.a, want.a, 0.0006);
         ++index;
     }
     EXPECT_EQ(index, int(std::size(moves))) << output.toStdString();

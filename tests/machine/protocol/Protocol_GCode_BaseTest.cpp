@@ -7,6 +7,7 @@
 #include "machine/protocol/Protocol_GCode_Custom.h"
 
 #include "FakeStreamThread.h"
+#include "ManualClock.h"
 #include "TestSupport.h"
 
 #include <QStringList>
@@ -76,7 +77,12 @@ protected:
         thread = new FakeStreamThread(protocol.get());
         protocol->streamThread = thread;
         FakeStreamThread *stepped = thread;
-        Protocol_GCode_Base::SetPollSleepForTest([stepped](int) { stepped->StepSleep(); });
+        OstraneTest::ManualClock *moved = &clock;
+        // Each of the protocol's 100 ms sleeps moves the clock by as much.
+        Protocol_GCode_Base::SetPollSleepForTest([stepped, moved](int ms) {
+            moved->Advance(ms);
+            stepped->StepSleep();
+        });
         thread->start();
     }
     void TearDown() override
@@ -86,6 +92,7 @@ protected:
         Protocol_GCode_Base::SetPollSleepForTest(nullptr);
     }
 
+    OstraneTest::ManualClock clock;
     std::unique_ptr<Protocol_GCode_Custom> protocol;
     FakeStreamThread *thread = nullptr; // owned by the protocol
 };
@@ -172,6 +179,53 @@ TEST_F(GCodeBaseThreadTest, AWaitedCommandTakenLateStillSucceeds)
     EXPECT_TRUE(protocol->SendCommand("G28\n", true));
     EXPECT_EQ(thread->taken().size(), 1);
 }
+
+struct AnswerCase {
+    const char *name;
+    const char *command;
+    qint64 answerAfterMs; // when the controller answers
+    qint64 chatterEveryMs; // reply lines before the answer; 0 none
+    bool answered; // the wait sees the answer
+};
+
+// A waited command lasts as long as the controller is seen working on it:
+// a late answer, a long reply or a dwell is no failure; a silence longer
+// than the command can need, or a reply that never ends, is.
+const AnswerCase kAnswerCases[] = {
+    { "LateAnswerOnALoadedMachine", "G1 X1\n", 4000, 0, true },
+    { "LongReplyKeepsTheWaitGoing", "$$\n", 20000, 1000, true },
+    { "DwellLengthensTheWait", "G4 P6\n", 9000, 0, true },
+    { "DwellWithSecondsWord", "G04 S6.5\n", 9000, 0, true },
+    { "SilenceFails", "G1 X1\n", 7000, 0, false },
+    { "SilenceAfterTheDwellFails", "G4 P1\n", 7000, 0, false },
+    { "EndlessReplyFails", "$$\n", 1000000, 1000, false },
+};
+
+void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
+
+class GCodeWaitedAnswerTest : public GCodeBaseThreadTest,
+                              public testing::WithParamInterface<AnswerCase> { };
+
+TEST_P(GCodeWaitedAnswerTest, WaitsAsLongAsTheCommandCanNeed)
+{
+    const AnswerCase &c = GetParam();
+    thread->answerAfterMs = c.answerAfterMs;
+    thread->chatterEveryMs = c.chatterEveryMs;
+    const qint64 start = clock.NowMs();
+    EXPECT_EQ(protocol->SendCommand(c.command, true), c.answered);
+    const qint64 waited = clock.NowMs() - start;
+    if (c.answered) {
+        EXPECT_GE(waited, c.answerAfterMs);
+        EXPECT_LE(waited, c.answerAfterMs + 200);
+    } else {
+        EXPECT_LT(waited, c.answerAfterMs) << "gave up before the answer came";
+        EXPECT_GE(waited, 5000) << "a second of silence is no failure";
+    }
+    EXPECT_EQ(thread->taken().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, GCodeWaitedAnswerTest, testing::ValuesIn(kAnswerCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GCodeBaseThreadTest, AnErrorReplyFailsTheWaitedCommand)
 {

@@ -268,22 +268,29 @@ TEST_F(GCodeMoveTest, UnchangedMovesWriteNothing)
 
 TEST_F(GCodeMoveTest, RotaryCutsTurnMillimetresIntoDegrees)
 {
-    protocol->rotaryEnabled = true;
-    protocol->rotaryAxisLetter = 'A';
-    protocol->rotaryCircumference = 3.1415927f * 50;
-    protocol->rotaryScale = 360 / protocol->rotaryCircumference;
-    protocol->currentFeed = 5; // mm/s
-    move(Protocol_GCode_Base::MV_Rapid, 0, 0, true);
-    protocol->jobVars->vars[GV_ROT].value = 0;
-    protocol->jobVars->vars[GV_ROT].isSet = true;
-    const QByteArray out = move(Protocol_GCode_Base::MV_Cut, 0, 10);
-    const float degrees = protocol->jobVars->GetValue(GV_ROT, false);
-    EXPECT_NEAR(degrees, 22.918f, 0.001f) << out.constData();
-    // A pure rotary cut: t = 10 / feed, F = |dA| / t (per second here,
-    // written per minute).
-    const float t = 10.0f / 5.0f;
-    EXPECT_NEAR(protocol->jobVars->GetValue(GV_SPEED, false), 22.918f / t, 0.01f);
-    EXPECT_TRUE(out.contains("A22.918")) << out.constData();
+    // The rotary axis counts degrees in inch jobs too: no inch factor.
+    for (const UNITS units : { UNITS_MM_SEC, UNITS_IN_MIN }) {
+        SCOPED_TRACE(int(units));
+        ENG.deviceUnits.SetUnits(units);
+        protocol->jobVars->Reset();
+        protocol->lastMotion = -1;
+        protocol->rotaryEnabled = true;
+        protocol->rotaryAxisLetter = 'A';
+        protocol->rotaryCircumference = 3.1415927f * 50;
+        protocol->rotaryScale = 360 / protocol->rotaryCircumference;
+        protocol->currentFeed = 5; // mm/s
+        move(Protocol_GCode_Base::MV_Rapid, 0, 0, true);
+        protocol->jobVars->vars[GV_ROT].value = 0;
+        protocol->jobVars->vars[GV_ROT].isSet = true;
+        const QByteArray out = move(Protocol_GCode_Base::MV_Cut, 0, 10);
+        const float degrees = protocol->jobVars->GetValue(GV_ROT, false);
+        EXPECT_NEAR(degrees, 22.918f, 0.001f) << out.constData();
+        // A pure rotary cut: t = 10 / feed, F = |dA| / t (per second here,
+        // written per minute).
+        const float t = 10.0f / 5.0f;
+        EXPECT_NEAR(protocol->jobVars->GetValue(GV_SPEED, false), 22.918f / t, 0.01f);
+        EXPECT_TRUE(out.contains("A22.918")) << out.constData();
+    }
 }
 
 TEST_F(GCodeMoveTest, ZMovesFollowTheRelativeZRule)
