@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDockWidget>
 #include <QHoverEvent>
 #include <QLabel>
@@ -397,6 +398,62 @@ TEST_F(DockTabTitlesTest, TheDockTabPositionPreferencePlacesTheTabs)
         ++ran;
     }
     EXPECT_EQ(ran, 7);
+}
+
+TEST_F(DockTabTitlesTest, ButtonContainersFollowTheShapeAndTheCloseSide)
+{
+    struct Case {
+        const char *name;
+        const char *features;
+        QTabBar::Shape shape;
+        QBoxLayout::Direction direction;
+        QMargins margins;
+        int extraWidth; // of the close button beyond the icon
+    };
+    const Case cases[] = {
+        { "default", Titles, QTabBar::RoundedSouth, QBoxLayout::LeftToRight, QMargins(0, 0, 10, 0),
+          2 },
+        { "closeFirst", R"("TabsReplaceDockTitles": true, "TabCloseFirst": true)",
+          QTabBar::RoundedNorth, QBoxLayout::LeftToRight, QMargins(6, 0, 0, 4), 0 },
+        { "west", R"("TabsReplaceDockTitles": true, "TabCloseFirst": true)",
+          QTabBar::TriangularWest, QBoxLayout::BottomToTop, QMargins(0, 10, 0, 0), 0 },
+        { "east", Titles, QTabBar::RoundedEast, QBoxLayout::TopToBottom, QMargins(0, 0, 0, 10), 2 },
+    };
+    start();
+    const QSize icon = Globs::Style()->iconSizeDockWidgets();
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        loadStyle(c.features);
+        std::unique_ptr<QWidget> buttons(titles->createTabButtons(tabified[0], c.shape));
+        EXPECT_EQ(buttons->objectName(), "DockTabButtons");
+        EXPECT_EQ(buttons->property("tabShape").toInt(), int(c.shape));
+        EXPECT_EQ(buttons->property("iconSize").toSize(), icon);
+        auto *layout = qobject_cast<QBoxLayout *>(buttons->layout());
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->direction(), c.direction);
+        EXPECT_EQ(layout->contentsMargins(), c.margins);
+        auto *close = buttons->findChild<QToolButton *>(QStringLiteral("DockTabButton"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->size(), QSize(icon.width() + c.extraWidth, icon.height() + 2));
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
+
+    // A dock that cannot close gets an empty container.
+    tabified[1]->setFeatures(QDockWidget::DockWidgetMovable);
+    std::unique_ptr<QWidget> none(titles->createTabButtons(tabified[1], QTabBar::RoundedSouth));
+    EXPECT_EQ(none->findChild<QToolButton *>(), nullptr);
+
+    // With the close button first, the buttons sit on the tab's left side.
+    loadStyle(R"("TabsReplaceDockTitles": true, "TabCloseFirst": true)");
+    restyle();
+    QTabBar *bar = dockBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget *left = bar->tabButton(bar->currentIndex(), QTabBar::LeftSide);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->objectName(), "DockTabButtons");
+    EXPECT_EQ(containersOn(bar), 1);
 }
 
 TEST(DockTabTitlesHelpersTest, ForeignTabDataNamesNoDock)
