@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(AnimToolTipTest, LeavingEarlyShowsNothing)
 {
     send(QEvent::Enter);
     EXPECT_TRUE(filter->isWaiting());
-    QTest::qWait(10);
+    QThread::msleep(10); // no event loop: the 40 ms delay cannot end early
     send(QEvent::Leave);
     EXPECT_FALSE(filter->isWaiting()) << "no timer left running";
     QTest::qWait(120);

@@ -255,9 +255,9 @@ TEST_F(DockTabTitlesTest, TitleBarsAreNotSwappedWhileAMouseButtonIsHeld)
     ASSERT_NE(QGuiApplication::mouseButtons(), Qt::NoButton);
     const quint64 before = titles->refreshCount();
     restyle();
-    QTest::qWait(400);
+    QTest::qWait(450);
     EXPECT_EQ(floating->titleBarWidget(), title) << "held: no swap";
-    EXPECT_GE(titles->refreshCount(), before + 3) << "looked again every 150 ms";
+    EXPECT_GE(titles->refreshCount(), before + 3) << "the restyle, then a look every 150 ms";
 
     QTest::mouseRelease(window->centralWidget(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return floating->titleBarWidget() == nullptr; }, 1000));

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -365,7 +366,9 @@ TEST_F(HoverPushButtonTest, LeavingAfter150MsGivesNoTrigger)
     QSignalSpy left(button, &HoverPushButton::HoverLeave);
     QSignalSpy triggered(button, &HoverPushButton::HoverTrigger);
     enter();
-    QTest::qWait(150);
+    // Slept, not waited: the timer cannot fire before the leave however
+    // late this thread runs.
+    QThread::msleep(150);
     leave();
     QTest::qWait(250);
     EXPECT_EQ(entered.count(), 1);
