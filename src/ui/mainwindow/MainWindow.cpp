@@ -5,10 +5,14 @@
 #include "core/Engine.h"
 #include "document/Core_MainSelection.h"
 #include "core/LaserEvent.h"
+#include "core/Globs.h"
+#include "ui/kit/Core_Style.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTimer>
 
 QString MainWindow::deferredOpenFilename;
@@ -39,6 +43,12 @@ MainWindow::MainWindow(QWidget *parent)
     GUI.centralWidget = central;
     resize(1280, 800);
 
+    m_highlightLabel = new QLabel;
+    m_highlightLabel->setObjectName(QStringLiteral("highlightLabel"));
+    // Hints carry file names and controller replies: never markup.
+    m_highlightLabel->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(m_highlightLabel, 6);
+
     QTimer::singleShot(FirstShownDelayMs, this, &MainWindow::main_first_shown);
 }
 
@@ -59,6 +69,49 @@ MainWindow::~MainWindow()
 void MainWindow::ReplaceSelection(const QList<Shape *> &shapes)
 {
     Core_MainSelection::Replace(shapes);
+}
+
+void MainWindow::ShowHighlitMessage(const QString &text, bool info)
+{
+    ShowHighlitMessage(text, info ? Toasts::Info : Toasts::Success);
+}
+
+void MainWindow::ShowHighlitMessage(const QString &text, Toasts::Kind kind)
+{
+    m_hintShown = true;
+    if (Toasts::active()) {
+        Toasts::showHint(text);
+        return;
+    }
+    const char *sheet = "LabelStatusInfo";
+    switch (kind) {
+    case Toasts::Success:
+        sheet = "LabelStatusSuccess";
+        break;
+    case Toasts::Warning:
+        sheet = "LabelStatusWarning";
+        break;
+    case Toasts::Error:
+        sheet = "LabelStatusCritical";
+        break;
+    case Toasts::Info:
+        break;
+    }
+    m_highlightLabel->setText(text);
+    if (Core_Style *style = Globs::Style())
+        m_highlightLabel->setStyleSheet(style->getStyleSheet(QLatin1String(sheet)));
+    statusBar()->repaint();
+}
+
+void MainWindow::ClearHighlitMessage()
+{
+    if (!m_hintShown)
+        return;
+    m_highlightLabel->clear();
+    if (Core_Style *style = Globs::Style())
+        m_highlightLabel->setStyleSheet(style->getStyleSheet(QStringLiteral("LabelStatusNormal")));
+    statusBar()->repaint();
+    m_hintShown = false;
 }
 
 bool MainWindow::OpenProject(const QString &path, OpenProjectOptions options)

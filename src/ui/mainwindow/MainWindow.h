@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Selection.h"
+#include "ui/kit/Toasts.h"
 
 #include <QFlags>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QString>
 
 class LaserEvent;
+class QLabel;
 class Shape;
 
 // The application's main window. Today it holds no design view, docks or
@@ -46,6 +48,13 @@ public:
     void ReplaceSelection(const QList<Shape *> &shapes);
     Selection &MainSelection() { return m_mainSelection; }
 
+    // The highlighted status line: a hint toast while toasts are active,
+    // otherwise the status-bar label in the style of the kind (info or
+    // success by the flag). The text is shown as plain text.
+    void ShowHighlitMessage(const QString &text, bool info);
+    void ShowHighlitMessage(const QString &text, Toasts::Kind kind);
+    void ClearHighlitMessage();
+
 private slots:
     // Queued 10 ms after construction, so it runs once the event loop (and so
     // the shown window) is up.
@@ -59,6 +68,8 @@ private:
     Selection m_mainSelection { Selection::Main };
     QString m_lastOpenRequest;
     bool m_openRequested = false; // an open ran since construction
+    QLabel *m_highlightLabel = nullptr; // owned by the status bar
+    bool m_hintShown = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenProjectOptions)
