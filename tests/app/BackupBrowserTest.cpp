@@ -2,6 +2,7 @@
 
 #include "LivePreferencesTest.h"
 #include "MessageResponder.h"
+#include "app/Core_Preferences.h"
 #include "app/MachineBackupHandler.h"
 #include "app/PrefsBackupHandler.h"
 #include "ui/kit/Core_Prompt.h"
@@ -116,6 +117,28 @@ TEST_F(BackupBrowserTest, ListsOldestFirstAndOpensOnTheNewest)
     });
     EXPECT_EQ(Core_Prompt::RunModal(&browser), QDialog::Accepted);
     EXPECT_EQ(browser.selectedPath, newest);
+}
+
+TEST_F(BackupBrowserTest, LoadingABackupReplacesAndReadsThePreferences)
+{
+    writePrefsBackup(QStringLiteral("20240105_101500"), R"({"AutoSaveSeconds": 33})");
+    writePrefsBackup(QStringLiteral("20240301_080000"), R"({"AutoSaveSeconds": 77})");
+    writeFile(QStringLiteral("prefs.ini"), R"({"AutoSaveSeconds": 5})");
+
+    MessageResponder responder;
+    responder.AnswerDialog(QStringLiteral("Load Preferences Backup"),
+                           [](QDialog &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_FALSE(Core_Preferences::LoadBackup(nullptr));
+    EXPECT_TRUE(readFile(prefsPath()).contains("\"AutoSaveSeconds\": 5"));
+
+    responder.AnswerDialog(QStringLiteral("Load Preferences Backup"), [](QDialog &dialog) {
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("lstBackups"));
+        list->setCurrentRow(0);
+        dialog.accept();
+    });
+    EXPECT_TRUE(Core_Preferences::LoadBackup(nullptr));
+    EXPECT_EQ(live().AutoSaveSeconds, 33);
+    EXPECT_EQ(responder.PendingAnswers(), 0);
 }
 
 TEST_F(BackupBrowserTest, OtherNamesAreNotBackups)
