@@ -164,6 +164,11 @@ void SettingsBrowser::applyFilter(const QString &text)
     const QStringList terms = text.toLower().split(blanks, Qt::SkipEmptyParts);
 
     setUpdatesEnabled(false);
+    // Rows shown while the column is hidden get their show events in one
+    // pass when it is shown again, instead of one pass per row.
+    const bool contentShown = m_content->isVisible();
+    if (contentShown)
+        m_content->hide();
     bool anyShown = false;
     for (const Section &section : std::as_const(m_sections)) {
         bool sectionShown = false;
@@ -179,6 +184,8 @@ void SettingsBrowser::applyFilter(const QString &text)
         anyShown = anyShown || sectionShown;
     }
     m_empty->setVisible(!anyShown);
+    if (contentShown)
+        m_content->show();
     setUpdatesEnabled(true);
 
     m_programmaticScroll = true;
