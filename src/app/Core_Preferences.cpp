@@ -1,5 +1,8 @@
 #include "Core_Preferences.h"
 
+#include "app/BackupBrowser.h"
+#include "app/PrefsBackupHandler.h"
+
 #include "settings/PlatformHelpers.h"
 #include "settings/Preferences.h"
 #include "core/Core_Clock.h"
@@ -12,6 +15,7 @@
 #include "settings/PreferencesHooks.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/kit/Core_Message.h"
+#include "ui/kit/Core_Prompt.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -149,18 +153,7 @@ namespace Core_Preferences {
 
 QString PrefsFilePath() { return Globs::GetSettingsFolder() + QStringLiteral("/prefs.ini"); }
 
-QFileInfoList PrefsBackups()
-{
-    const QDir folder(CZ_GetBackupPrefsFolder(),
-                      QStringLiteral("*.%1").arg(kCorePrefsBackupExtension), QDir::NoSort,
-                      QDir::Files);
-    QFileInfoList backups = folder.entryInfoList();
-    // Ordinal: dated names sort oldest first whatever the locale.
-    std::sort(backups.begin(), backups.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return a.fileName().compare(b.fileName(), Qt::CaseSensitive) < 0;
-    });
-    return backups;
-}
+QFileInfoList PrefsBackups() { return PrefsBackupHandler().GetBackupList(); }
 
 bool AttemptLoad()
 {
@@ -294,6 +287,15 @@ bool Export(const QString &path)
         return false;
     }
     return corePrefsCopyWithoutSecrets(prefs, path);
+}
+
+bool LoadBackup(QWidget *parent)
+{
+    PrefsBackupHandler handler;
+    BackupBrowser browser(&handler, parent);
+    if (Core_Prompt::RunModal(&browser) != QDialog::Accepted || browser.selectedPath.isEmpty())
+        return false;
+    return Import(browser.selectedPath) && Load();
 }
 
 QString DoImport(bool ask)

@@ -4,6 +4,8 @@
 #include <QFileInfoList>
 #include <QString>
 
+class QWidget;
+
 // Keeps "prefs.ini" in the settings folder in step with the live
 // Preferences: loading with fall-backs, saving with a dated backup copy of
 // the previous file, importing and exporting the file whole, and tidying
@@ -33,6 +35,9 @@ bool Import(const QString &path);
 // Copies the preferences file to path, without any pairing secret an older
 // version may have left in it.
 bool Export(const QString &path);
+// Runs the backup browser over the preference backups; an accepted choice is
+// imported and loaded. True when loaded.
+bool LoadBackup(QWidget *parent);
 // Asks for a file to import and returns its path; empty when nothing is to
 // be imported. ask confirms overwriting with a preferences file.
 QString DoImport(bool ask);
