@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "EditWindow.h"
+#include "Ui_MainWindow.h"
 #include "settings/DebugLog.h"
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
@@ -21,6 +23,7 @@ constexpr int FirstShownDelayMs = 10;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(nullptr)
+    , m_ui(std::make_unique<Ui_MainWindow>())
 {
     // The main window is always top-level; the argument exists for symmetry
     // with other widgets only.
@@ -31,13 +34,10 @@ MainWindow::MainWindow(QWidget *parent)
     GUI.notifyTarget = this;
     Core_MainSelection::Publish(&m_mainSelection);
 
-    setWindowTitle(NameString);
     setObjectName(QStringLiteral("MainWindow"));
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    setCentralWidget(central);
-    GUI.centralWidget = central;
-    resize(1280, 800);
+    m_ui->setupUi(this);
+    GUI.centralWidget = m_ui->centralWidget;
+    GUI.editWindow = m_ui->ewEdit;
 
     QTimer::singleShot(FirstShownDelayMs, this, &MainWindow::main_first_shown);
 }
@@ -52,6 +52,8 @@ MainWindow::~MainWindow()
         GUI.mainWidget = nullptr;
         GUI.centralWidget = nullptr;
     }
+    if (GUI.editWindow == m_ui->ewEdit)
+        GUI.editWindow = nullptr;
     if (GUI.notifyTarget == this)
         GUI.notifyTarget = nullptr;
 }
@@ -109,6 +111,13 @@ bool MainWindow::event(QEvent *event)
     if (IsLaserEventType(int(event->type())))
         return handleLaserEvent(static_cast<LaserEvent *>(event));
     return QMainWindow::event(event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QMainWindow::changeEvent(event);
 }
 
 bool MainWindow::handleLaserEvent(LaserEvent *event)

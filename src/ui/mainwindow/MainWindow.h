@@ -7,12 +7,17 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 class LaserEvent;
 class Shape;
+class Ui_MainWindow;
 
-// The application's main window. Today it holds no design view, docks or
-// panels; it publishes itself in GUI as the main window and as the receiver
-// of the notification events, and withdraws on destruction.
+// The application's main window: its form (menus, tool bars, the design view
+// with its page tabs, the control-mode panel and the two docks) built once
+// and kept for its whole life. It publishes itself in GUI as the main window
+// and as the receiver of the notification events, and withdraws on
+// destruction.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -42,6 +47,11 @@ public:
 
     bool event(QEvent *event) override;
 
+protected:
+    // A language change sets the form's texts again.
+    void changeEvent(QEvent *event) override;
+
+public:
     // Makes the shapes the main selection and notifies the views.
     void ReplaceSelection(const QList<Shape *> &shapes);
     Selection &MainSelection() { return m_mainSelection; }
@@ -53,6 +63,9 @@ private slots:
 
 private:
     bool handleLaserEvent(LaserEvent *event);
+
+    // The form record; the objects it points to belong to the window.
+    std::unique_ptr<Ui_MainWindow> m_ui;
 
     // What the user selected in the design view; published for the engine
     // folders through Core_MainSelection.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDockWidget>
+
+class QWidget;
+
+// The job control dock of the main window. Today it holds an empty panel;
+// the main window's form names it "dwBottom" and docks it below the
+// operations dock.
+class JobControlWidget : public QDockWidget {
+    Q_OBJECT
+
+public:
+    explicit JobControlWidget(QWidget *mainWindow);
+};
