@@ -9,3 +9,9 @@ JobControlWidget::JobControlWidget(QWidget *mainWindow)
     contents->setObjectName(QStringLiteral("jobControlContents"));
     setWidget(contents);
 }
+
+void JobControlWidget::RefreshSizing(QSize iconSize)
+{
+    m_iconSize = iconSize;
+    updateGeometry();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QSize>
 
 class QWidget;
 
@@ -12,4 +13,11 @@ class JobControlWidget : public QDockWidget {
 
 public:
     explicit JobControlWidget(QWidget *mainWindow);
+
+    // Lays the dock out again for the dock icon size in pixels.
+    void RefreshSizing(QSize iconSize);
+    QSize iconSize() const { return m_iconSize; }
+
+private:
+    QSize m_iconSize;
 };

@@ -7,11 +7,16 @@
 #include "core/Engine.h"
 #include "document/Core_MainSelection.h"
 #include "core/LaserEvent.h"
+#include "core/Globs.h"
+#include "ui/control/JobControlWidget.h"
+#include "ui/kit/Core_Style.h"
+#include "ui/operations/OperationsView.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QTimer>
+#include <QToolBar>
 
 QString MainWindow::deferredOpenFilename;
 
@@ -111,6 +116,27 @@ bool MainWindow::event(QEvent *event)
     if (IsLaserEventType(int(event->type())))
         return handleLaserEvent(static_cast<LaserEvent *>(event));
     return QMainWindow::event(event);
+}
+
+void MainWindow::SetToolbarSizes(int index, bool activeToolOnly)
+{
+    Core_Style *style = Globs::Style();
+    style->setIconSizeFromIndex(index);
+    const QSize toolbarIcons = style->iconSizeToolbars();
+    const QSize dockIcons = style->iconSizeDockWidgets();
+    if (!activeToolOnly) {
+        for (QToolBar *bar :
+             { m_ui->tbArrangement, m_ui->tbMain, m_ui->tbNumericEdits, m_ui->tbText, m_ui->tbTools,
+               m_ui->tbBoolTools, m_ui->tbArrangeLong, m_ui->tbCutPalette, m_ui->tbDocking }) {
+            bar->setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+            bar->setIconSize(toolbarIcons);
+            bar->repaint();
+        }
+        m_ui->dwBottom->RefreshSizing(dockIcons);
+        m_ui->dwTop->RefreshSizing(dockIcons);
+    }
+    // The design view has no editing tools yet, so no tool has a tool bar
+    // of its own to follow the size.
 }
 
 void MainWindow::changeEvent(QEvent *event)

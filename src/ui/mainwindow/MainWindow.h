@@ -52,6 +52,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 public:
+    // Applies an icon size index of the preferences (through the application
+    // style) to the tool bars and the docks; with activeToolOnly only the
+    // active editing tool's own tool bar follows.
+    void SetToolbarSizes(int index, bool activeToolOnly);
+
     // Makes the shapes the main selection and notifies the views.
     void ReplaceSelection(const QList<Shape *> &shapes);
     Selection &MainSelection() { return m_mainSelection; }

@@ -9,3 +9,9 @@ OperationsView::OperationsView(QWidget *mainWindow)
     contents->setObjectName(QStringLiteral("operationsContents"));
     setWidget(contents);
 }
+
+void OperationsView::RefreshSizing(QSize iconSize)
+{
+    m_iconSize = iconSize;
+    updateGeometry();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QSize>
 
 class QWidget;
 
@@ -11,4 +12,11 @@ class OperationsView : public QDockWidget {
 
 public:
     explicit OperationsView(QWidget *mainWindow);
+
+    // Lays the dock out again for the dock icon size in pixels.
+    void RefreshSizing(QSize iconSize);
+    QSize iconSize() const { return m_iconSize; }
+
+private:
+    QSize m_iconSize;
 };

@@ -1,0 +1,91 @@
+#include "ui/mainwindow/MainWindow.h"
+
+#include "TestSupport.h"
+#include "core/Globs.h"
+#include "ui/control/JobControlWidget.h"
+#include "ui/kit/Core_Style.h"
+#include "ui/operations/OperationsView.h"
+
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+class MainWindowSizesTest : public OstraneTest::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        m_window = std::make_unique<MainWindow>();
+    }
+    // The style is the application's one: leave it as the other tests expect.
+    void TearDown() override
+    {
+        Globs::Style()->setHighDPIScaling(false);
+        Globs::Style()->setIconSizeFromIndex(2);
+        m_window.reset();
+        TempFolderTest::TearDown();
+    }
+
+    QSize barIcons(const char *name) const
+    {
+        return m_window->findChild<QToolBar *>(QString::fromLatin1(name))->iconSize();
+    }
+    QSize dockIcons(const char *name) const
+    {
+        if (auto *job = m_window->findChild<JobControlWidget *>(QString::fromLatin1(name)))
+            return job->iconSize();
+        return m_window->findChild<OperationsView *>(QString::fromLatin1(name))->iconSize();
+    }
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(MainWindowSizesTest, AnIndexSizesEveryToolBarAndDock)
+{
+    struct Case {
+        const char *name;
+        bool highDpi;
+        int index;
+        int toolbar;
+        int dock;
+    };
+    const Case cases[] = {
+        { "largest", false, 6, 64, 40 },
+        { "past the largest", false, 9, 64, 40 },
+        { "below the smallest", false, -1, 12, 12 },
+        { "middle", false, 3, 32, 24 },
+        { "high-DPI offset past its limit", true, -7, 19, 13 },
+        { "high-DPI offset", true, 2, 26, 20 },
+    };
+    const char *const bars[]
+        = { "tbMain", "tbArrangement", "tbArrangeLong", "tbCutPalette", "tbNumericEdits",
+            "tbText", "tbBoolTools",   "tbTools",       "tbDocking" };
+    int checked = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Globs::Style()->setHighDPIScaling(c.highDpi);
+        m_window->SetToolbarSizes(c.index, false);
+        EXPECT_EQ(Globs::Style()->iconSizeToolbars(), QSize(c.toolbar, c.toolbar));
+        EXPECT_EQ(Globs::Style()->iconSizeDockWidgets(), QSize(c.dock, c.dock));
+        for (const char *bar : bars)
+            EXPECT_EQ(barIcons(bar), QSize(c.toolbar, c.toolbar)) << bar;
+        EXPECT_EQ(dockIcons("dwTop"), QSize(c.dock, c.dock));
+        EXPECT_EQ(dockIcons("dwBottom"), QSize(c.dock, c.dock));
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(std::size(cases)));
+}
+
+TEST_F(MainWindowSizesTest, TheActiveToolOnlyLeavesTheMainToolBars)
+{
+    m_window->SetToolbarSizes(2, false);
+    m_window->SetToolbarSizes(6, true);
+    EXPECT_EQ(Globs::Style()->iconSizeToolbars(), QSize(64, 64));
+    EXPECT_EQ(barIcons("tbMain"), QSize(24, 24));
+    EXPECT_EQ(barIcons("tbCutPalette"), QSize(24, 24));
+    EXPECT_EQ(dockIcons("dwTop"), QSize(18, 18));
+}
+
+} // namespace
