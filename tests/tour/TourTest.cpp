@@ -1,6 +1,8 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "TestSupport.h"
+#include "core/Globs.h"
+#include "core/UnitConv.h"
 
 #include <QAction>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTest>
 
 #include <memory>
@@ -85,6 +88,17 @@ TEST_F(TourTest, FirstShowThenEveryMenuOpen)
         EXPECT_TRUE(OstraneTest::waitUntil([&] { return !menu->isVisible(); }));
     }
     EXPECT_EQ(step, 2 + 11);
+
+    // The design units in inches, as the unit switch shows them.
+    const UNITS before = Globs::DesignUnits()->type;
+    Globs::DesignUnits()->type = UNITS_IN_MIN;
+    m_window->UpdateUIUnits();
+    auto *inches = m_window->findChild<QRadioButton *>(QStringLiteral("unitsInButton"));
+    ASSERT_NE(inches, nullptr);
+    EXPECT_TRUE(inches->isChecked());
+    shoot(QStringLiteral("%1-units-in-inches.png").arg(step, 2, 10, QLatin1Char('0')));
+    Globs::DesignUnits()->type = before;
+    m_window->UpdateUIUnits();
 }
 
 } // namespace

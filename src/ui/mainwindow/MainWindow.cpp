@@ -8,6 +8,7 @@
 #include "document/Core_MainSelection.h"
 #include "core/LaserEvent.h"
 #include "core/Globs.h"
+#include "core/UnitConv.h"
 #include "ui/control/JobControlWidget.h"
 #include "ui/kit/Core_Style.h"
 #include "ui/operations/OperationsView.h"
@@ -15,8 +16,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 QString MainWindow::deferredOpenFilename;
 
@@ -43,6 +46,22 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->setupUi(this);
     GUI.centralWidget = m_ui->centralWidget;
     GUI.editWindow = m_ui->ewEdit;
+
+    auto *units = new QWidget(this);
+    units->setObjectName(QStringLiteral("UnitsContainer"));
+    auto *unitsLayout = new QVBoxLayout(units);
+    unitsLayout->setSpacing(2);
+    unitsMmButton = new QRadioButton(tr("mm"), units);
+    unitsMmButton->setObjectName(QStringLiteral("unitsMmButton"));
+    unitsMmButton->setCheckable(true);
+    unitsMmButton->setChecked(true);
+    unitsLayout->addWidget(unitsMmButton);
+    unitsInButton = new QRadioButton(tr("in"), units);
+    unitsInButton->setObjectName(QStringLiteral("unitsInButton"));
+    unitsInButton->setCheckable(true);
+    unitsLayout->addWidget(unitsInButton);
+    m_ui->tbNumericEdits->addSeparator();
+    m_ui->tbNumericEdits->addWidget(units);
 
     QTimer::singleShot(FirstShownDelayMs, this, &MainWindow::main_first_shown);
 }
@@ -137,6 +156,21 @@ void MainWindow::SetToolbarSizes(int index, bool activeToolOnly)
     }
     // The design view has no editing tools yet, so no tool has a tool bar
     // of its own to follow the size.
+}
+
+void MainWindow::UpdateUIUnits()
+{
+    const bool inches = Globs::DesignUnits()->type >= UNITS_IN_SEC;
+    {
+        const QSignalBlocker blockMm(unitsMmButton);
+        const QSignalBlocker blockIn(unitsInButton);
+        unitsMmButton->setChecked(!inches);
+        unitsInButton->setChecked(inches);
+    }
+    const bool wasUpdating = updatingControls;
+    updatingControls = true;
+    // The entries that show design units join the switch as they are built.
+    updatingControls = wasUpdating;
 }
 
 void MainWindow::changeEvent(QEvent *event)

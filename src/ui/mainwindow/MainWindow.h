@@ -11,6 +11,7 @@
 
 class LaserEvent;
 class Shape;
+class QRadioButton;
 class Ui_MainWindow;
 
 // The application's main window: its form (menus, tool bars, the design view
@@ -57,6 +58,10 @@ public:
     // active editing tool's own tool bar follows.
     void SetToolbarSizes(int index, bool activeToolOnly);
 
+    // Shows the design units on the unit switch (millimetres for the
+    // millimetre codes, inches for the others) without emitting its signals.
+    void UpdateUIUnits();
+
     // Makes the shapes the main selection and notifies the views.
     void ReplaceSelection(const QList<Shape *> &shapes);
     Selection &MainSelection() { return m_mainSelection; }
@@ -71,6 +76,11 @@ private:
 
     // The form record; the objects it points to belong to the window.
     std::unique_ptr<Ui_MainWindow> m_ui;
+
+    // The display unit switch at the end of the numeric edits' tool bar.
+    QRadioButton *unitsMmButton = nullptr;
+    QRadioButton *unitsInButton = nullptr;
+    bool updatingControls = false; // the window is setting its own controls
 
     // What the user selected in the design view; published for the engine
     // folders through Core_MainSelection.

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "ui/control/JobControlWidget.h"
 #include "ui/mainwindow/EditWindow.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/operations/OperationsView.h"
 #include "ui/preview/StaticSimulationWidget.h"
 
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -1049,17 +1051,29 @@ TEST_F(MainWindowFormTest, EveryIconIsAProjectResource)
 
 TEST_F(MainWindowFormTest, ToolBarsHoldTheirEntriesWhereTheFormPutsThem)
 {
+    // The form alone, before the window adds its own widgets.
+    QMainWindow plain;
+    Ui_MainWindow form;
+    form.setupUi(&plain);
     int checked = 0;
     for (const ToolBarCase &c : ToolBars) {
         SCOPED_TRACE(c.name);
-        QToolBar *bar = find<QToolBar>(c.name);
+        QToolBar *bar = plain.findChild<QToolBar *>(QString::fromLatin1(c.name));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->windowTitle(), QString::fromLatin1(c.title));
-        EXPECT_EQ(m_window->toolBarArea(bar), c.area);
+        EXPECT_EQ(plain.toolBarArea(bar), c.area);
         EXPECT_EQ(namesOf(bar->actions()), namesOf(c.entries));
         ++checked;
     }
     EXPECT_EQ(checked, 9);
+    EXPECT_TRUE(form.statusBar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size() <= 1);
+
+    // The window appends its unit switch to the numeric edits.
+    const QList<QAction *> numeric = find<QToolBar>("tbNumericEdits")->actions();
+    ASSERT_EQ(numeric.size(), 3);
+    EXPECT_TRUE(numeric.at(1)->isSeparator());
+    EXPECT_EQ(find<QToolBar>("tbNumericEdits")->widgetForAction(numeric.at(2)),
+              find<QWidget>("UnitsContainer"));
 
     EXPECT_EQ(find<QToolBar>("tbCutPalette")->iconSize(), QSize(18, 18));
     EXPECT_EQ(find<QToolBar>("tbText")->iconSize(), QSize(20, 20));

@@ -2,10 +2,13 @@
 
 #include "TestSupport.h"
 #include "core/Globs.h"
+#include "core/UnitConv.h"
 #include "ui/control/JobControlWidget.h"
 #include "ui/kit/Core_Style.h"
 #include "ui/operations/OperationsView.h"
 
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QToolBar>
 
 #include <memory>
@@ -86,6 +89,39 @@ TEST_F(MainWindowSizesTest, TheActiveToolOnlyLeavesTheMainToolBars)
     EXPECT_EQ(barIcons("tbMain"), QSize(24, 24));
     EXPECT_EQ(barIcons("tbCutPalette"), QSize(24, 24));
     EXPECT_EQ(dockIcons("dwTop"), QSize(18, 18));
+}
+
+TEST_F(MainWindowSizesTest, TheUnitSwitchShowsTheDesignUnitsSilently)
+{
+    auto *mm = m_window->findChild<QRadioButton *>(QStringLiteral("unitsMmButton"));
+    auto *in = m_window->findChild<QRadioButton *>(QStringLiteral("unitsInButton"));
+    ASSERT_TRUE(mm && in);
+    EXPECT_EQ(mm->text(), QStringLiteral("mm"));
+    EXPECT_EQ(in->text(), QStringLiteral("in"));
+    EXPECT_TRUE(mm->isChecked());
+    QSignalSpy mmToggled(mm, &QRadioButton::toggled);
+    QSignalSpy inToggled(in, &QRadioButton::toggled);
+
+    const UNITS before = Globs::DesignUnits()->type;
+    struct Case {
+        UNITS code;
+        bool inches;
+    };
+    const Case cases[] = { { UNITS_IN_SEC, true },
+                           { UNITS_MM_MIN, false },
+                           { UNITS_IN_MIN, true },
+                           { UNITS_IN_MM_MIN, true },
+                           { UNITS_MM_SEC, false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.code));
+        Globs::DesignUnits()->type = c.code;
+        m_window->UpdateUIUnits();
+        EXPECT_EQ(in->isChecked(), c.inches);
+        EXPECT_EQ(mm->isChecked(), !c.inches);
+    }
+    Globs::DesignUnits()->type = before;
+    EXPECT_EQ(mmToggled.count(), 0);
+    EXPECT_EQ(inToggled.count(), 0);
 }
 
 } // namespace
