@@ -8,6 +8,8 @@
 #include "document/Core_MainSelection.h"
 #include "core/LaserEvent.h"
 #include "core/Globs.h"
+#include "core/Logging.h"
+#include "settings/Preferences.h"
 #include "core/UnitConv.h"
 #include "ui/control/JobControlWidget.h"
 #include "ui/kit/Core_Style.h"
@@ -16,10 +18,15 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QString MainWindow::deferredOpenFilename;
 
@@ -156,6 +163,36 @@ void MainWindow::SetToolbarSizes(int index, bool activeToolOnly)
     }
     // The design view has no editing tools yet, so no tool has a tool bar
     // of its own to follow the size.
+}
+
+void MainWindow::SetDisplayFontHeight(float height)
+{
+    const Preferences *prefs = Globs::Prefs();
+    const int density = prefs ? prefs->DisplayDensityIndex : 0;
+    if (baseFontPixelSize == 0) {
+        baseFontPixelSize = float(QFontInfo(unitsMmButton->font()).pixelSize());
+        if (density == 0 && DoLogging) {
+            const QFont appFont = QGuiApplication::font();
+            const QFontMetricsF metrics(appFont);
+            qDebug() << "DPI SCALING DISABLED - Font Variation";
+            qDebug() << "\tUI Font Pixel Size:\t" << baseFontPixelSize;
+            qDebug() << "\tApp Font Pixel Size:\t" << metrics.height();
+            qDebug() << "\tApp Font Point Size:\t" << appFont.pointSizeF();
+            qDebug() << "\tApp Font DPI:\t\t" << metrics.fontDpi();
+        }
+    }
+    float resulting = height;
+    if (density == 1 || height <= 7.0f) {
+        float offset = density == 1 ? height : 0.0f;
+        const float minimum = prefs ? float(prefs->DisplayFontOffsetMin) : -4.0f;
+        const float maximum = prefs ? float(prefs->DisplayFontOffsetMax) : 4.0f;
+        offset = std::max(offset, minimum);
+        offset = std::min(offset, maximum);
+        resulting = offset + baseFontPixelSize;
+    }
+    Globs::Style()->setFontHeight(resulting);
+    // The window's style sheet, the layer and library docks and the page
+    // tabs follow the height as they are built.
 }
 
 void MainWindow::UpdateUIUnits()

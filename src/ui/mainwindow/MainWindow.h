@@ -58,6 +58,12 @@ public:
     // active editing tool's own tool bar follows.
     void SetToolbarSizes(int index, bool activeToolOnly);
 
+    // Applies a font height of the preferences: at the standard density a
+    // height in pixels (7 or less means the base size), at high density an
+    // offset from the base size within the preferences' limits. The base is
+    // the interface font's pixel size as first measured.
+    void SetDisplayFontHeight(float height);
+
     // Shows the design units on the unit switch (millimetres for the
     // millimetre codes, inches for the others) without emitting its signals.
     void UpdateUIUnits();
@@ -81,6 +87,7 @@ private:
     QRadioButton *unitsMmButton = nullptr;
     QRadioButton *unitsInButton = nullptr;
     bool updatingControls = false; // the window is setting its own controls
+    float baseFontPixelSize = 0; // 0 until the first SetDisplayFontHeight
 
     // What the user selected in the design view; published for the engine
     // folders through Core_MainSelection.

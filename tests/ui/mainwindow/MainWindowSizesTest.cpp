@@ -1,12 +1,15 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "TestSupport.h"
+#include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/UnitConv.h"
 #include "ui/control/JobControlWidget.h"
 #include "ui/kit/Core_Style.h"
 #include "ui/operations/OperationsView.h"
+#include "settings/Preferences.h"
 
+#include <QFontInfo>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -89,6 +92,46 @@ TEST_F(MainWindowSizesTest, TheActiveToolOnlyLeavesTheMainToolBars)
     EXPECT_EQ(barIcons("tbMain"), QSize(24, 24));
     EXPECT_EQ(barIcons("tbCutPalette"), QSize(24, 24));
     EXPECT_EQ(dockIcons("dwTop"), QSize(18, 18));
+}
+
+TEST_F(MainWindowSizesTest, AFontHeightIsAHeightOrAnOffsetFromTheBase)
+{
+    // Preferences of the test's own, put back as they were.
+    Preferences own;
+    Preferences *const saved = ENG.prefs;
+    ENG.prefs = &own;
+    Preferences *prefs = &own;
+    const float before = Globs::Style()->fontHeight();
+    // The base is the interface font as the window first measures it.
+    const float base = float(
+        QFontInfo(m_window->findChild<QRadioButton *>(QStringLiteral("unitsMmButton"))->font())
+            .pixelSize());
+    ASSERT_GT(base, 6.0f + 4.0f);
+    struct Case {
+        const char *name;
+        int density;
+        float height;
+        float expected;
+    };
+    const Case cases[] = {
+        { "standard, the default height", 0, 7.0f, base },
+        { "standard, zero", 0, 0.0f, base },
+        { "standard, a height", 0, 12.0f, 12.0f },
+        { "high-DPI, an offset", 1, 2.0f, base + 2.0f },
+        { "high-DPI, past the largest offset", 1, 10.0f, base + 4.0f },
+        { "high-DPI, past the smallest offset", 1, -10.0f, base - 4.0f },
+    };
+    int checked = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->DisplayDensityIndex = c.density;
+        m_window->SetDisplayFontHeight(c.height);
+        EXPECT_FLOAT_EQ(Globs::Style()->fontHeight(), c.expected);
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(std::size(cases)));
+    ENG.prefs = saved;
+    Globs::Style()->setFontHeight(before);
 }
 
 TEST_F(MainWindowSizesTest, TheUnitSwitchShowsTheDesignUnitsSilently)
