@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the PNG icons of resources/res/icons from their vector sources in
-# resources/icons-src: every "$Role$" placeholder takes the role's authoring
+# resources/icons-src (and those of resources/res/<folder> from
+# resources/icons-src/<folder>): every "$Role$" placeholder takes the role's authoring
 # colour (the colours the icon engine recolours from), and rsvg-convert
 # renders the drawing at its own size. Run after editing a source; the PNGs
 # are committed. Needs librsvg2-bin.
@@ -31,8 +32,20 @@ for ((i = 0; i < ${#palette[@]}; i += 2)); do
   substitutions+=(-e "s/\\\$${palette[i]}\\\$/${palette[i + 1]}/g")
 done
 
+draw() {
+  local source="$1" target="$2"
+  sed "${substitutions[@]}" "$source" | rsvg-convert --format=png --output="$target"
+  echo "drew ${target#"$root/"}"
+}
+
 for source in "$src"/*.vsv; do
-  name="$(basename "$source" .vsv)"
-  sed "${substitutions[@]}" "$source" | rsvg-convert --format=png --output="$out/$name.png"
-  echo "drew $name.png"
+  draw "$source" "$out/$(basename "$source" .vsv).png"
+done
+for folder in "$src"/*/; do
+  [ -d "$folder" ] || continue
+  name="$(basename "$folder")"
+  mkdir -p "$root/resources/res/$name"
+  for source in "$folder"*.vsv; do
+    draw "$source" "$root/resources/res/$name/$(basename "$source" .vsv).png"
+  done
 done

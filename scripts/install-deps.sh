@@ -49,6 +49,8 @@ PACKAGES=(
   units
   # inkscape measures the tool drawings rendered to SVG
   inkscape
+  # scripts/tour.sh waits for the window with xwininfo (and screenshots with ImageMagick)
+  x11-utils
   # fuzz targets (libFuzzer, sanitizers)
   clang-16 libclang-rt-16-dev
 )

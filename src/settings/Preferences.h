@@ -217,6 +217,12 @@ public:
     // Kept only for the run ------------------------------------------------------
     bool MirrorX = false; // the current device's mirror flags
     bool MirrorY = false;
+    // 0 standard, 1 high-DPI: which entry of each two-entry size setting
+    // (such as "ToolButtonSize" and "ToolButtonSizeHDPI") applies.
+    int32_t DisplayDensityIndex = 0;
+    // Limits of a font offset in pixels (the high-DPI font entry).
+    int32_t DisplayFontOffsetMin = -4;
+    int32_t DisplayFontOffsetMax = 4;
     QStringList StyleNames;
     QMap<QString, QString> StylePaths;
     QString CalibrationAxis = QStringLiteral("X");

@@ -1,19 +1,34 @@
 #include "MainWindow.h"
 
+#include "EditWindow.h"
+#include "Ui_MainWindow.h"
 #include "settings/DebugLog.h"
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
 #include "document/Core_MainSelection.h"
 #include "core/LaserEvent.h"
 #include "core/Globs.h"
+#include "core/Logging.h"
+#include "settings/Preferences.h"
+#include "core/UnitConv.h"
+#include "ui/control/JobControlWidget.h"
 #include "ui/kit/Core_Style.h"
+#include "ui/operations/OperationsView.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QRadioButton>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 QString MainWindow::deferredOpenFilename;
 
@@ -25,6 +40,7 @@ constexpr int FirstShownDelayMs = 10;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(nullptr)
+    , m_ui(std::make_unique<Ui_MainWindow>())
 {
     // The main window is always top-level; the argument exists for symmetry
     // with other widgets only.
@@ -35,13 +51,26 @@ MainWindow::MainWindow(QWidget *parent)
     GUI.notifyTarget = this;
     Core_MainSelection::Publish(&m_mainSelection);
 
-    setWindowTitle(NameString);
     setObjectName(QStringLiteral("MainWindow"));
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    setCentralWidget(central);
-    GUI.centralWidget = central;
-    resize(1280, 800);
+    m_ui->setupUi(this);
+    GUI.centralWidget = m_ui->centralWidget;
+    GUI.editWindow = m_ui->ewEdit;
+
+    auto *units = new QWidget(this);
+    units->setObjectName(QStringLiteral("UnitsContainer"));
+    auto *unitsLayout = new QVBoxLayout(units);
+    unitsLayout->setSpacing(2);
+    unitsMmButton = new QRadioButton(tr("mm"), units);
+    unitsMmButton->setObjectName(QStringLiteral("unitsMmButton"));
+    unitsMmButton->setCheckable(true);
+    unitsMmButton->setChecked(true);
+    unitsLayout->addWidget(unitsMmButton);
+    unitsInButton = new QRadioButton(tr("in"), units);
+    unitsInButton->setObjectName(QStringLiteral("unitsInButton"));
+    unitsInButton->setCheckable(true);
+    unitsLayout->addWidget(unitsInButton);
+    m_ui->tbNumericEdits->addSeparator();
+    m_ui->tbNumericEdits->addWidget(units);
 
     m_highlightLabel = new QLabel;
     m_highlightLabel->setObjectName(QStringLiteral("highlightLabel"));
@@ -62,6 +91,8 @@ MainWindow::~MainWindow()
         GUI.mainWidget = nullptr;
         GUI.centralWidget = nullptr;
     }
+    if (GUI.editWindow == m_ui->ewEdit)
+        GUI.editWindow = nullptr;
     if (GUI.notifyTarget == this)
         GUI.notifyTarget = nullptr;
 }
@@ -162,6 +193,79 @@ bool MainWindow::event(QEvent *event)
     if (IsLaserEventType(int(event->type())))
         return handleLaserEvent(static_cast<LaserEvent *>(event));
     return QMainWindow::event(event);
+}
+
+void MainWindow::SetToolbarSizes(int index, bool activeToolOnly)
+{
+    Core_Style *style = Globs::Style();
+    style->setIconSizeFromIndex(index);
+    const QSize toolbarIcons = style->iconSizeToolbars();
+    const QSize dockIcons = style->iconSizeDockWidgets();
+    if (!activeToolOnly) {
+        for (QToolBar *bar :
+             { m_ui->tbArrangement, m_ui->tbMain, m_ui->tbNumericEdits, m_ui->tbText, m_ui->tbTools,
+               m_ui->tbBoolTools, m_ui->tbArrangeLong, m_ui->tbCutPalette, m_ui->tbDocking }) {
+            bar->setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+            bar->setIconSize(toolbarIcons);
+            bar->repaint();
+        }
+        m_ui->dwBottom->RefreshSizing(dockIcons);
+        m_ui->dwTop->RefreshSizing(dockIcons);
+    }
+    // The design view has no editing tools yet, so no tool has a tool bar
+    // of its own to follow the size.
+}
+
+void MainWindow::SetDisplayFontHeight(float height)
+{
+    const Preferences *prefs = Globs::Prefs();
+    const int density = prefs ? prefs->DisplayDensityIndex : 0;
+    if (baseFontPixelSize == 0) {
+        baseFontPixelSize = float(QFontInfo(unitsMmButton->font()).pixelSize());
+        if (density == 0 && DoLogging) {
+            const QFont appFont = QGuiApplication::font();
+            const QFontMetricsF metrics(appFont);
+            qDebug() << "DPI SCALING DISABLED - Font Variation";
+            qDebug() << "\tUI Font Pixel Size:\t" << baseFontPixelSize;
+            qDebug() << "\tApp Font Pixel Size:\t" << metrics.height();
+            qDebug() << "\tApp Font Point Size:\t" << appFont.pointSizeF();
+            qDebug() << "\tApp Font DPI:\t\t" << metrics.fontDpi();
+        }
+    }
+    float resulting = height;
+    if (density == 1 || height <= 7.0f) {
+        float offset = density == 1 ? height : 0.0f;
+        const float minimum = prefs ? float(prefs->DisplayFontOffsetMin) : -4.0f;
+        const float maximum = prefs ? float(prefs->DisplayFontOffsetMax) : 4.0f;
+        offset = std::max(offset, minimum);
+        offset = std::min(offset, maximum);
+        resulting = offset + baseFontPixelSize;
+    }
+    Globs::Style()->setFontHeight(resulting);
+    // The window's style sheet, the layer and library docks and the page
+    // tabs follow the height as they are built.
+}
+
+void MainWindow::UpdateUIUnits()
+{
+    const bool inches = Globs::DesignUnits()->type >= UNITS_IN_SEC;
+    {
+        const QSignalBlocker blockMm(unitsMmButton);
+        const QSignalBlocker blockIn(unitsInButton);
+        unitsMmButton->setChecked(!inches);
+        unitsInButton->setChecked(inches);
+    }
+    const bool wasUpdating = updatingControls;
+    updatingControls = true;
+    // The entries that show design units join the switch as they are built.
+    updatingControls = wasUpdating;
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QMainWindow::changeEvent(event);
 }
 
 bool MainWindow::handleLaserEvent(LaserEvent *event)

@@ -8,13 +8,19 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 class LaserEvent;
 class QLabel;
 class Shape;
+class QRadioButton;
+class Ui_MainWindow;
 
-// The application's main window. Today it holds no design view, docks or
-// panels; it publishes itself in GUI as the main window and as the receiver
-// of the notification events, and withdraws on destruction.
+// The application's main window: its form (menus, tool bars, the design view
+// with its page tabs, the control-mode panel and the two docks) built once
+// and kept for its whole life. It publishes itself in GUI as the main window
+// and as the receiver of the notification events, and withdraws on
+// destruction.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -44,6 +50,26 @@ public:
 
     bool event(QEvent *event) override;
 
+protected:
+    // A language change sets the form's texts again.
+    void changeEvent(QEvent *event) override;
+
+public:
+    // Applies an icon size index of the preferences (through the application
+    // style) to the tool bars and the docks; with activeToolOnly only the
+    // active editing tool's own tool bar follows.
+    void SetToolbarSizes(int index, bool activeToolOnly);
+
+    // Applies a font height of the preferences: at the standard density a
+    // height in pixels (7 or less means the base size), at high density an
+    // offset from the base size within the preferences' limits. The base is
+    // the interface font's pixel size as first measured.
+    void SetDisplayFontHeight(float height);
+
+    // Shows the design units on the unit switch (millimetres for the
+    // millimetre codes, inches for the others) without emitting its signals.
+    void UpdateUIUnits();
+
     // Makes the shapes the main selection and notifies the views.
     void ReplaceSelection(const QList<Shape *> &shapes);
     Selection &MainSelection() { return m_mainSelection; }
@@ -62,6 +88,15 @@ private slots:
 
 private:
     bool handleLaserEvent(LaserEvent *event);
+
+    // The form record; the objects it points to belong to the window.
+    std::unique_ptr<Ui_MainWindow> m_ui;
+
+    // The display unit switch at the end of the numeric edits' tool bar.
+    QRadioButton *unitsMmButton = nullptr;
+    QRadioButton *unitsInButton = nullptr;
+    bool updatingControls = false; // the window is setting its own controls
+    float baseFontPixelSize = 0; // 0 until the first SetDisplayFontHeight
 
     // What the user selected in the design view; published for the engine
     // folders through Core_MainSelection.

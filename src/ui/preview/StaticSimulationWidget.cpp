@@ -1,0 +1,6 @@
+#include "StaticSimulationWidget.h"
+
+StaticSimulationWidget::StaticSimulationWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}
