@@ -5,6 +5,7 @@
 #include "../../support/TestSupport.h"
 #include "core/Globs.h"
 #include "ui/kit/Core_Style.h"
+#include "core/Core_Theme.h"
 #include "ui/widgets/QNumEntry.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,8 @@ TEST(KeySequenceEditCustomTest, StyledByFocus)
 {
     Core_Style *style = Globs::Style();
     Core_Theme *before = style->theme();
+    // The sheets need the theme's colours: run alone, nothing loaded them yet.
+    ASSERT_TRUE(Globs::Theme()->loadTheme(Core_Theme::Light));
     style->setTheme(Globs::Theme());
     const QString active = style->getStyleSheet(QStringLiteral("KeySeqEditActive"));
     const QString inactive = style->getStyleSheet(QStringLiteral("KeySeqEditInactive"));

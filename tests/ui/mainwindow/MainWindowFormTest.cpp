@@ -1178,11 +1178,14 @@ TEST_F(MainWindowFormTest, CentralWidgetAndDocksAreBuiltAsTheFormSays)
     EXPECT_LT(operations->geometry().top(), job->geometry().top());
     // The tab row keeps its natural height; the design view takes the rest.
     EXPECT_GT(view->height(), find<QWidget>("pageTabsContainer")->height());
-    // The form puts nothing into the status bar.
+    // The form puts nothing into the status bar but the highlighted message line.
     EXPECT_EQ(m_window->statusBar()->objectName(), QStringLiteral("statusBar"));
     for (QWidget *child :
-         m_window->statusBar()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+         m_window->statusBar()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->objectName() == QStringLiteral("highlightLabel"))
+            continue;
         EXPECT_NE(qobject_cast<QSizeGrip *>(child), nullptr) << child->metaObject()->className();
+    }
 }
 
 TEST_F(MainWindowFormTest, RetranslatingResetsTextsButKeepsStates)
