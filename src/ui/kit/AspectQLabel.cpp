@@ -118,7 +118,7 @@ QPointF InteractiveAspectQLabel::mapToImage(QPointF point) const
 void InteractiveAspectQLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        QWidget::mouseDoubleClickEvent(event);
+        AspectQLabel::mouseDoubleClickEvent(event);
         return;
     }
     const QPixmap shown = pixmap();

@@ -702,6 +702,9 @@ void MultiAxisSizeWidget::initUi()
         auto *field = new QDoubleSpinBox(this);
         field->setObjectName(QStringLiteral("SizeWidgetAxis%1").arg(i));
         field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // A value counts once typed in full: the digits on the way ("1",
+        // "15" of "150") would clamp linked axes at their limits for good.
+        field->setKeyboardTracking(false);
         if (!m_axisFields.isEmpty())
             setTabOrder(m_axisFields.last(), field);
         m_axisLabels.append(label);

@@ -65,6 +65,19 @@ TEST_F(MultiAxisSizeWidgetTest, LinkedEditsMoveEveryAxisByTheSamePercentagePoint
     EXPECT_EQ(field(2)->text(), QStringLiteral("160.00 %"));
 }
 
+TEST_F(MultiAxisSizeWidgetTest, ATypedPercentageMovesLinkedAxesOnceTypedInFull)
+{
+    make({ 100, 50 });
+    widget->SetMinimum(1, 10);
+    QSignalSpy changed(widget.get(), &MultiAxisSizeWidget::ValuesChanged);
+    field(0)->selectAll();
+    QTest::keyClicks(field(0), QStringLiteral("150"));
+    QTest::keyClick(field(0), Qt::Key_Return);
+    // Typed digit by digit, "1" would have pinned axis 1 at its minimum.
+    expectSizes(*widget, { 150, 75 });
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST_F(MultiAxisSizeWidgetTest, UniformScaleIsHeldBackOnlyWhenEveryAxisLimitsIt)
 {
     struct Case {
@@ -101,6 +114,8 @@ TEST_F(MultiAxisSizeWidgetTest, UnlinkedEditStoresTheTypedSizeOnly)
     field(1)->setFocus();
     field(1)->selectAll();
     QTest::keyClicks(field(1), QStringLiteral("7"));
+    EXPECT_EQ(changed.count(), 0); // counted once typed in full
+    QTest::keyClick(field(1), Qt::Key_Return);
     expectSizes(*widget, { 100, 7 });
     EXPECT_EQ(changed.count(), 1);
 }

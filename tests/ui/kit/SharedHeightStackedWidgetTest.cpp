@@ -100,6 +100,22 @@ TEST_F(SharedHeightStackedWidgetTest, AStackWithoutParentIsItsOwnWindow)
     outside.show();
     alone.RegisterBlock(&outside, true, {});
     EXPECT_EQ(alone.Envelope(), 100); // the block is outside its window: cost 0
+
+    // Placed in a window with the block, a refresh measures the block again.
+    QWidget holder;
+    auto *column = new QVBoxLayout(&holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(&alone);
+    column->addWidget(&outside);
+    outside.show(); // reparenting hid it
+    alone.RefreshEnvelope();
+    EXPECT_EQ(alone.Envelope(), 150);
+    EXPECT_EQ(alone.sizeHint().height(), 100);
+    column->removeWidget(&alone);
+    column->removeWidget(&outside);
+    alone.setParent(nullptr);
+    outside.setParent(nullptr);
 }
 
 TEST_F(SharedHeightStackedWidgetTest, PromoteInPlaceKeepsPagesIndexAndLayoutSlot)

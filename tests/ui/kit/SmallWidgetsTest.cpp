@@ -4,14 +4,19 @@
 #include "ui/kit/CZTextEdit.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/LuminanceInvertPixmap.h"
+#include "ui/kit/ModelessDialog.h"
+
+#include "../../support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QTest>
 #include <QTextCursor>
 
@@ -102,6 +107,35 @@ TEST(ElidedLabelTest, ShortensOnlyPlainOneLineText)
     EXPECT_TRUE(label.isElided());
     label.setElideMode(Qt::ElideNone);
     EXPECT_FALSE(label.isElided());
+}
+
+TEST(ElidedLabelTest, ShowsTheWholeTextAsToolTipUnlessItHasItsOwn)
+{
+    ElidedLabel label(QStringLiteral("A rather long text that will not fit"));
+    label.resize(40, 20);
+    label.show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(QCoreApplication::sendEvent(&label, &help));
+    EXPECT_EQ(QToolTip::text(), label.text());
+    QToolTip::hideText();
+
+    label.setToolTip(QStringLiteral("Own tip"));
+    QHelpEvent again(QEvent::ToolTip, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&label, &again);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Own tip"));
+    QToolTip::hideText();
+}
+
+TEST(ModelessDialogTest, LogsShowingAndDestruction)
+{
+    CapturedLog log;
+    {
+        ModelessDialog dialog(nullptr);
+        dialog.move(7, 9);
+        dialog.show();
+        EXPECT_EQ(log.count(QStringLiteral("ModelessDialog Show")), 1);
+    }
+    EXPECT_EQ(log.count(QStringLiteral("ModelessDialog Destroy")), 1);
 }
 
 TEST(LuminanceInvertPixmapTest, InvertsLightnessKeepsHueAndNearlyTransparentPixels)
