@@ -1,5 +1,6 @@
 #include "Core_Style.h"
 
+#include "BoundedFileRead.h"
 #include "Core_EventPolishFilter.h"
 #include "Core_UiFonts.h"
 #include "core/Core_Theme.h"
@@ -395,7 +396,7 @@ bool Core_Style::_parseStyleFile(const QString &path, ParsedStyle &out)
     if (!QFileInfo::exists(path) || file.size() > MaxStyleFileBytes
         || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.read(MaxStyleFileBytes + 1);
+    const QByteArray bytes = ReadAtMost(file, MaxStyleFileBytes);
     file.close();
     if (bytes.size() > MaxStyleFileBytes)
         return false;

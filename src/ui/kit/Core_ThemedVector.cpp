@@ -1,5 +1,6 @@
 #include "Core_ThemedVector.h"
 
+#include "BoundedFileRead.h"
 #include "Core_Style.h"
 #include "core/Core_Theme.h"
 #include "core/Globs.h"
@@ -150,7 +151,7 @@ bool Core_ThemedVector::_loadFrom(const QString &path, QByteArray &out)
     QFile file(path);
     if (!QFileInfo::exists(path) || file.size() > MaxFileBytes || !file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.read(MaxFileBytes + 1);
+    QByteArray bytes = ReadAtMost(file, MaxFileBytes);
     if (bytes.size() > MaxFileBytes)
         return false;
     out = std::move(bytes);
