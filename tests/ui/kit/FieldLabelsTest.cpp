@@ -3,6 +3,7 @@
 #include "ui/kit/QKeySequenceEditCustom.h"
 
 #include "../../support/TestSupport.h"
+#include "core/Core_Theme.h"
 #include "core/Globs.h"
 #include "ui/kit/Core_Style.h"
 #include "core/Core_Theme.h"
@@ -94,6 +95,10 @@ TEST_F(FieldLabelsTest, RightAlignsCaptionsOfFieldsAndRestoresThem)
 
 TEST(KeySequenceEditCustomTest, StyledByFocus)
 {
+    // The sheets resolve against the application theme, which no earlier
+    // test need have loaded.
+    if (!Globs::Theme()->isLoaded())
+        ASSERT_TRUE(Globs::Theme()->loadTheme(Core_Theme::Light));
     Core_Style *style = Globs::Style();
     Core_Theme *before = style->theme();
     // The sheets need the theme's colours: run alone, nothing loaded them yet.
