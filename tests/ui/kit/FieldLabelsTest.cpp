@@ -6,7 +6,6 @@
 #include "core/Core_Theme.h"
 #include "core/Globs.h"
 #include "ui/kit/Core_Style.h"
-#include "core/Core_Theme.h"
 #include "ui/widgets/QNumEntry.h"
 
 #include <gtest/gtest.h>
@@ -101,8 +100,6 @@ TEST(KeySequenceEditCustomTest, StyledByFocus)
         ASSERT_TRUE(Globs::Theme()->loadTheme(Core_Theme::Light));
     Core_Style *style = Globs::Style();
     Core_Theme *before = style->theme();
-    // The sheets need the theme's colours: run alone, nothing loaded them yet.
-    ASSERT_TRUE(Globs::Theme()->loadTheme(Core_Theme::Light));
     style->setTheme(Globs::Theme());
     const QString active = style->getStyleSheet(QStringLiteral("KeySeqEditActive"));
     const QString inactive = style->getStyleSheet(QStringLiteral("KeySeqEditInactive"));
