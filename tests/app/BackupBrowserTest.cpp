@@ -1,4 +1,5 @@
 #include "app/BackupBrowser.h"
+#include "ScreensFolder.h"
 
 #include "LivePreferencesTest.h"
 #include "MessageResponder.h"
@@ -23,15 +24,7 @@ namespace {
 using OstraneTest::LivePreferencesTest;
 using OstraneTest::MessageResponder;
 
-QString backupScreens()
-{
-    QString build = qEnvironmentVariable("OSTRANE_BUILD_DIR");
-    if (build.isEmpty())
-        build = QCoreApplication::applicationDirPath();
-    const QString folder = build + QStringLiteral("/screens/app");
-    QDir().mkpath(folder);
-    return folder;
-}
+QString backupScreens() { return OstraneTest::ScreensFolder(QStringLiteral("app")); }
 
 constexpr const char *Guid = "Dev0000001";
 

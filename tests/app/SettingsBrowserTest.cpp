@@ -1,4 +1,5 @@
 #include "app/SettingsBrowser.h"
+#include "ScreensFolder.h"
 
 #include "app/SettingRow.h"
 #include "core/Engine.h"
@@ -30,15 +31,7 @@
 
 namespace {
 
-QString settingsScreens()
-{
-    QString build = qEnvironmentVariable("OSTRANE_BUILD_DIR");
-    if (build.isEmpty())
-        build = QCoreApplication::applicationDirPath();
-    const QString folder = build + QStringLiteral("/screens/app");
-    QDir().mkpath(folder);
-    return folder;
-}
+QString settingsScreens() { return OstraneTest::ScreensFolder(QStringLiteral("app")); }
 
 // Stored values by key, with a count of writes and of live calls per key.
 struct Store {

@@ -1,6 +1,6 @@
 #include "services/Core_Instance.h"
 
-#include "PlatformFolderTest.h"
+#include "ProfilesFolderTest.h"
 #include "RecordingLauncher.h"
 #include "settings/PlatformHelpers.h"
 
@@ -16,20 +16,8 @@ namespace {
 
 using OstraneTest::RecordingLauncher;
 
-class CoreInstanceTest : public OstraneTest::PlatformFolderTest {
+class CoreInstanceTest : public OstraneTest::ProfilesFolderTest {
 protected:
-    QString profilesFile() const { return configLocation() + QStringLiteral("/profiles.json"); }
-    QString profileFolder(const QString &key) const
-    {
-        return configLocation() + QStringLiteral("/profiles/") + key;
-    }
-    void writeProfiles(const QByteArray &json) const
-    {
-        QDir().mkpath(configLocation());
-        QFile file(profilesFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(json);
-    }
     // Runs the settings folder of this process on folder.
     void useSettingsFolder(const QString &folder)
     {

@@ -1,4 +1,5 @@
 #include "ui/mainwindow/MainWindow.h"
+#include "ScreensFolder.h"
 
 #include "TestSupport.h"
 #include "core/Globs.h"
@@ -19,15 +20,7 @@
 // picture per step under <build>/screens/tour for a reviewer to look at.
 namespace {
 
-QString tourFolder()
-{
-    QString build = qEnvironmentVariable("OSTRANE_BUILD_DIR");
-    if (build.isEmpty())
-        build = QCoreApplication::applicationDirPath();
-    const QString folder = build + QStringLiteral("/screens/tour");
-    QDir().mkpath(folder);
-    return folder;
-}
+QString tourFolder() { return OstraneTest::ScreensFolder(QStringLiteral("tour")); }
 
 class TourTest : public OstraneTest::TempFolderTest {
 protected:

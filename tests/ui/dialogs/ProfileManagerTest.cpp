@@ -2,7 +2,7 @@
 
 #include "DialogShots.h"
 #include "MessageResponder.h"
-#include "PlatformFolderTest.h"
+#include "ProfilesFolderTest.h"
 #include "RecordingLauncher.h"
 #include "services/Core_Instance.h"
 
@@ -29,20 +29,8 @@ namespace {
 using OstraneTest::MessageResponder;
 using OstraneTest::RecordingLauncher;
 
-class ProfileManagerTest : public OstraneTest::PlatformFolderTest {
+class ProfileManagerTest : public OstraneTest::ProfilesFolderTest {
 protected:
-    QString profilesFile() const { return configLocation() + QStringLiteral("/profiles.json"); }
-    QString profileFolder(const QString &key) const
-    {
-        return configLocation() + QStringLiteral("/profiles/") + key;
-    }
-    void writeProfiles(const QByteArray &json) const
-    {
-        QDir().mkpath(configLocation());
-        QFile file(profilesFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(json);
-    }
     QJsonObject storedProfiles() const
     {
         return QJsonDocument::fromJson(readFile(profilesFile())).object();

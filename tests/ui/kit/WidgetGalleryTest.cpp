@@ -2,6 +2,7 @@
 // controls, saved as a picture in the light and the dark theme so a
 // reviewer can look at them (build folder, "screens/kit/").
 #include "app/CZSpinBox.h"
+#include "ScreensFolder.h"
 #include "core/Core_Theme.h"
 #include "core/Globs.h"
 #include "ui/dialogs/ClickableLabel.h"
@@ -37,15 +38,7 @@
 
 namespace {
 
-QString screensFolder()
-{
-    QString build = qEnvironmentVariable("OSTRANE_BUILD_DIR");
-    if (build.isEmpty())
-        build = QCoreApplication::applicationDirPath();
-    const QString folder = build + QStringLiteral("/screens/kit");
-    QDir().mkpath(folder);
-    return folder;
-}
+QString screensFolder() { return OstraneTest::ScreensFolder(QStringLiteral("kit")); }
 
 // The form, built as a settings page would be.
 struct Gallery {
