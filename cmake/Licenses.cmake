@@ -3,6 +3,7 @@
 # from the Debian package's copyright file or from our own resources.
 
 set(OSTRANE_LICENSES_DIR ${CMAKE_BINARY_DIR}/share/ostrane/licenses)
+get_filename_component(_ostrane_licenses_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 # page name -> source file (a glob: Debian package names carry a version)
 set(_ostrane_licenses
@@ -20,7 +21,7 @@ set(_ostrane_licenses
     "libusb_License.html|/usr/share/doc/libusb-1.0-0/copyright"
     "Boost_License.html|/usr/share/doc/libboost1.*-dev/copyright"
     "nlohmann_json_License.html|/usr/share/doc/nlohmann-json3-dev/copyright"
-    "DejaVu_License.html|${PROJECT_SOURCE_DIR}/resources/res/uifonts/LICENSE-DejaVu.txt")
+    "DejaVu_License.html|${_ostrane_licenses_root}/resources/res/uifonts/LICENSE-DejaVu.txt")
 
 file(MAKE_DIRECTORY ${OSTRANE_LICENSES_DIR})
 foreach(_entry IN LISTS _ostrane_licenses)
