@@ -11,6 +11,7 @@
 namespace {
 
 constexpr float SvgDefaultFontSize = 16.0f;
+constexpr float SvgMaxFontSize = 100000.0f;
 constexpr float SvgDegreesToRadians = 0.017453292f;
 // A world matrix with a component this large, or a determinant this small,
 // draws nothing useful: the element is skipped.
@@ -311,35 +312,41 @@ void SVGTranslator::PushFontSize(const QDomElement &element)
     float size = current;
     float value = 0.0f;
     SVG_Unit unit = SVGU_None;
-    if (!text.isEmpty() && ParseValue(text, value, unit)) {
-        switch (unit) {
-        case SVGU_None:
-        case SVGU_Px:
-            size = value;
-            break;
-        case SVGU_Percent:
-            size = value * 0.01f * current;
-            break;
-        case SVGU_Em:
-            size = value * current;
-            break;
-        case SVGU_Ex:
-        case SVGU_Ch:
-            size = value * current * 0.5f;
-            break;
-        case SVGU_Cap:
-            size = value * current * 0.7f;
-            break;
-        default:
-            size = UserUnits(value, unit, UU_Horizontal);
-            break;
-        }
-        // A size of zero would spread letters infinitely apart: it takes the
-        // parent's size like a negative one.
-        if (!(size > 0.0f) || !std::isfinite(size))
-            size = current;
-    }
+    if (!text.isEmpty() && ParseValue(text, value, unit))
+        size = ResolveFontSize(value, unit, current);
     fontSizeStack.append(size);
+}
+
+float SVGTranslator::ResolveFontSize(float value, SVG_Unit unit, float current) const
+{
+    float size = current;
+    switch (unit) {
+    case SVGU_None:
+    case SVGU_Px:
+        size = value;
+        break;
+    case SVGU_Percent:
+        size = value * 0.01f * current;
+        break;
+    case SVGU_Em:
+        size = value * current;
+        break;
+    case SVGU_Ex:
+    case SVGU_Ch:
+        size = value * current * 0.5f;
+        break;
+    case SVGU_Cap:
+        size = value * current * 0.7f;
+        break;
+    default:
+        size = UserUnits(value, unit, UU_Horizontal);
+        break;
+    }
+    // A size of zero would spread letters infinitely apart: it takes the
+    // parent's size like a negative one.
+    if (!(size > 0.0f) || !std::isfinite(size) || size > SvgMaxFontSize)
+        return current;
+    return size;
 }
 
 void SVGTranslator::PopFontSize()

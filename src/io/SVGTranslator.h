@@ -180,6 +180,10 @@ public:
     // Resolves the element's font size (attribute, then class, then style)
     // against the current one and pushes it; the walk pops it after the element.
     void PushFontSize(const QDomElement &element);
+    // A font size in value and unit, relative to current; current itself for
+    // sizes of zero or less, non-finite ones and those over 100 000 user units
+    // (1e12 turned one line of text into minutes of curve work).
+    float ResolveFontSize(float value, SVG_Unit unit, float current) const;
     void PopFontSize();
     float CurrentFontSize() const;
     float RootFontSize() const;

@@ -198,36 +198,8 @@ bool svgApplyTextElement(SVGTranslator &translator, const QDomElement &element,
     float value = 0.0f;
     SVGTranslator::SVG_Unit unit = SVGTranslator::SVGU_None;
     if (element.tagName() != QLatin1String("text") && !size.isEmpty()
-        && SVGTranslator::ParseValue(size, value, unit)) {
-        const float current = attrs.fontSize;
-        float resolved = current;
-        switch (unit) {
-        case SVGTranslator::SVGU_None:
-        case SVGTranslator::SVGU_Px:
-            resolved = value;
-            break;
-        case SVGTranslator::SVGU_Percent:
-            resolved = value * 0.01f * current;
-            break;
-        case SVGTranslator::SVGU_Em:
-            resolved = value * current;
-            break;
-        case SVGTranslator::SVGU_Ex:
-        case SVGTranslator::SVGU_Ch:
-            resolved = value * current * 0.5f;
-            break;
-        case SVGTranslator::SVGU_Cap:
-            resolved = value * current * 0.7f;
-            break;
-        default:
-            resolved = translator.UserUnits(value, unit, SVGTranslator::UU_Horizontal);
-            break;
-        }
-        // A size of zero or less takes the parent's: zero spread the
-        // letters infinitely apart.
-        if (resolved > 0.0f && std::isfinite(resolved))
-            attrs.fontSize = resolved;
-    }
+        && SVGTranslator::ParseValue(size, value, unit))
+        attrs.fontSize = translator.ResolveFontSize(value, unit, attrs.fontSize);
     return true;
 }
 

@@ -324,11 +324,13 @@ TEST_F(SvgImportTest, TextRunsPositionsAndSpacing)
     EXPECT_FLOAT_EQ(hello->letterSpacing, 40.0f);
     EXPECT_FLOAT_EQ(hello->height, 10.0f);
 
-    // A size of zero takes the parent's; the spacing stays finite.
+    // A size of zero, or one past any sheet, takes the parent's; the spacing
+    // stays finite.
     auto zero = import(svgDoc(size,
                               "<text x=\"1\" y=\"5\" font-size=\"8\" "
                               "style=\"letter-spacing:1mm\" fill=\"black\">"
-                              "<tspan font-size=\"0\">Hi</tspan></text>"));
+                              "<tspan font-size=\"0\">Hi</tspan>"
+                              "<tspan font-size=\"1e12\">Ho</tspan></text>"));
     ASSERT_TRUE(zero);
     for (Shape *shape : leaves(zero.get())) {
         auto *text = static_cast<TextShape *>(shape);

@@ -165,7 +165,8 @@ TEST(SVGTranslatorValueTest, FontSizesFollowTheParent)
         "<text id='zero' font-size='0'/><text id='em' font-size='2em'/>"
         "<text id='cls' class='big' style='font-size:5px'/>"
         "<text id='attr' class='big' font-size='7'/><text id='style' style='font-size:9px'/>"
-        "<text id='mm' font-size='25.4mm'/><text id='bad' font-size='large'/></g></svg>");
+        "<text id='mm' font-size='25.4mm'/><text id='bad' font-size='large'/>"
+        "<text id='huge' font-size='1e12'/></g></svg>");
     SVGTranslator t;
     t.ProcessStyleSection(document.documentElement().firstChildElement(QStringLiteral("style")));
     EXPECT_FLOAT_EQ(t.CurrentFontSize(), 16.0f);
@@ -176,8 +177,8 @@ TEST(SVGTranslatorValueTest, FontSizesFollowTheParent)
         float size;
     };
     const Case cases[] = {
-        { "neg", 24.0f }, { "zero", 24.0f }, { "em", 48.0f }, { "cls", 30.0f },
-        { "attr", 7.0f }, { "style", 9.0f }, { "mm", 96.0f }, { "bad", 24.0f },
+        { "neg", 24.0f },  { "zero", 24.0f }, { "em", 48.0f },  { "cls", 30.0f },  { "attr", 7.0f },
+        { "style", 9.0f }, { "mm", 96.0f },   { "bad", 24.0f }, { "huge", 24.0f },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
