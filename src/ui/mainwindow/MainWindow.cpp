@@ -78,6 +78,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_highlightLabel->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(m_highlightLabel, 6);
 
+    SetupCanvas();
+
     QTimer::singleShot(FirstShownDelayMs, this, &MainWindow::main_first_shown);
 }
 

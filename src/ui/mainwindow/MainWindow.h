@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class EditWindow;
 class LaserEvent;
 class QLabel;
 class Shape;
@@ -80,6 +81,40 @@ public:
     void ShowHighlitMessage(const QString &text, bool info);
     void ShowHighlitMessage(const QString &text, Toasts::Kind kind);
     void ClearHighlitMessage();
+
+    // --- The design canvas: edit modes, undo and view actions ---------------
+public:
+    // Connects the canvas's actions and sets the first mode; construction calls it.
+    void SetupCanvas();
+    EditWindow *Canvas() const;
+    // Chooses the canvas's editing mode (EditToolType) and restarts the mode timer.
+    void SetEditMode(int code);
+    int EditMode() const { return m_canvasEditMode; }
+    // Set while long work runs (nesting, booleans, job output): the canvas
+    // tick neither animates nor flashes.
+    bool IsBusy() const { return m_canvasBusy; }
+    void SetBusy(bool busy) { m_canvasBusy = busy; }
+    // Deletes the main selection as one undo step, unless a tool is dragging
+    // or refuses edits.
+    void DeleteSelection(bool cut);
+    void SetModeExpirationTimer();
+    void ResetModeTimer();
+    // The periodic check: mode 12 falls back to select once its time is up.
+    void CheckModeExpiry();
+    void UpdateUndoRedoStatus();
+    void on_actionUndo_triggered();
+    void on_actionRedo_triggered();
+    void on_actionZoom_In_triggered();
+    void on_actionZoom_Out_triggered();
+    void on_actionDebug_Drawing_triggered(bool on);
+    void on_pbShowLaserPos_clicked(bool on);
+    void DisableBackspaceKey(bool disabled);
+
+private:
+    int m_canvasEditMode = 0;
+    bool m_canvasBusy = false;
+    qint64 m_modeStartMs = 0;
+    qint64 m_modeExpiryMs = 0; // 0: the mode never expires
 
 private slots:
     // Queued 10 ms after construction, so it runs once the event loop (and so
