@@ -64,7 +64,10 @@ void CanvasDriver::ReleasePixel(const QPointF &pixel, Qt::MouseButton button)
     QCoreApplication::sendEvent(m_canvas, &event);
 }
 
-void CanvasDriver::Press(const Point2 &mm, Qt::MouseButton button) { PressPixel(PixelAt(mm), button); }
+void CanvasDriver::Press(const Point2 &mm, Qt::MouseButton button)
+{
+    PressPixel(PixelAt(mm), button);
+}
 
 void CanvasDriver::Move(const Point2 &mm) { MovePixel(PixelAt(mm)); }
 

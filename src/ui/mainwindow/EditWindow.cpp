@@ -91,9 +91,8 @@ EditWindow::EditWindow(QWidget *parent)
     m_tickTimer = startTimer(TickMs, Qt::CoarseTimer);
     Project::s_currentViewBounds = [this] { return CurrentViewBounds(); };
     Project::s_setViewBounds = [this](const Rect2 &r) { SetViewBounds(r); };
-    ENG.workspace.SetDesignViewPanner([this](const Point2 &d) {
-        PanView(Point2(d.x * gInvViewScale, -d.y * gInvViewScale));
-    });
+    ENG.workspace.SetDesignViewPanner(
+        [this](const Point2 &d) { PanView(Point2(d.x * gInvViewScale, -d.y * gInvViewScale)); });
 }
 
 EditWindow::~EditWindow()
@@ -367,8 +366,8 @@ void EditWindow::UpdateCoordinates(const QPoint &pixel)
 
 void EditWindow::UpdateCoordinates(const Point2 &p)
 {
-    const bool changed = !m_pointerPositionValid || p.x != m_pointerPosition.x
-        || p.y != m_pointerPosition.y;
+    const bool changed
+        = !m_pointerPositionValid || p.x != m_pointerPosition.x || p.y != m_pointerPosition.y;
     m_pointerPosition = p;
     m_pointerPositionValid = true;
     QString drag;
@@ -422,7 +421,8 @@ namespace {
 void SetBackgroundCaptureEnabled(bool enabled)
 {
     if (QWidget *main = Globs::MainWidget()) {
-        if (auto *action = main->findChild<QAction *>(QStringLiteral("actionSave_Background_Capture")))
+        if (auto *action
+            = main->findChild<QAction *>(QStringLiteral("actionSave_Background_Capture")))
             action->setEnabled(enabled);
     }
 }

@@ -107,7 +107,7 @@ public:
     void SetBackgroundImage2(BitmapShape *bitmap);
     void ReleaseBackgroundImage2();
     void SetBackgroundOpacity(int which, float opacity);
-    void SetupGestures() {}
+    void SetupGestures() { }
 
     // --- Painting state ----------------------------------------------------------------
     float selectionDashPhase = 0;
@@ -192,8 +192,8 @@ private:
     void drawCutOrigin(QPainter &painter);
     void drawPathShape(QPainter &painter, Shape *shape, int depth, bool selected, bool overlay,
                        bool highlighted);
-    void drawBitmapShape(QPainter &painter, Shape *shape, int depth, bool selected, bool virtualCopy,
-                         bool highlighted);
+    void drawBitmapShape(QPainter &painter, Shape *shape, int depth, bool selected,
+                         bool virtualCopy, bool highlighted);
     void AppendBezier(QPainter &painter, const VERT &a, const VERT &b);
     void EvalBezier(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
                     QList<QPointF> &out, int depth) const;

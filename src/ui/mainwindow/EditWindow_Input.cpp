@@ -82,8 +82,7 @@ void EditWindow::mousePressEvent(QMouseEvent *event)
     const Point2 page = EventPage(event->position());
     if (button == Qt::RightButton) {
         m_suppressContextMenu = false;
-        if (m_tool
-            && (m_editToolCode == EditTool_Lines || m_editToolCode == EditTool_Freehand))
+        if (m_tool && (m_editToolCode == EditTool_Lines || m_editToolCode == EditTool_Freehand))
             m_suppressContextMenu = m_tool->Escape();
         if (m_tool)
             m_tool->RightBeginDrag(page);
@@ -219,8 +218,8 @@ void EditWindow::NudgeSelection(int key)
         distance = prefs->ControlMoveIncrement;
     else if (shift)
         distance = prefs->ShiftMoveIncrement;
-    undo->AddUndo(new UndoMoveShapes(selected,
-                                     Point2(direction.x * distance, direction.y * distance)));
+    undo->AddUndo(
+        new UndoMoveShapes(selected, Point2(direction.x * distance, direction.y * distance)));
     if (Selection *selection = Core_MainSelection::Get())
         UpdateCoordinates(selection->GetBounds().GetCenter());
 }
@@ -341,7 +340,8 @@ bool EditWindow::event(QEvent *event)
         auto *input = static_cast<QInputMethodEvent *>(event);
         if (DoLogging)
             qDebug() << "Input method:" << input->commitString();
-        if (!input->commitString().isEmpty() && m_tool && m_tool->PasteText(input->commitString())) {
+        if (!input->commitString().isEmpty() && m_tool
+            && m_tool->PasteText(input->commitString())) {
             event->accept();
             return true;
         }
@@ -379,7 +379,7 @@ void EditWindow::panTriggered(QPanGesture *gesture)
 {
     const Qt::GestureState state = gesture->state();
     setCursor(state == Qt::GestureStarted || state == Qt::GestureUpdated ? Qt::SizeAllCursor
-                                                                       : Qt::ArrowCursor);
+                                                                         : Qt::ArrowCursor);
     if (DoLogging)
         qDebug() << "Pan" << gesture->delta();
     Point2 delta(gesture->delta());

@@ -83,8 +83,8 @@ QColor EditWindow::MixColors(const QColor &a, const QColor &b, double t)
 
 Rect2 EditWindow::PageRect() const
 {
-    const QPointF offset = ENG.workspace.IsMachineViewShown() ? ENG.workspace.WorkspaceOffset()
-                                                              : QPointF();
+    const QPointF offset
+        = ENG.workspace.IsMachineViewShown() ? ENG.workspace.WorkspaceOffset() : QPointF();
     const Point2 size = ENG.workspace.CurrentSize();
     const Point2 low(float(-offset.x()), float(-offset.y()));
     return Rect2(low, Point2(low.x + size.x, low.y + size.y));
@@ -219,7 +219,8 @@ void EditWindow::drawBackgroundImage(QPainter &painter, BitmapShape *bitmap, flo
     if (!bitmap || opacity == 0)
         return;
     const QImage processed = bitmap->GetProcessed();
-    const QImage &image = processed.isNull() && bitmap->sourceImage ? *bitmap->sourceImage : processed;
+    const QImage &image
+        = processed.isNull() && bitmap->sourceImage ? *bitmap->sourceImage : processed;
     if (image.isNull())
         return;
     painter.save();
@@ -281,10 +282,14 @@ void EditWindow::drawGrid(QPainter &painter)
     const int n = InchUnits() ? 8 : 10;
 
     const Rect2 page = PageRect();
-    const float xmin = std::max(std::min(m_visiblePageRect.x, m_visiblePageRect.x + m_visiblePageRect.w), page.x);
-    const float xmax = std::min(std::max(m_visiblePageRect.x, m_visiblePageRect.x + m_visiblePageRect.w), page.x + page.w);
-    const float ymin = std::max(std::min(m_visiblePageRect.y, m_visiblePageRect.y + m_visiblePageRect.h), page.y);
-    const float ymax = std::min(std::max(m_visiblePageRect.y, m_visiblePageRect.y + m_visiblePageRect.h), page.y + page.h);
+    const float xmin = std::max(
+        std::min(m_visiblePageRect.x, m_visiblePageRect.x + m_visiblePageRect.w), page.x);
+    const float xmax = std::min(
+        std::max(m_visiblePageRect.x, m_visiblePageRect.x + m_visiblePageRect.w), page.x + page.w);
+    const float ymin = std::max(
+        std::min(m_visiblePageRect.y, m_visiblePageRect.y + m_visiblePageRect.h), page.y);
+    const float ymax = std::min(
+        std::max(m_visiblePageRect.y, m_visiblePageRect.y + m_visiblePageRect.h), page.y + page.h);
     Point2 origin;
     if (Project *project = Globs::Proj())
         project->GetProjectOrigin(origin);
@@ -373,8 +378,10 @@ void EditWindow::drawRulers(QPainter &painter)
     const QLocale locale;
     const int w = width();
     const int h = height();
-    const float xlo = std::min(m_visiblePageRect.x, m_visiblePageRect.x + m_visiblePageRect.w) - o.x;
-    const float xhi = std::max(m_visiblePageRect.x, m_visiblePageRect.x + m_visiblePageRect.w) - o.x;
+    const float xlo
+        = std::min(m_visiblePageRect.x, m_visiblePageRect.x + m_visiblePageRect.w) - o.x;
+    const float xhi
+        = std::max(m_visiblePageRect.x, m_visiblePageRect.x + m_visiblePageRect.w) - o.x;
     for (long i = std::lround(xlo / step);; ++i) {
         const float v = i * step;
         if (v > xhi)
@@ -386,8 +393,10 @@ void EditWindow::drawRulers(QPainter &painter)
         painter.drawText(QRectF(x - 32, 4, 64, 64), Qt::AlignTop | Qt::AlignHCenter, label);
         painter.drawText(QRectF(x - 32, h - 68, 64, 64), Qt::AlignBottom | Qt::AlignHCenter, label);
     }
-    const float ylo = std::min(m_visiblePageRect.y, m_visiblePageRect.y + m_visiblePageRect.h) - o.y;
-    const float yhi = std::max(m_visiblePageRect.y, m_visiblePageRect.y + m_visiblePageRect.h) - o.y;
+    const float ylo
+        = std::min(m_visiblePageRect.y, m_visiblePageRect.y + m_visiblePageRect.h) - o.y;
+    const float yhi
+        = std::max(m_visiblePageRect.y, m_visiblePageRect.y + m_visiblePageRect.h) - o.y;
     for (long i = std::lround(ylo / step);; ++i) {
         const float v = i * step;
         if (v > yhi)
@@ -468,7 +477,8 @@ void EditWindow::drawCutOrigin(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
 }
 
-// --- Shapes ---------------------------------------------------------------------------------------
+// --- Shapes
+// ---------------------------------------------------------------------------------------
 
 void EditWindow::drawShapeList(QPainter &painter, Shape *first, const Matrix2 &m, int depth,
                                bool selected, bool virtualCopy, bool highlighted)
@@ -555,22 +565,22 @@ void EditWindow::drawShapesByLayer(QPainter &painter, Shape *first, const Matrix
         Matrix2 matrix;
     };
     std::map<int, QList<Entry>> buckets;
-    std::function<void(Shape *, const Matrix2 &, int, bool, bool)> sort =
-        [&](Shape *from, const Matrix2 &base, int depth, bool selected, bool virtualCopy) {
-            for (Shape *shape = from; shape; shape = static_cast<Shape *>(shape->next)) {
-                if (!virtualCopy && !shape->GetBounds()->Intersects(m_visiblePageRect))
-                    continue;
-                const Matrix2 t = shape->XForm * base;
-                const bool own = selected || shape->HasFlag(ShapeFlag::selected);
-                if (shape->GetType() == ShapeType::Group) {
-                    sort(static_cast<GroupShape *>(shape)->FirstChild(), t, depth + 1, own,
-                         virtualCopy);
-                    continue;
-                }
-                const int index = shape->layer ? shape->layer->index : -1;
-                buckets[index].append({ shape, own, depth > 0, virtualCopy, t });
-            }
-        };
+    std::function<void(Shape *, const Matrix2 &, int, bool, bool)> sort
+        = [&](Shape *from, const Matrix2 &base, int depth, bool selected, bool virtualCopy) {
+              for (Shape *shape = from; shape; shape = static_cast<Shape *>(shape->next)) {
+                  if (!virtualCopy && !shape->GetBounds()->Intersects(m_visiblePageRect))
+                      continue;
+                  const Matrix2 t = shape->XForm * base;
+                  const bool own = selected || shape->HasFlag(ShapeFlag::selected);
+                  if (shape->GetType() == ShapeType::Group) {
+                      sort(static_cast<GroupShape *>(shape)->FirstChild(), t, depth + 1, own,
+                           virtualCopy);
+                      continue;
+                  }
+                  const int index = shape->layer ? shape->layer->index : -1;
+                  buckets[index].append({ shape, own, depth > 0, virtualCopy, t });
+              }
+          };
     sort(first, m, 0, false, false);
     if (AntialiasingPreferred())
         painter.setRenderHint(QPainter::Antialiasing, true);
@@ -651,7 +661,8 @@ void EditWindow::drawPathShape(QPainter &painter, Shape *shape, int depth, bool 
     ++s_stats.objects;
     if (wPx <= 1 && hPx <= 1) {
         ++s_stats.pointShapes;
-        const QPointF centre = m_viewTransform.map(QPointF(bounds->GetCenter().x, bounds->GetCenter().y));
+        const QPointF centre
+            = m_viewTransform.map(QPointF(bounds->GetCenter().x, bounds->GetCenter().y));
         painter.drawPoint(centre);
     } else {
         const bool subdivide = wPx > 3 && hPx > 3;
@@ -675,7 +686,8 @@ void EditWindow::drawPathShape(QPainter &painter, Shape *shape, int depth, bool 
                 else
                     polylineBuffer.append(end);
             } else {
-                const QPointF last = polylineBuffer.isEmpty() ? QPointF(1e30, 1e30) : polylineBuffer.last();
+                const QPointF last
+                    = polylineBuffer.isEmpty() ? QPointF(1e30, 1e30) : polylineBuffer.last();
                 if (std::fabs(end.x() - last.x()) + std::fabs(end.y() - last.y()) >= 0.5)
                     polylineBuffer.append(end);
                 else

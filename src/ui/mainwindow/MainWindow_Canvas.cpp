@@ -140,7 +140,8 @@ void MainWindow::SetupCanvas()
     }
     connect(m_ui->actionUndo, &QAction::triggered, this, &MainWindow::on_actionUndo_triggered);
     connect(m_ui->actionRedo, &QAction::triggered, this, &MainWindow::on_actionRedo_triggered);
-    connect(m_ui->actionZoom_In, &QAction::triggered, this, &MainWindow::on_actionZoom_In_triggered);
+    connect(m_ui->actionZoom_In, &QAction::triggered, this,
+            &MainWindow::on_actionZoom_In_triggered);
     connect(m_ui->actionZoom_Out, &QAction::triggered, this,
             &MainWindow::on_actionZoom_Out_triggered);
     connect(m_ui->actionDebug_Drawing, &QAction::triggered, this,

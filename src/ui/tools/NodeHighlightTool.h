@@ -7,10 +7,10 @@
 class NodeHighlightTool : public UITool {
 public:
     using UITool::UITool;
-    void BeginDrag(const Point2 &) override {}
-    void Update(const Point2 &) override {}
-    void Update() override {}
-    void EndDrag(const Point2 &) override {}
+    void BeginDrag(const Point2 &) override { }
+    void Update(const Point2 &) override { }
+    void Update() override { }
+    void EndDrag(const Point2 &) override { }
     bool KeyDown(QKeyEvent *) override { return true; }
     void Draw(QPainter &painter, const QTransform &view) override;
     const char *GetToolId() override { return "NodeHighlight"; }

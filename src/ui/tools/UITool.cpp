@@ -66,7 +66,8 @@ struct NodeCursorRow {
     float tolerancePx;
     float scale;
 };
-constexpr NodeCursorRow NodeCursorRows[] = { { 6, 0.66f }, { 8, 0.75f }, { 10, 1.0f }, { 14, 1.25f } };
+constexpr NodeCursorRow NodeCursorRows[]
+    = { { 6, 0.66f }, { 8, 0.75f }, { 10, 1.0f }, { 14, 1.25f } };
 
 float ToleranceOrDefault(float tolerancePx)
 {
@@ -305,10 +306,9 @@ bool UITool::CheckPrimPointAt(const Point2 &p, Shape *shape, LINESEL &out, float
             const Point2 c0 = MapPoint(world, a.Out());
             const Point2 c1 = MapPoint(world, b.In());
             Rect2 box(start, end);
-            box.SetCoords(std::min({ start.x, end.x, c0.x, c1.x }),
-                          std::min({ start.y, end.y, c0.y, c1.y }),
-                          std::max({ start.x, end.x, c0.x, c1.x }),
-                          std::max({ start.y, end.y, c0.y, c1.y }));
+            box.SetCoords(
+                std::min({ start.x, end.x, c0.x, c1.x }), std::min({ start.y, end.y, c0.y, c1.y }),
+                std::max({ start.x, end.x, c0.x, c1.x }), std::max({ start.y, end.y, c0.y, c1.y }));
             if (!RectContains(Grown(box, best), p))
                 continue;
             float t = -1;
@@ -353,7 +353,8 @@ float UITool::GetPrimPointAt(const Point2 &p, LINESEL &out, float tolerancePx, b
     }
     // Members of selected groups, nested groups included.
     std::function<void(GroupShape *)> walk = [&](GroupShape *group) {
-        for (Shape *member = group->FirstChild(); member; member = GroupShape::NextSibling(member)) {
+        for (Shape *member = group->FirstChild(); member;
+             member = GroupShape::NextSibling(member)) {
             if (auto *inner = dynamic_cast<GroupShape *>(member)) {
                 walk(inner);
                 continue;
@@ -386,7 +387,8 @@ float UITool::GetAnyPrimPointAt(const Point2 &p, LINESEL &out, float tolerancePx
     return out.shape ? best : 1e26f;
 }
 
-bool UITool::GetClosestPrimToPoint(Shape *shape, int vertex, const Point2 &p, float limit, int &prim)
+bool UITool::GetClosestPrimToPoint(Shape *shape, int vertex, const Point2 &p, float limit,
+                                   int &prim)
 {
     PathShape *path = shape ? shape->GetPath() : nullptr;
     if (!path)
@@ -543,8 +545,10 @@ void UITool::DrawSelectionBox(QPainter &painter, const Point2 &start, const Poin
     if (prefs)
         delta = prefs->ApplyMirroring(delta);
     const bool crossing = delta.x < 0.1f;
-    const QColor line = WorkspaceColor(crossing ? Core_Theme::SelectIncLine : Core_Theme::SelectExcLine);
-    const QColor fill = WorkspaceColor(crossing ? Core_Theme::SelectIncFill : Core_Theme::SelectExcFill);
+    const QColor line
+        = WorkspaceColor(crossing ? Core_Theme::SelectIncLine : Core_Theme::SelectExcLine);
+    const QColor fill
+        = WorkspaceColor(crossing ? Core_Theme::SelectIncFill : Core_Theme::SelectExcFill);
     painter.setPen(QPen(line, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(fill);
     const QTransform &view = window->ViewTransform();

@@ -78,15 +78,15 @@ public:
     virtual void Update() = 0;
     virtual void EndDrag(const Point2 &p) = 0;
     virtual bool IsDragging() { return false; }
-    virtual void RightBeginDrag(const Point2 &) {}
-    virtual void RightEndDrag(const Point2 &) {}
+    virtual void RightBeginDrag(const Point2 &) { }
+    virtual void RightEndDrag(const Point2 &) { }
     virtual bool AllowEditing() { return true; }
     virtual bool AllowUndo() const { return const_cast<UITool *>(this)->AllowEditing(); }
     virtual bool AllowRedo() const { return const_cast<UITool *>(this)->AllowEditing(); }
     virtual bool AllowContextMenu() { return AllowEditing(); }
     virtual bool DoubleClick(const Point2 &) { return false; }
-    virtual void ViewChanged() {}
-    virtual void SelectionChanged() {}
+    virtual void ViewChanged() { }
+    virtual void SelectionChanged() { }
     virtual bool Escape() { return false; }
     virtual void UndoRedoDone() { Escape(); }
     virtual void Draw(QPainter &painter, const QTransform &view) = 0;

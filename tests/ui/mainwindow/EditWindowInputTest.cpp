@@ -51,7 +51,7 @@ public:
         ++escapes;
         return consumeEscape;
     }
-    void Draw(QPainter &, const QTransform &) override {}
+    void Draw(QPainter &, const QTransform &) override { }
     const char *GetToolId() override { return "Recording"; }
 
     static RecordingTool *s_last;
@@ -193,8 +193,8 @@ TEST_F(EditWindowInputTest, ArrowKeysNudgeByTheModifiersDistance)
         { "plain right", Qt::NoModifier, Qt::Key_Right, false, 5, 0 },
         { "control up", Qt::ControlModifier, Qt::Key_Up, false, 0, 1 },
         { "shift down", Qt::ShiftModifier, Qt::Key_Down, false, 0, -20 },
-        { "control shift left", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Left, false,
-          -0.1f, 0 },
+        { "control shift left", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Left, false, -0.1f,
+          0 },
         { "left mirrored in x", Qt::NoModifier, Qt::Key_Left, true, 5, 0 },
     };
     int ran = 0;
@@ -220,7 +220,8 @@ TEST_F(EditWindowInputTest, ADialogLockPassesOnlyTheZoomKeys)
     canvas->dialogLock = true;
     const Rect2 before = rectBounds();
     const float zoom = canvas->Zoom();
-    for (int key : { int(Qt::Key_Left), int(Qt::Key_Delete), int(Qt::Key_Escape), int(Qt::Key_Space) })
+    for (int key :
+         { int(Qt::Key_Left), int(Qt::Key_Delete), int(Qt::Key_Escape), int(Qt::Key_Space) })
         driver->KeyClick(key);
     EXPECT_EQ(rectBounds().x, before.x);
     EXPECT_EQ(canvas->EditToolCode(), EditTool_ViewDrag);

@@ -144,12 +144,9 @@ TEST_F(EditWindowViewTest, SetViewBoundsRefusesWhatCannotBeShown)
         return r;
     };
     const Case cases[] = {
-        { "NaN x", rect(nan, 0, 10, 10) },
-        { "NaN width", rect(0, 0, nan, 10) },
-        { "infinite y", rect(0, inf, 10, 10) },
-        { "infinite height", rect(0, 0, 10, -inf) },
-        { "zero width", rect(5, 5, 0, 10) },
-        { "zero height", rect(5, 5, 10, 0) },
+        { "NaN x", rect(nan, 0, 10, 10) },      { "NaN width", rect(0, 0, nan, 10) },
+        { "infinite y", rect(0, inf, 10, 10) }, { "infinite height", rect(0, 0, 10, -inf) },
+        { "zero width", rect(5, 5, 0, 10) },    { "zero height", rect(5, 5, 10, 0) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
