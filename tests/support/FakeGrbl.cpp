@@ -227,6 +227,12 @@ QList<qint64> FakeGrbl::realtimeArrivals() const
     return m_realtimeArrivals;
 }
 
+QList<qint64> FakeGrbl::realtimeArrivalTimesNs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_realtimeTimesNs;
+}
+
 bool FakeGrbl::waitFor(const std::function<bool()> &predicate, int timeoutMs) const
 {
     // Pumps the test thread's events too, so queued calls to the protocol
@@ -271,6 +277,9 @@ void FakeGrbl::handleRealtime(unsigned char byte)
 {
     m_realtime.append(char(byte));
     m_realtimeArrivals.append(m_events++);
+    m_realtimeTimesNs.append(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
     switch (byte) {
     case '?': {
         const char *state = "Idle";

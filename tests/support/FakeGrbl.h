@@ -115,6 +115,8 @@ public:
     int level() const { return m_level.load(); }
     // Where each real-time byte arrived in the same sequence of events.
     QList<qint64> realtimeArrivals() const;
+    // When each real-time byte arrived: steady-clock nanoseconds.
+    QList<qint64> realtimeArrivalTimesNs() const;
 
     // Bounded event wait (5 s by default, generous for a loaded machine):
     // true once the predicate holds.
@@ -154,6 +156,7 @@ private:
     QList<qint64> m_armedArrivals;
     QByteArray m_realtime;
     QList<qint64> m_realtimeArrivals;
+    QList<qint64> m_realtimeTimesNs;
     qint64 m_events = 0; // lines taken and real-time bytes so far
     bool m_armed = false;
     Script m_script;

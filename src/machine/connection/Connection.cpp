@@ -8,6 +8,7 @@
 #include "Connection_TCP_Packet.h"
 #include "Connection_TCP_Relay.h"
 #include "Connection_UDP.h"
+#include "core/Core_Clock.h"
 #include "settings/PlatformHelpers.h"
 
 #include <QCoreApplication>
@@ -228,4 +229,18 @@ bool ResolveHostAddress(const QString &host, QHostAddress &address,
     }
     address = addresses.first();
     return true;
+}
+
+bool Connection::WaitForLine(QByteArray &out, int timeoutMs)
+{
+    // Transports without a receive ring to block on are polled in short
+    // slices.
+    const qint64 end = Core_Clock::MonotonicMs() + timeoutMs;
+    for (;;) {
+        if (ReadLine(out))
+            return true;
+        if (Core_Clock::MonotonicMs() >= end)
+            return false;
+        QThread::usleep(200);
+    }
 }

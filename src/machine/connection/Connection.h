@@ -69,6 +69,10 @@ public:
     // Replaces out with the next complete received line, terminator bytes
     // included; false when no complete line is there.
     virtual bool ReadLine(QByteArray &out) = 0;
+    // Like ReadLine, but blocks up to timeoutMs for a line to come; false on
+    // timeout or when InterruptWait is called from another thread.
+    virtual bool WaitForLine(QByteArray &out, int timeoutMs);
+    virtual void InterruptWait() { }
     // Total time one position query may take.
     virtual int GetPositionQueryTimeout() { return 1000; }
     virtual int GetLongTimeout() { return 3000; }

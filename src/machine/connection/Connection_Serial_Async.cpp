@@ -41,10 +41,12 @@ void Connection_Serial_Async::stopThread(bool drain)
         m_thread->drainRequested = true;
     else
         m_thread->stopRequested = true;
+    m_thread->Wake();
     // Every wait inside the thread is bounded and checks the requests, so it
     // ends; a thread is never terminated, which could leave a ring locked.
     if (!m_thread->wait(2000)) {
         m_thread->stopRequested = true;
+        m_thread->Wake();
         qWarning() << "Serial I/O thread did not stop within 2 s; still waiting";
         m_thread->wait();
     }
@@ -69,8 +71,10 @@ void Connection_Serial_Async::DisconnectWait()
 
 void Connection_Serial_Async::Reset()
 {
-    if (m_thread)
+    if (m_thread) {
         m_thread->resetRequested = true;
+        m_thread->Wake();
+    }
 }
 
 void Connection_Serial_Async::Flush(int bytes)
@@ -83,8 +87,10 @@ void Connection_Serial_Async::Flush(int bytes)
 
 void Connection_Serial_Async::FlushReceiver()
 {
-    if (m_thread && m_thread->connected)
+    if (m_thread && m_thread->connected) {
         m_thread->flushRequested = true;
+        m_thread->Wake();
+    }
     m_receiveRing.Clear();
 }
 
@@ -93,6 +99,7 @@ void Connection_Serial_Async::WaitForSend(int timeoutMs)
     if (!m_thread)
         return;
     m_thread->sendWaitRequested = true;
+    m_thread->Wake();
     const qint64 start = Core_Clock::MonotonicMs();
     const qint64 limit = std::abs(qint64(timeoutMs));
     while (m_thread->sendWaitRequested && IsConnected()
@@ -103,7 +110,10 @@ void Connection_Serial_Async::WaitForSend(int timeoutMs)
 
 qint64 Connection_Serial_Async::Send(const char *data, int length)
 {
-    return RingSendAll(m_transmitRing, data, length);
+    const qint64 stored = RingSendAll(m_transmitRing, data, length);
+    if (stored > 0 && m_thread)
+        m_thread->Wake();
+    return stored;
 }
 
 bool Connection_Serial_Async::Receive(QByteArray &out)
@@ -115,19 +125,15 @@ bool Connection_Serial_Async::ReadLine(QByteArray &out) { return TakeRingLine(m_
 
 bool Connection_Serial_Async::ReadLine(QByteArray &out, int timeoutMs)
 {
-    out.clear();
-    const qint64 start = Core_Clock::MonotonicMs();
-    // The ring is looked at after every pause, the last one included: a
-    // thread that oversleeps the limit on a busy machine still takes the line
-    // that came meanwhile.
-    for (;;) {
-        const bool late = Core_Clock::MonotonicMs() - start >= timeoutMs;
-        if (m_receiveRing.Count() > 0 && TakeRingLine(m_receiveRing, out))
-            return true;
-        if (late)
-            break;
-        QThread::msleep(1);
-    }
+    if (WaitRingLine(m_receiveRing, out, timeoutMs, false))
+        return true;
     out.clear();
     return false;
 }
+
+bool Connection_Serial_Async::WaitForLine(QByteArray &out, int timeoutMs)
+{
+    return WaitRingLine(m_receiveRing, out, timeoutMs, true);
+}
+
+void Connection_Serial_Async::InterruptWait() { m_receiveRing.Wake(); }

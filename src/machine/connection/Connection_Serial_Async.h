@@ -36,6 +36,8 @@ public:
     bool Receive(QByteArray &out) override;
     bool ReadLine(QByteArray &out) override;
     bool ReadLine(QByteArray &out, int timeoutMs) override;
+    bool WaitForLine(QByteArray &out, int timeoutMs) override;
+    void InterruptWait() override;
 
 private:
     void stopThread(bool drain);

@@ -6,6 +6,10 @@
 #include <QDebug>
 #include <QTcpSocket>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 bool ConnectSocketSliced(QTcpSocket &socket, const QHostAddress &address, quint16 port,
                          const std::atomic<bool> &stopRequested)
 {
@@ -32,10 +36,45 @@ NetworkThread::NetworkThread(const QString &host, quint16 port, const QHostAddre
     : TcpIoThread(host, port, address)
     , m_receiveRing(receiveRing)
     , m_transmitRing(transmitRing)
+    , m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
-NetworkThread::~NetworkThread() = default;
+NetworkThread::~NetworkThread()
+{
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void NetworkThread::Wake()
+{
+    if (m_wakeFd < 0)
+        return;
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+}
+
+int NetworkThread::idleWait(int waitMs)
+{
+    if (!m_socket)
+        return 0;
+    if (m_socket->bytesAvailable() > 0)
+        return serviceReads(0); // already buffered: the descriptor may be quiet
+    const int socketFd = int(m_socket->socketDescriptor());
+    if (m_wakeFd < 0 || socketFd < 0) {
+        const int received = serviceReads(1);
+        if (received == 0)
+            QThread::msleep(2);
+        return received;
+    }
+    pollfd fds[2] { { socketFd, POLLIN, 0 }, { m_wakeFd, POLLIN, 0 } };
+    ::poll(fds, 2, waitMs);
+    if (fds[1].revents & POLLIN) {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
+    }
+    return serviceReads(0);
+}
 
 TcpIoThread::TcpIoThread(const QString &host, quint16 port, const QHostAddress &address)
     : m_host(host)
@@ -201,9 +240,12 @@ void NetworkThread::run()
         }
         // While output flows the pass only polls, so the writes are not paced
         // by the read wait.
-        const int received = serviceReads(busy ? 0 : 1);
-        if (!busy && received == 0)
-            QThread::msleep(2);
+        // Idle, the thread sleeps until the socket has input or output is
+        // queued; the bound keeps the stop flag looked at.
+        if (busy)
+            serviceReads(0);
+        else
+            idleWait(5);
     }
     dropSocket();
 }
@@ -284,8 +326,18 @@ void Connection_TCP::Flush(int bytes)
 
 qint64 Connection_TCP::Send(const char *data, int length)
 {
-    return RingSendAll(m_transmitRing, data, length);
+    const qint64 stored = RingSendAll(m_transmitRing, data, length);
+    if (stored > 0 && m_thread)
+        m_thread->Wake();
+    return stored;
 }
+
+bool Connection_TCP::WaitForLine(QByteArray &out, int timeoutMs)
+{
+    return WaitRingLine(m_receiveRing, out, timeoutMs, true);
+}
+
+void Connection_TCP::InterruptWait() { m_receiveRing.Wake(); }
 
 bool Connection_TCP::Receive(QByteArray &out) { return RingReceiveAll(m_receiveRing, out); }
 

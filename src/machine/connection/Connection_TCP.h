@@ -59,18 +59,24 @@ public:
                   RingBuffer *receiveRing, RingBuffer *transmitRing);
     ~NetworkThread() override;
 
+    // Ends the thread's idle wait at once: output was queued.
+    void Wake();
+
 protected:
     void run() override;
 
 private:
     bool attemptConnect();
     int serviceReads(int waitMs);
+    // Blocks until the socket has input, Wake is called or waitMs pass.
+    int idleWait(int waitMs);
     // The established link broke: what is still queued belonged to it.
     void discardQueued();
 
     RingBuffer *m_receiveRing;
     RingBuffer *m_transmitRing;
     std::vector<char> m_work;
+    int m_wakeFd = -1; // an eventfd; -1 when the system gave none
 };
 
 // The byte-stream transport over one TCP connection. Callers only fill the
@@ -98,6 +104,8 @@ public:
     qint64 Send(const char *data, int length) override;
     bool Receive(QByteArray &out) override;
     bool ReadLine(QByteArray &out) override;
+    bool WaitForLine(QByteArray &out, int timeoutMs) override;
+    void InterruptWait() override;
     int GetPositionQueryTimeout() override { return 2000; }
     int GetLongTimeout() override { return 5000; }
     int GetStatusReplyTimeout() override { return 500; }

@@ -45,7 +45,32 @@ int RingBuffer::Write(const char *data, int length)
             m_writePos = 0;
     }
     m_count.store(count + total, std::memory_order_release);
+    if (total > 0) {
+        ++m_generation;
+        m_changed.notify_all();
+    }
     return total;
+}
+
+std::uint64_t RingBuffer::Generation() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_generation;
+}
+
+bool RingBuffer::WaitUntilChanged(std::uint64_t seen,
+                                  std::chrono::steady_clock::time_point deadline) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_until(lock, deadline, [&] { return m_generation != seen; });
+}
+
+void RingBuffer::Wake()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_generation;
+    m_wakes.fetch_add(1, std::memory_order_release);
+    m_changed.notify_all();
 }
 
 void RingBuffer::copyOut(char *out, int n)
@@ -170,4 +195,22 @@ bool TakeRingLine(RingBuffer &ring, QByteArray &out)
     }
     out.truncate(length);
     return length > 0;
+}
+
+bool WaitRingLine(RingBuffer &ring, QByteArray &out, int timeoutMs, bool returnOnWake)
+{
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    const std::uint64_t wakes = ring.Wakes();
+    for (;;) {
+        const std::uint64_t seen = ring.Generation();
+        if (TakeRingLine(ring, out))
+            return true;
+        if (returnOnWake && ring.Wakes() != wakes)
+            return false;
+        // The ring is looked at once more after the deadline: a thread that
+        // oversleeps on a busy machine still takes the line that came.
+        if (!ring.WaitUntilChanged(seen, deadline))
+            return TakeRingLine(ring, out);
+    }
 }

@@ -3,6 +3,9 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 // A fixed-capacity byte ring shared by one producer and one consumer thread
@@ -41,6 +44,15 @@ public:
     int Free() const { return m_capacity - Count(); }
     bool IsFull() const { return Count() >= m_capacity; }
 
+    // A consumer blocks instead of polling: the generation moves with every
+    // write and every Wake, and WaitUntilChanged sleeps until it does.
+    std::uint64_t Generation() const;
+    std::uint64_t Wakes() const { return m_wakes.load(std::memory_order_acquire); }
+    // True when the generation moved away from seen before the deadline.
+    bool WaitUntilChanged(std::uint64_t seen, std::chrono::steady_clock::time_point deadline) const;
+    // Ends a consumer's wait early without data (a real-time byte to send).
+    void Wake();
+
 private:
     // Copies n bytes out under the held lock, in at most two pieces.
     void copyOut(char *out, int n);
@@ -51,6 +63,9 @@ private:
     int m_readPos = 0;
     int m_writePos = 0;
     std::atomic<int> m_count { 0 };
+    std::uint64_t m_generation = 0; // under m_mutex
+    std::atomic<std::uint64_t> m_wakes { 0 };
+    mutable std::condition_variable m_changed;
 };
 
 // What the ring-buffered transports do with their rings, in one place.
@@ -62,3 +77,6 @@ bool RingReceiveAll(RingBuffer &ring, QByteArray &out);
 // ring filled up without any line end, everything as one line, so a noisy
 // peer cannot stall the link.
 bool TakeRingLine(RingBuffer &ring, QByteArray &out);
+// Waits up to timeoutMs for a complete line and takes it. With
+// returnOnWake a Wake of the ring ends the wait early (false).
+bool WaitRingLine(RingBuffer &ring, QByteArray &out, int timeoutMs, bool returnOnWake);

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QSerialPort>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 SerialThread::SerialThread(Connection_Serial_Async *connection, RingBuffer *receiveRing,
                            RingBuffer *transmitRing)
     : m_connection(connection)
@@ -16,10 +20,48 @@ SerialThread::SerialThread(Connection_Serial_Async *connection, RingBuffer *rece
     , m_transmitRing(transmitRing)
     , m_portName(connection->lastPortName)
     , m_writeChunk(std::max(connection->writeChunk, 1))
+    , m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
-SerialThread::~SerialThread() = default;
+SerialThread::~SerialThread()
+{
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void SerialThread::Wake()
+{
+    if (m_wakeFd < 0)
+        return;
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void SerialThread::idleWait(int waitMs)
+{
+    if (!m_port)
+        return;
+    if (m_port->bytesAvailable() > 0) {
+        // Already buffered by the port object: the descriptor may be quiet.
+        serviceReads(0);
+        return;
+    }
+    const int portFd = int(m_port->handle());
+    if (m_wakeFd < 0 || portFd < 0) {
+        // No descriptors to block on: the old polling pace.
+        serviceReads(1);
+        QThread::msleep(1);
+        return;
+    }
+    pollfd fds[2] { { portFd, POLLIN, 0 }, { m_wakeFd, POLLIN, 0 } };
+    ::poll(fds, 2, waitMs);
+    if (fds[1].revents & POLLIN) {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
+    }
+    serviceReads(0);
+}
 
 QString SerialThread::dump(const char *data, int length) const
 {
@@ -275,10 +317,14 @@ void SerialThread::run()
             }
         }
 
-        // While output flows the pass only polls for input.
-        serviceReads(wrote ? 0 : 1);
-        if (!pendingAtStart && !wrote)
-            QThread::msleep(1);
+        // While output flows the pass only polls for input; idle, it sleeps
+        // until the port has input or output is queued, so a reply or a line
+        // to send moves at once. The bound keeps the flags and the presence
+        // check looked at.
+        if (wrote || pendingAtStart)
+            serviceReads(0);
+        else
+            idleWait(5);
     }
 
     if (m_port) {

@@ -29,6 +29,9 @@ public:
     std::atomic<bool> connected { false };
     std::atomic<bool> attemptFinished { false };
 
+    // Ends the thread's idle wait at once: output was queued.
+    void Wake();
+
 signals:
     // The port the thread opened, by name: the owner tries it first next time.
     void portOpened(const QString &portName);
@@ -46,6 +49,8 @@ private:
     bool writeChunk(int amount);
     void serviceReads(int waitMs);
     bool portVanished();
+    // Blocks until the port has input, Wake is called or waitMs pass.
+    void idleWait(int waitMs);
     QString dump(const char *data, int length) const;
 
     Connection_Serial_Async *m_connection;
@@ -60,4 +65,5 @@ private:
     // Read errors in a row since the last clean read: a port that keeps
     // failing is dropped instead of logging every failed read.
     int m_readErrorStreak = 0;
+    int m_wakeFd = -1; // an eventfd; -1 when the system gave none
 };

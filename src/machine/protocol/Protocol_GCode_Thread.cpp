@@ -97,6 +97,10 @@ void Protocol_GCode_Thread::AddImmediateCommand(char byte)
 {
     QMutexLocker lock(&m_mutex);
     m_immediate.append(byte);
+    // A stream waiting for a reply sends it now, not after the reply. The
+    // protocol's pointer, not the worker's copy: callers share its thread.
+    if (protocol && protocol->connection)
+        protocol->connection->InterruptWait();
 }
 
 QByteArray Protocol_GCode_Thread::TakeQueuedImmediateCommands()

@@ -671,21 +671,14 @@ bool Protocol_GCode_Thread::StreamCommand_PingPong_ProcessResult(int lineNumber,
                                                                  const QByteArray &text)
 {
     QByteArray line;
-    int tries = 0;
     for (;;) {
         if (!linkUp() || stopping())
             return false;
         SendImmediateCommands();
-        if (!connection->ReadLine(line)) {
-            // Spin briefly for a fast controller, then give the processor
-            // away.
-            if (++tries < 50)
-                QThread::yieldCurrentThread();
-            else
-                QThread::usleep(200);
+        // Blocks until the reply comes; a real-time byte to send ends the
+        // wait early, and the bound keeps stop requests and the link looked at.
+        if (!connection->WaitForLine(line, 20))
             continue;
-        }
-        tries = 0;
         line = streamTrimmedRight(line);
         if (line.isEmpty())
             continue;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <random>
 #include <thread>
 #include <vector>
@@ -162,4 +163,54 @@ TEST(RingBufferThreadsTest, TwoThreadsMoveHundredMegabytesInOrder)
     EXPECT_EQ(position, total);
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(ring.Count(), 0);
+}
+
+// A consumer waiting for a line sleeps until the producer completes one,
+// takes it at once, and leaves a partial line queued when its time is up.
+TEST(RingBufferTest, WaitingForALineWakesOnTheLineAndKeepsAPartialOne)
+{
+    RingBuffer ring(256);
+    ring.Write("ok", 2); // no terminator yet
+    QByteArray line;
+    EXPECT_FALSE(WaitRingLine(ring, line, 30, true));
+    EXPECT_EQ(ring.Count(), 2);
+
+    std::thread producer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ring.Write("\r\nnext", 6);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitRingLine(ring, line, 10000, true));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    producer.join();
+    EXPECT_EQ(line, QByteArray("ok\r\n"));
+    // Woken by the write, not by the 10 s bound.
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(ring.Count(), 4);
+}
+
+// Wake ends only a wait that asked for it; the other goes on to its line.
+TEST(RingBufferTest, AWakeEndsOnlyTheWaitsThatReturnOnIt)
+{
+    RingBuffer ring(256);
+    QByteArray line;
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ring.Wake();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WaitRingLine(ring, line, 10000, true));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    waker.join();
+    EXPECT_TRUE(line.isEmpty());
+
+    std::thread both([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ring.Wake();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ring.Write("ok\n", 3);
+    });
+    EXPECT_TRUE(WaitRingLine(ring, line, 10000, false));
+    both.join();
+    EXPECT_EQ(line, QByteArray("ok\n"));
 }
