@@ -47,7 +47,8 @@ protected:
         QImage image = canvas->RenderToImage().convertToFormat(QImage::Format_RGB32);
         const QByteArray build = qgetenv("OSTRANE_BUILD_DIR");
         if (!build.isEmpty()) {
-            const QString folder = QString::fromLocal8Bit(build) + QStringLiteral("/screens/canvas");
+            const QString folder
+                = QString::fromLocal8Bit(build) + QStringLiteral("/screens/canvas");
             QDir().mkpath(folder);
             image.save(folder + '/' + QLatin1String(name) + QStringLiteral(".png"));
         }

@@ -73,7 +73,8 @@ TEST_F(UIToolTest, ClickBoxAndCrossingSelection)
     PathShape *right = addRect(20, 0, 10, 10);
 
     // A drag of one pixel is a click on the outline.
-    QList<Shape *> found = UITool::FindDragSelectShapes(1, Point2(11, 5), Point2(11, 5), Point2(11, 5));
+    QList<Shape *> found
+        = UITool::FindDragSelectShapes(1, Point2(11, 5), Point2(11, 5), Point2(11, 5));
     EXPECT_EQ(found, QList<Shape *>({ left }));
     found = UITool::FindDragSelectShapes(1, Point2(15, 5), Point2(15, 5), Point2(15, 5));
     EXPECT_TRUE(found.isEmpty());
@@ -184,7 +185,8 @@ TEST_F(UIToolTest, NodeHighlightMarksOnlyVisibleSelectedPaths)
     tool.Draw(painter, canvas->ViewTransform());
     painter.end();
     // Marks at the four corners, in widget pixels (y down).
-    for (const QPoint &corner : { QPoint(50, 75), QPoint(70, 75), QPoint(70, 55), QPoint(50, 55) }) {
+    for (const QPoint &corner :
+         { QPoint(50, 75), QPoint(70, 75), QPoint(70, 55), QPoint(50, 55) }) {
         SCOPED_TRACE(corner.x() * 1000 + corner.y());
         EXPECT_NE(image.pixel(corner), qRgb(255, 255, 255));
     }
