@@ -6,11 +6,13 @@
 #include <QFlags>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class EditWindow;
+class QDockWidget;
 class LaserEvent;
 class QLabel;
 class Shape;
@@ -110,8 +112,29 @@ public:
     void on_pbShowLaserPos_clicked(bool on);
     void DisableBackspaceKey(bool disabled);
 
+    // Hides every showing side dock, or brings back the ones the last hide
+    // took, in their old sizes.
+    void SetSidePanelVisibility(bool visible);
+    void on_actionToggle_Side_Panels_triggered();
+    bool SidePanelsHidden() const { return m_panelsHidden; }
+    // The status-bar line naming the special output modes in force.
+    void SetupSpecialModes();
+    QString SpecialModesText() const;
+    // 0: print and cut went off, so cylinder correction, split marking and
+    // the print-and-cut alignment go off too; 1: print and cut came on.
+    void HandleSpecialModeExclusivity(int mode);
+
 private:
     int m_canvasEditMode = 0;
+    bool m_panelsHidden = false;
+    QList<QPointer<QDockWidget>> m_hiddenDocks;
+    struct DockSize {
+        QPointer<QDockWidget> dock;
+        int width;
+        int height;
+    };
+    QList<DockSize> m_dockSizes;
+    QLabel *m_specialModesLabel = nullptr; // owned by the status bar
     bool m_canvasBusy = false;
     qint64 m_modeStartMs = 0;
     qint64 m_modeExpiryMs = 0; // 0: the mode never expires

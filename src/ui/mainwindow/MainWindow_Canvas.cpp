@@ -4,6 +4,8 @@
 #include "Ui_MainWindow.h"
 
 #include "core/Core_Clock.h"
+#include "machine/protocol/Protocol.h"
+#include "ui/kit/Core_Style.h"
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "core/LaserEvent.h"
@@ -14,6 +16,9 @@
 #include "undo/UndoSystem.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -146,6 +151,8 @@ void MainWindow::SetupCanvas()
             &MainWindow::on_actionZoom_Out_triggered);
     connect(m_ui->actionDebug_Drawing, &QAction::triggered, this,
             &MainWindow::on_actionDebug_Drawing_triggered);
+    connect(m_ui->actionToggle_Side_Panels, &QAction::triggered, this,
+            &MainWindow::on_actionToggle_Side_Panels_triggered);
     installEventFilter(new CanvasNotificationWatcher(this));
     auto *modeCheck = new QTimer(this);
     modeCheck->setObjectName(QStringLiteral("canvasModeCheck"));
@@ -257,4 +264,130 @@ void MainWindow::DisableBackspaceKey(bool disabled)
 {
     if (EditWindow *canvas = Canvas())
         canvas->DisableBackspaceKey(disabled);
+}
+
+// --- Side panels and special modes ---------------------------------------------------------
+
+namespace {
+
+// The docks the side-panel toggle hides, by class, in this order.
+constexpr const char *SidePanelClasses[] = {
+    "CNCControlDock",      "ConsoleWidget",         "MacroDock",         "LayersPanel",
+    "VariableTextWidget",  "ShapePropertiesWidget", "OperationsLibrary", "ArtBrowser",
+    "JobControlWidget",    "OperationsView",        "PagesPanel",
+};
+
+} // namespace
+
+void MainWindow::on_actionToggle_Side_Panels_triggered() { SetSidePanelVisibility(m_panelsHidden); }
+
+void MainWindow::SetSidePanelVisibility(bool visible)
+{
+    if (visible) {
+        QList<QDockWidget *> docks;
+        QList<int> widths;
+        QList<int> heights;
+        for (const QPointer<QDockWidget> &dock : std::as_const(m_hiddenDocks)) {
+            if (dock)
+                dock->show();
+        }
+        for (const DockSize &size : std::as_const(m_dockSizes)) {
+            if (!size.dock)
+                continue;
+            docks.append(size.dock);
+            widths.append(size.width);
+            heights.append(size.height);
+        }
+        resizeDocks(docks, widths, Qt::Horizontal);
+        resizeDocks(docks, heights, Qt::Vertical);
+        m_hiddenDocks.clear();
+        m_dockSizes.clear();
+        m_panelsHidden = false;
+        return;
+    }
+    const QList<QDockWidget *> all = findChildren<QDockWidget *>();
+    for (const char *className : SidePanelClasses) {
+        for (QDockWidget *dock : all) {
+            if (!dock->inherits(className) || !dock->isVisible())
+                continue;
+            if (!dock->visibleRegion().isEmpty()) {
+                m_hiddenDocks.prepend(dock);
+                if (!dock->isFloating())
+                    m_dockSizes.append({ dock, dock->width(), dock->height() });
+            } else {
+                // A tab behind another comes back after the ones that showed.
+                m_hiddenDocks.append(dock);
+            }
+        }
+    }
+    for (const QPointer<QDockWidget> &dock : std::as_const(m_hiddenDocks))
+        dock->hide();
+    m_panelsHidden = true;
+}
+
+QString MainWindow::SpecialModesText() const
+{
+    return m_specialModesLabel ? m_specialModesLabel->text() : QString();
+}
+
+void MainWindow::SetupSpecialModes()
+{
+    bool rotary = false;
+    bool split = false;
+    bool cylinder = false;
+    bool printAndCut = false;
+    if (Protocol *protocol = ENG.protocol) {
+        // A networked controller that is not connected would leave the query unanswered.
+        const bool unanswered = protocol->GetName() == QLatin1String("Ruida") && protocol->connection
+            && protocol->connection->IsNetwork() && !protocol->IsConnected();
+        if (!unanswered && protocol->SupportsRotary())
+            protocol->GetRotaryEnabled(rotary);
+        if (protocol->SupportsSplitMarking())
+            protocol->GetSplitMarkingEnabled(split);
+        if (protocol->SupportsCylinderCorrection())
+            protocol->GetCylinderCorrectionEnabled(cylinder);
+        printAndCut = m_ui->actionAlign_Output_to_Targets->isChecked()
+            || m_ui->actionAlign_Output_to_Targets_no_scaling->isChecked();
+    }
+    QStringList names;
+    if (rotary)
+        names << tr("Rotary");
+    if (split)
+        names << tr("Split Marking");
+    if (cylinder)
+        names << tr("Cylinder Correction");
+    if (printAndCut)
+        names << tr("Print and Cut");
+    m_ui->actionPrint_and_Cut->setIcon(QIcon(QStringLiteral(":/res/icons/print_and_cut%1.png")
+                                                 .arg(printAndCut ? QStringLiteral("-on") : QString())));
+    if (!m_specialModesLabel) {
+        m_specialModesLabel = new QLabel;
+        m_specialModesLabel->setObjectName(QStringLiteral("specialModesLabel"));
+        m_specialModesLabel->setTextFormat(Qt::PlainText);
+        statusBar()->addPermanentWidget(m_specialModesLabel);
+    }
+    m_specialModesLabel->setText(names.isEmpty() ? QString()
+                                                 : tr("Enabled Mode(s): ") + names.join(QStringLiteral(", ")));
+    if (Core_Style *style = Globs::Style())
+        m_specialModesLabel->setStyleSheet(style->getStyleSheet(
+            names.isEmpty() ? QStringLiteral("LabelStatusNormal") : QStringLiteral("LabelStatusSuccess")));
+    statusBar()->repaint();
+}
+
+void MainWindow::HandleSpecialModeExclusivity(int mode)
+{
+    Protocol *protocol = ENG.protocol;
+    if (!protocol)
+        return;
+    if (mode == 0) {
+        protocol->SetCylinderCorrectionEnabled(false);
+        protocol->SetSplitMarkingEnabled(false);
+        m_ui->actionAlign_Output_to_Targets->setChecked(false);
+        m_ui->actionAlign_Output_to_Targets_no_scaling->setChecked(false);
+        SendLaserEvent(LE_REDRAW);
+    } else if (mode == 1) {
+        protocol->SetRotaryEnabled(false);
+        protocol->SetSplitMarkingEnabled(false);
+        protocol->SetCylinderCorrectionEnabled(false);
+    }
 }
