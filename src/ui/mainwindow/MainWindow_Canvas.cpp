@@ -272,9 +272,9 @@ namespace {
 
 // The docks the side-panel toggle hides, by class, in this order.
 constexpr const char *SidePanelClasses[] = {
-    "CNCControlDock",      "ConsoleWidget",         "MacroDock",         "LayersPanel",
-    "VariableTextWidget",  "ShapePropertiesWidget", "OperationsLibrary", "ArtBrowser",
-    "JobControlWidget",    "OperationsView",        "PagesPanel",
+    "CNCControlDock",     "ConsoleWidget",         "MacroDock",         "LayersPanel",
+    "VariableTextWidget", "ShapePropertiesWidget", "OperationsLibrary", "ArtBrowser",
+    "JobControlWidget",   "OperationsView",        "PagesPanel",
 };
 
 } // namespace
@@ -338,8 +338,9 @@ void MainWindow::SetupSpecialModes()
     bool printAndCut = false;
     if (Protocol *protocol = ENG.protocol) {
         // A networked controller that is not connected would leave the query unanswered.
-        const bool unanswered = protocol->GetName() == QLatin1String("Ruida") && protocol->connection
-            && protocol->connection->IsNetwork() && !protocol->IsConnected();
+        const bool unanswered = protocol->GetName() == QLatin1String("Ruida")
+            && protocol->connection && protocol->connection->IsNetwork()
+            && !protocol->IsConnected();
         if (!unanswered && protocol->SupportsRotary())
             protocol->GetRotaryEnabled(rotary);
         if (protocol->SupportsSplitMarking())
@@ -358,19 +359,21 @@ void MainWindow::SetupSpecialModes()
         names << tr("Cylinder Correction");
     if (printAndCut)
         names << tr("Print and Cut");
-    m_ui->actionPrint_and_Cut->setIcon(QIcon(QStringLiteral(":/res/icons/print_and_cut%1.png")
-                                                 .arg(printAndCut ? QStringLiteral("-on") : QString())));
+    m_ui->actionPrint_and_Cut->setIcon(
+        QIcon(QStringLiteral(":/res/icons/print_and_cut%1.png")
+                  .arg(printAndCut ? QStringLiteral("-on") : QString())));
     if (!m_specialModesLabel) {
         m_specialModesLabel = new QLabel;
         m_specialModesLabel->setObjectName(QStringLiteral("specialModesLabel"));
         m_specialModesLabel->setTextFormat(Qt::PlainText);
         statusBar()->addPermanentWidget(m_specialModesLabel);
     }
-    m_specialModesLabel->setText(names.isEmpty() ? QString()
-                                                 : tr("Enabled Mode(s): ") + names.join(QStringLiteral(", ")));
+    m_specialModesLabel->setText(
+        names.isEmpty() ? QString() : tr("Enabled Mode(s): ") + names.join(QStringLiteral(", ")));
     if (Core_Style *style = Globs::Style())
-        m_specialModesLabel->setStyleSheet(style->getStyleSheet(
-            names.isEmpty() ? QStringLiteral("LabelStatusNormal") : QStringLiteral("LabelStatusSuccess")));
+        m_specialModesLabel->setStyleSheet(
+            style->getStyleSheet(names.isEmpty() ? QStringLiteral("LabelStatusNormal")
+                                                 : QStringLiteral("LabelStatusSuccess")));
     statusBar()->repaint();
 }
 

@@ -118,7 +118,8 @@ TEST_F(MainWindowCanvasTest, SpecialModesLineNamesTheModesInForce)
     protocol.split = true;
     window->SetupSpecialModes();
     EXPECT_EQ(window->SpecialModesText(),
-              QStringLiteral("Enabled Mode(s): Rotary, Split Marking, Cylinder Correction, Print and Cut"));
+              QStringLiteral(
+                  "Enabled Mode(s): Rotary, Split Marking, Cylinder Correction, Print and Cut"));
 
     // Print and cut going off takes split marking, cylinder correction and
     // the alignment with it; coming on, it switches the others off.
