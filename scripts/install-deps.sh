@@ -53,6 +53,8 @@ PACKAGES=(
   x11-utils
   # fuzz targets (libFuzzer, sanitizers)
   clang-16 libclang-rt-16-dev
+  # ezdxf reads and writes DXF for the import and export checks
+  python3-ezdxf
 )
 
 missing=()
