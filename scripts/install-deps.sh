@@ -55,6 +55,8 @@ PACKAGES=(
   clang-16 libclang-rt-16-dev
   # ezdxf reads and writes DXF for the import and export checks
   python3-ezdxf
+  # drawings of a parts library that the DXF import reads as ezdxf bounds them
+  librecad-data
 )
 
 missing=()

@@ -68,8 +68,8 @@ struct DXFPendingInsert {
 // a debug line.
 class DXFTranslator : public DXFWriter {
 public:
-    static constexpr qint64 MaxImportPoints = 8000000;
-    static constexpr qint64 MaxImportShapes = 2000000;
+    static constexpr qint64 MaxImportPoints = 4000000;
+    static constexpr qint64 MaxImportShapes = 500000;
 
     DXFTranslator();
     ~DXFTranslator() override;

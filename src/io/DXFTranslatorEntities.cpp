@@ -889,8 +889,12 @@ void DXFTranslator::ParseSpline()
         path->prims.append(PRIM(PRIM_LINE, int(path->verts.size()) - 1, 0));
     if (box.x > 1.0f || box.y > 1.0f)
         path->LineFit(0.0001f);
-    if (!converted)
-        path->ArcFit(diagonal < 1.0f ? 0.003125f : diagonal < 5.0f ? 0.00625f : 0.0125f);
+    if (!converted) {
+        // The fit follows the output tolerance (these values at its default of
+        // 0.05 mm), so a finer setting keeps the flattened curve as close.
+        const float fit = diagonal < 1.0f ? 0.003125f : diagonal < 5.0f ? 0.00625f : 0.0125f;
+        path->ArcFit(fit * outputTolerance / 0.05f);
+    }
     path->MarkContentChanged();
     Place(path);
 }

@@ -210,3 +210,27 @@ TEST(DXFSplineTest, UnusableInput)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DXFSplineTest, QuadraticTwoSpansConvertsExactly)
+{
+    DXFSpline spline;
+    spline.degree = 2;
+    spline.controlPoints = { DPoint2(0, 30), DPoint2(10, 45), DPoint2(20, 30), DPoint2(30, 45) };
+    spline.knots = { 0, 0, 0, 1, 2, 2, 2 };
+    spline.Init(false);
+    ASSERT_TRUE(spline.ConvertToBezier());
+    // The quadratic pieces (0,30) (10,45) (15,37.5) and (15,37.5) (20,30) (30,45), raised.
+    const QList<Point2> expected = {
+        Point2(0, 30),     Point2(20.0f / 3, 40),    Point2(35.0f / 3, 42.5f), Point2(15, 37.5f),
+        Point2(15, 37.5f), Point2(55.0f / 3, 32.5f), Point2(70.0f / 3, 35),    Point2(30, 45),
+    };
+    ASSERT_EQ(spline.bezierPoints.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(spline.bezierPoints[i].x, expected[i].x, 1e-4) << i;
+        EXPECT_NEAR(spline.bezierPoints[i].y, expected[i].y, 1e-4) << i;
+    }
+}
+
+} // namespace
