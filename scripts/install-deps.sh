@@ -57,6 +57,8 @@ PACKAGES=(
   python3-ezdxf
   # drawings of a parts library that the DXF import reads as ezdxf bounds them
   librecad-data
+  # a CAD program draws our DXF exports to PDF; pdftoppm turns that into pixels
+  librecad poppler-utils
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -232,6 +233,37 @@ TEST_F(DXFOutsideTest, PartsLibraryImportsWithEzdxfBounds)
 
 class DXFExportOutsideTest : public DxfFixture {
 public:
+    // LibreCAD opens the file and draws it to a PDF page that has ink on it.
+    static void expectLibreCadDraws(const QString &dxf)
+    {
+        // LibreCAD names the page after the drawing.
+        QString pdf = dxf;
+        pdf.replace(QLatin1String(".dxf"), QLatin1String(".pdf"));
+        QFile::remove(pdf);
+        QProcess librecad;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        librecad.setProcessEnvironment(environment);
+        librecad.start(QStringLiteral("librecad"),
+                       { QStringLiteral("dxf2pdf"), QStringLiteral("-o"), pdf, dxf });
+        ASSERT_TRUE(librecad.waitForStarted(10000)) << "install the Debian package librecad";
+        librecad.waitForFinished(120000);
+        ASSERT_TRUE(QFile::exists(pdf)) << librecad.readAllStandardError().toStdString();
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"),
+                     { QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, pdf });
+        ASSERT_TRUE(raster.waitForStarted(10000)) << "install the Debian package poppler-utils";
+        raster.waitForFinished(60000);
+        const QImage page(pdf + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        int ink = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                ink += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 50);
+    }
+
     // A drawing with groups, text, splines and arcs.
     QList<Shape *> drawing()
     {
@@ -304,6 +336,7 @@ TEST_F(DXFExportOutsideTest, EzdxfReadsOurExportsWithoutAuditFindings)
             EXPECT_EQ(recovered, QStringLiteral("RECOVER %1 0 0").arg(read))
                 << report.toStdString();
             EXPECT_GT(read.toInt(), 5);
+            expectLibreCadDraws(path);
         }
     }
 }
