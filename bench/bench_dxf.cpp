@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -161,7 +162,6 @@ void BM_JoinOpenPaths(benchmark::State &state)
 {
     const int count = int(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
         std::vector<std::unique_ptr<PathShape>> owned;
         QList<PathShape *> paths;
         for (int i = 0; i < count; ++i) {
@@ -177,20 +177,26 @@ void BM_JoinOpenPaths(benchmark::State &state)
         }
         for (int i = 0; i < count; ++i)
             paths.swapItemsAt(i, int((quint64(i) * 2654435761u) % quint64(count)));
-        state.ResumeTiming();
+        // Only the joiner is timed: making and freeing the paths is not its work.
         JoinShapes joiner;
         joiner.SetTolerance(0.01f);
         joiner.SetShapes(paths);
+        const auto start = std::chrono::steady_clock::now();
         joiner.Execute();
-        state.PauseTiming();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         const QSet<PathShape *> inputs(paths.cbegin(), paths.cend());
         for (PathShape *path : joiner.Results())
             if (!inputs.contains(path))
                 delete path;
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_JoinOpenPaths)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JoinOpenPaths)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 } // namespace
 

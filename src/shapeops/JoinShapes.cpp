@@ -57,7 +57,6 @@ public:
     {
     }
     void Insert(const Point2 &p, int id) { m_cells[Key(Cell(p.x), Cell(p.y))].append(id); }
-    void Remove(const Point2 &p, int id) { m_cells[Key(Cell(p.x), Cell(p.y))].removeOne(id); }
     // The nearest stored end within tolerance, -1 for none; ids for which
     // skip() holds are passed over.
     template<class Skip>
@@ -117,7 +116,12 @@ bool JoinShapes::Execute()
         grid.Insert(ends[2 * i + 1], 2 * i + 1);
     }
 
+    // Used paths stay in the grid and are skipped, which costs less than removing them.
     QList<bool> used(count, false);
+    QList<const Layer *> layers(count, nullptr);
+    for (int i = 0; i < count; ++i)
+        if (m_paths[i])
+            layers[i] = m_paths[i]->GetLayer();
     bool changed = false;
     for (int i = 0; i < count; ++i) {
         if (!eligible[i]) {
@@ -128,10 +132,8 @@ bool JoinShapes::Execute()
         if (used[i])
             continue;
         used[i] = true;
-        grid.Remove(ends[2 * i], 2 * i);
-        grid.Remove(ends[2 * i + 1], 2 * i + 1);
-        const Layer *layer = m_paths[i]->GetLayer();
-        auto skip = [&](int id) { return used[id / 2] || m_paths[id / 2]->GetLayer() != layer; };
+        const Layer *layer = layers[i];
+        auto skip = [&](int id) { return used[id / 2] || layers[id / 2] != layer; };
         std::deque<std::pair<int, bool>> chain { { i, false } }; // path, reversed
         Point2 tail = ends[2 * i + 1];
         Point2 head = ends[2 * i];
@@ -142,8 +144,6 @@ bool JoinShapes::Execute()
             const int j = id / 2;
             const bool reversed = (id & 1) != 0; // met at its end: travel it backwards
             used[j] = true;
-            grid.Remove(ends[2 * j], 2 * j);
-            grid.Remove(ends[2 * j + 1], 2 * j + 1);
             chain.emplace_back(j, reversed);
             tail = ends[reversed ? 2 * j : 2 * j + 1];
         }
@@ -154,8 +154,6 @@ bool JoinShapes::Execute()
             const int j = id / 2;
             const bool reversed = (id & 1) == 0; // met at its start: it must end here
             used[j] = true;
-            grid.Remove(ends[2 * j], 2 * j);
-            grid.Remove(ends[2 * j + 1], 2 * j + 1);
             chain.emplace_front(j, reversed);
             head = ends[reversed ? 2 * j + 1 : 2 * j];
         }
