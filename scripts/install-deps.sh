@@ -53,6 +53,12 @@ PACKAGES=(
   x11-utils
   # fuzz targets (libFuzzer, sanitizers)
   clang-16 libclang-rt-16-dev
+  # ezdxf reads and writes DXF for the import and export checks
+  python3-ezdxf
+  # drawings of a parts library that the DXF import reads as ezdxf bounds them
+  librecad-data
+  # a CAD program draws our DXF exports to PDF; pdftoppm turns that into pixels
+  librecad poppler-utils
 )
 
 missing=()

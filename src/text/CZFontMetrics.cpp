@@ -21,3 +21,9 @@ int CZFontMetrics::advance(QChar character) const { return m_metrics.horizontalA
 int CZFontMetrics::capHeight() const { return m_metrics.capHeight(); }
 
 int CZFontMetrics::strikeOutPos() const { return m_metrics.strikeOutPos(); }
+
+int CZFontMetrics::ascent() const { return m_metrics.ascent(); }
+
+int CZFontMetrics::descent() const { return m_metrics.descent(); }
+
+int CZFontMetrics::height() const { return m_metrics.height(); }

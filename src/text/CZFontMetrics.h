@@ -19,6 +19,9 @@ public:
     int width(const QString &text, int count = -1) const { return advance(text, count); }
     int capHeight() const;
     int strikeOutPos() const;
+    int ascent() const;
+    int descent() const;
+    int height() const;
 
 private:
     QFontMetrics m_metrics;
