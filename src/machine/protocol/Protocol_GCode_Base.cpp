@@ -946,7 +946,9 @@ bool Protocol_GCode_Base::JogZA_New(float z, float a, float speed, OriginType or
     if (origin == OriginRelative) {
         command += "G91";
     } else {
-        if (SupportsG53())
+        // Only a machine target takes G53; a work target is in the frame
+        // of the work offset.
+        if (origin == OriginMachine && SupportsG53())
             command += "G53";
         command += "G90";
     }

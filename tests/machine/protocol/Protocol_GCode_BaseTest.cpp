@@ -394,7 +394,8 @@ TEST_F(GCodeJogTest, SteppedJogsGoAsCommandData)
     ASSERT_GE(taken.size(), 2);
     EXPECT_EQ(taken[0].pieces, QList<QByteArray>({ "$J=G91G21  X10 Y-5 F3000" }));
     EXPECT_FALSE(taken[0].job);
-    EXPECT_EQ(taken[1].pieces, QList<QByteArray>({ "$J=G53G90G20  Z1 F23.622" }));
+    EXPECT_EQ(taken[1].pieces, QList<QByteArray>({ "$J=G90G20  Z1 F23.622" }))
+        << "a work target writes no G53";
 }
 
 } // namespace
