@@ -9,18 +9,23 @@
 #include "ui/control/CNCZeroWidget.h"
 #include "ui/control/PositionDisplayWidget.h"
 #include "ui/control/SpeedOverrideWidget.h"
+#include "ui/control/StoredCoordinatesEditor.h"
 #include "ui/widgets/EasyFloatWidget.h"
 #include "ui/widgets/QNumEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+
+#include "ui/kit/QDragTreeWidget.h"
 
 using OstraneTest::FakeGrbl;
 using OstraneTest::MachineControlRig;
@@ -243,6 +248,44 @@ TEST_F(MoveDockTest, GoToClampsToTheTravelAndShowsIt)
     rig().thread()->busy = false;
     ASSERT_EQ(refused.size(), 1);
     EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("The machine is busy with a job."));
+}
+
+TEST_F(MoveDockTest, SavedPositionsFillTheTarget)
+{
+    rig().device.UserCoords = { { QStringLiteral("Vise"), 10, 20, -3, true, true },
+                                { QStringLiteral("Park"), 250, 150, 0, false, false } };
+    CNCPositionWidget *position = panel()->positionWidget();
+    selectDevice();
+    QComboBox *saved = position->savedPositions();
+    ASSERT_EQ(saved->count(), 2);
+    EXPECT_EQ(saved->itemText(0), QStringLiteral("W: Vise {Z}"));
+    EXPECT_EQ(saved->itemText(1), QStringLiteral("M: Park"));
+    EXPECT_EQ(saved->currentIndex(), -1);
+
+    saved->setCurrentIndex(1);
+    emit saved->activated(1);
+    EXPECT_FALSE(position->workpiece()->isChecked());
+    EXPECT_EQ(Globs::Tool()->settings()->getFromOrigin(), OriginMachine);
+    EXPECT_DOUBLE_EQ(position->target(0)->value(), 250.0);
+
+    // Manage: the editor deletes "Park" (the chosen one) and adds a position.
+    bool ran = false;
+    m_responder.AnswerDialog(QStringLiteral("Saved Positions"), [&](QDialog &dialog) {
+        ran = true;
+        auto *editor = qobject_cast<StoredCoordinatesEditor *>(&dialog);
+        ASSERT_NE(editor, nullptr);
+        editor->twList->setCurrentItem(editor->twList->topLevelItem(1));
+        QTest::mouseClick(editor->pbDelete, Qt::LeftButton);
+        QTest::mouseClick(editor->pbAddNew, Qt::LeftButton);
+        editor->leName->setText(QStringLiteral("Here"));
+        QTest::mouseClick(editor->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(position->manage(), Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(saved->count(), 2);
+    EXPECT_EQ(saved->itemText(1), QStringLiteral("M: Here")) << "the Workpiece box was off";
+    EXPECT_EQ(saved->currentIndex(), -1) << "the chosen entry is gone";
+    EXPECT_EQ(rig().device.UserCoords.at(1).name, QStringLiteral("Here"));
 }
 
 TEST_F(MoveDockTest, ZeroAndTheWorkOriginEditor)

@@ -2,6 +2,7 @@
 // position read-out, saved-positions editor and the tool control panel.
 
 #include "ui/control/CNCToolControlWidget.h"
+#include "ui/control/CNCZeroWidget.h"
 #include "ui/control/OriginWidget.h"
 #include "ui/control/PositionDisplayWidget.h"
 #include "ui/control/SpeedOverrideWidget.h"
@@ -208,6 +209,46 @@ TEST_F(SavedPositionsTest, DeletingTheLastEntryClearsTheFields)
     EXPECT_TRUE(m_editor.positions().isEmpty());
     EXPECT_FALSE(m_editor.grpEditInfo->isEnabled());
     EXPECT_TRUE(m_editor.leName->text().isEmpty());
+}
+
+TEST(WorkOriginLimitsTest, AxesRunFromTheirOriginCorner)
+{
+    struct Case {
+        const char *name;
+        int xyOrigin;
+        int yDir;
+        int zOrigin;
+        float depth;
+        int axis;
+        float minimum;
+        float maximum;
+    };
+    const Case cases[] = {
+        { "X from the left", 0, 1, 0, 0, 0, 0, 300 },
+        { "Y from the top runs negative", 2, 1, 0, 0, 1, -400, 0 },
+        { "Y from the bottom", 0, 1, 0, 0, 1, 0, 400 },
+        { "Z without travel, positive", 0, 1, 1, 0, 2, 0, 800 },
+        { "Z from the top", 0, 1, 0, 60, 2, -60, 0 },
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDeviceDef device;
+        device.Width = 300;
+        device.Height = 400;
+        device.Depth = c.depth;
+        device.XYOrigin = c.xyOrigin;
+        device.YDir = c.yDir;
+        device.ZOrigin = c.zOrigin;
+        device.ZDir = 1;
+        float minimum = -1;
+        float maximum = -1;
+        CNCZeroWidget::AxisLimits(device, c.axis, minimum, maximum);
+        EXPECT_EQ(minimum, c.minimum);
+        EXPECT_EQ(maximum, c.maximum);
+        ++ran;
+    }
+    EXPECT_EQ(ran, int(std::size(cases)));
 }
 
 class ToolControlPanelTest : public OstraneTest::TempFolderTest {
