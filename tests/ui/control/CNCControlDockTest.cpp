@@ -12,12 +12,16 @@
 #include "ui/control/StoredCoordinatesEditor.h"
 #include "ui/widgets/EasyFloatWidget.h"
 #include "ui/widgets/QNumEntry.h"
+#include "ui/kit/Core_Style.h"
+#include "ui/kit/Toasts.h"
+#include "core/Core_Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -124,6 +128,12 @@ TEST_F(MoveDockTest, ContinuousFollowsTheDeviceAndTheJogMode)
     EXPECT_GT(realtime.indexOf('?', realtime.indexOf('\x85')), 0) << "then a query";
     EXPECT_EQ(linesAfterIdle(), QList<QByteArray>({ "$J=G21 G53G90 X299 F1200" }));
 
+    // Without continuous Z the Z buttons rest while continuous is on.
+    rig().protocol->continuousJogZ = false;
+    Globs::Tool()->UpdateToolSettings(nullptr);
+    EXPECT_FALSE(jog()->zPos()->isEnabled());
+    EXPECT_TRUE(jog()->xNeg()->isEnabled());
+
     rig().device.Set(QLatin1StringView("EnableGrblJCommand"), false);
     selectDevice();
     EXPECT_FALSE(jog()->continuous()->isVisibleTo(jog()));
@@ -143,6 +153,36 @@ TEST_F(MoveDockTest, ButtonsFollowTheMachine)
     EXPECT_TRUE(jog()->isEnabled());
     EXPECT_TRUE(panel()->zeroWidget()->zeroZ()->isEnabled());
     EXPECT_TRUE(panel()->zeroWidget()->edit()->isEnabled());
+}
+
+TEST_F(MoveDockTest, StopGoesToTheJobPanelFirst)
+{
+    int asked = 0;
+    CNCJogWidget::SetExternalStopHandler([&] {
+        ++asked;
+        return true;
+    });
+    QTest::mouseClick(jog()->stop(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    CNCJogWidget::SetExternalStopHandler(nullptr);
+    EXPECT_TRUE(linesAfterIdle().isEmpty());
+    EXPECT_FALSE(fake().realtimeBytes().contains('\x18')) << "the job panel had it";
+}
+
+TEST_F(MoveDockTest, FastJogRestsTheSpeedFields)
+{
+    Globs::Tool()->settings()->setJogFast(true, nullptr);
+    Globs::Tool()->settings()->setXYSpeed(30, nullptr);
+    panel()->UpdateToolSettings(nullptr);
+    EXPECT_FALSE(panel()->xySpeedField()->isEnabled());
+    EXPECT_FLOAT_EQ(panel()->xySpeedField()->value(), 20.0f) << "keeps its last value";
+    Globs::Tool()->settings()->setJogFast(false, nullptr);
+    panel()->UpdateToolSettings(nullptr);
+    EXPECT_TRUE(panel()->xySpeedField()->isEnabled());
+    EXPECT_FLOAT_EQ(panel()->xySpeedField()->value(), 30.0f);
+    panel()->xySpeedField()->spinBox()->setValue(42);
+    EXPECT_FLOAT_EQ(Globs::Tool()->settings()->getXYSpeed(), 42.0f);
+    EXPECT_FLOAT_EQ(panel()->xySpeed(), 42.0f);
 }
 
 TEST_F(MoveDockTest, StatusReportsDriveTheDisplays)
@@ -286,6 +326,33 @@ TEST_F(MoveDockTest, SavedPositionsFillTheTarget)
     EXPECT_EQ(saved->itemText(1), QStringLiteral("M: Here")) << "the Workpiece box was off";
     EXPECT_EQ(saved->currentIndex(), -1) << "the chosen entry is gone";
     EXPECT_EQ(rig().device.UserCoords.at(1).name, QStringLiteral("Here"));
+}
+
+TEST_F(MoveDockTest, ARefusedCommandShowsAToast)
+{
+    Core_Theme *previousTheme = Globs::Style()->theme();
+    ASSERT_TRUE(Globs::Theme()->loadTheme(Core_Theme::Light));
+    Globs::Style()->setTheme(Globs::Theme());
+    const QString style
+        = writeFile(QStringLiteral("toasts.vsstyle"),
+                    R"({"Name": "Toasts", "Features": {"ToastNotifications": true}})"
+                    "STYLEBEGIN");
+    ASSERT_TRUE(Globs::Style()->loadStyleSheet(style));
+    Toasts::setHost(m_dock.get());
+    ASSERT_TRUE(Toasts::active());
+
+    rig().thread()->busy = true;
+    QTest::mouseClick(panel()->positionWidget()->goToXY(), Qt::LeftButton);
+    rig().thread()->busy = false;
+    QStringList texts;
+    for (QFrame *toast : Toasts::instance()->toasts())
+        texts << toast->property("toastText").toString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("The machine is busy with a job.")))
+        << texts.join(QLatin1Char('|')).toStdString();
+
+    m_dock.reset(); // the toasts go with their host
+    Globs::Style()->clearStyleSheet();
+    Globs::Style()->setTheme(previousTheme);
 }
 
 TEST_F(MoveDockTest, ZeroAndTheWorkOriginEditor)
