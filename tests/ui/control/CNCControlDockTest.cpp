@@ -84,6 +84,9 @@ TEST_F(MoveDockTest, DockIsTheMoveDock)
     EXPECT_EQ(tabs->tabText(panel()->jogTab()), QStringLiteral("Jog"));
     EXPECT_EQ(tabs->tabText(panel()->goToTab()), QStringLiteral("Go To"));
     EXPECT_EQ(tabs->tabText(panel()->overrideTab()), QStringLiteral("Override"));
+    EXPECT_EQ(jog()->xPos()->toolTip(),
+              QStringLiteral("Jog X+(Ctrl: 20%, Shift: 500%, Ctrl+Shift: 10%, Alt: 2%)"));
+    EXPECT_TRUE(jog()->fast()->isHidden());
 }
 
 TEST_F(MoveDockTest, JogButtonsPutTheJogLineOnTheWire)
