@@ -120,6 +120,12 @@ void FakeGrbl::ReportPosition(const QByteArray &machine)
     m_position = machine;
 }
 
+void FakeGrbl::ReportOffset(const QByteArray &offset)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_offset = offset;
+}
+
 void FakeGrbl::Arm()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -293,8 +299,8 @@ void FakeGrbl::handleRealtime(unsigned char byte)
             --m_movingFor;
             state = "Run";
         }
-        writeOut(QByteArray("<") + state + "|MPos:" + m_position
-                 + "|FS:0,0|WCO:0.000,0.000,0.000>\r\n");
+        writeOut(QByteArray("<") + state + "|MPos:" + m_position + "|FS:0,0|WCO:" + m_offset
+                 + ">\r\n");
         break;
     }
     case '!':

@@ -87,6 +87,8 @@ public:
     // The machine position the status reports give from now on, as the
     // report writes it ("1.000,2.000,3.000"); the work offset stays zero.
     void ReportPosition(const QByteArray &machine);
+    // The work offset the status reports give from now on ("2.000,2.000,0.000").
+    void ReportOffset(const QByteArray &offset);
     // Holds each line until the buffer holds at least this many bytes,
     // unless all of total lines since Arm() have arrived: a streamer that
     // does not refill after every ok stalls the job.
@@ -150,6 +152,7 @@ private:
     bool m_hold = false;
     QByteArray m_rx; // the modelled receive buffer
     QByteArray m_position = "0.000,0.000,0.000";
+    QByteArray m_offset = "0.000,0.000,0.000";
     QByteArray m_sessionBytes;
     QList<QList<QByteArray>> m_sessionLines;
     QList<QByteArray> m_armedLines;

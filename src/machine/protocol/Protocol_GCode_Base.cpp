@@ -946,24 +946,28 @@ bool Protocol_GCode_Base::JogZA_New(float z, float a, float speed, OriginType or
     if (origin == OriginRelative) {
         command += "G91";
     } else {
-        if (SupportsG53())
+        // Only a machine target takes G53; a work target is in the frame
+        // of the work offset.
+        if (origin == OriginMachine && SupportsG53())
             command += "G53";
         command += "G90";
     }
-    const bool inch = gcodeBaseInchUnits();
+    // A jog that turns the fourth axis goes in degrees and mm/min under G21,
+    // whatever the device units: the inch factor would scale the degrees.
+    const bool inch = gcodeBaseInchUnits() && a == 0;
     const int precision = inch ? 4 : 3;
     command += inch ? "G20 " : "G21 ";
     jogPrecision = precision;
-    const float factor = Globs::DevUnits()->distFactor;
+    const float factor = inch ? Globs::DevUnits()->distFactor : 1.0f;
     command += " Z";
     Number(z * factor, precision, command);
     if (a != 0) {
         command += " A";
-        Number(a * factor, precision, command);
+        Number(a, precision, command);
     }
     command += " F";
     const float feed = speed != 0 ? speed : ControllerSetting(112, 0) / 60.0f;
-    Number(gcodeBaseFeedPerMinute(feed), precision - 1, command);
+    Number(inch || a == 0 ? gcodeBaseFeedPerMinute(feed) : feed * 60.0f, precision - 1, command);
     qDebug() << command;
     return SendCutData(command, false, CommandData) == 0;
 }

@@ -87,6 +87,14 @@ public:
     bool SupportsBaudRate() override { return true; }
     bool SkipsPortAutoSelect() override { return true; }
     bool SupportsFocusZ() override { return true; }
+    // The controllers of this protocol are mills: Z, a fourth axis, the
+    // user origin and finish position, and real-time overrides on GRBL.
+    bool SupportsZ() override { return true; }
+    bool SupportsAJog() override { return true; }
+    bool SupportsSetOrigin() override { return true; }
+    bool SupportsGoToOrigin() override { return true; }
+    bool SupportsFinishPosition() override { return true; }
+    bool SupportsOverrides() override { return IsGRBL(); }
     bool SupportsConsole() override { return SupportsComms(); }
     bool UsesGCode() const { return true; }
     bool SupportsSScale() override { return true; }

@@ -273,10 +273,11 @@ bool Protocol_GCode_Custom::JogA(float a, float speed, float power, OriginType o
     if (SupportsNewJog() && grblJogCommand) {
         if (origin == OriginRelative)
             return JogZA_New(0, a, speed, origin);
-        // The "$J=" form always names Z, in machine coordinates when it
-        // writes G53: an absolute A jog names the Z the tool is at, never Z0,
-        // which would drive the tool onto the work.
-        const OriginType zFrame = SupportsG53() ? OriginMachine : OriginWorkpiece;
+        // The "$J=" form always names Z, in the frame of the target (machine
+        // coordinates only when it writes G53): an absolute A jog names the
+        // Z the tool is at, never Z0, which would drive the tool onto the work.
+        const OriginType zFrame
+            = origin == OriginMachine && SupportsG53() ? OriginMachine : OriginWorkpiece;
         const std::optional<float> z = Globs::Tool()->state()->getPosition(zFrame).z;
         if (!z) {
             qDebug() << "JogA canceled: Z position unknown";

@@ -269,6 +269,12 @@ MachineStatusReport Protocol_GCode_Thread::LatestStatus() const
     return m_status;
 }
 
+QString Protocol_GCode_Thread::LastErrorReply() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastErrorReply;
+}
+
 void Protocol_GCode_Thread::publishStatus(const ToolPosition &machine, const ToolPosition &work,
                                           const ToolPosition &offset)
 {
@@ -1024,6 +1030,10 @@ bool Protocol_GCode_Thread::ParseCommandResult(QByteArray &line, bool showOk, bo
             return true; // a locked GRBL answers the wake-up line so
         if (line.startsWith("AL"))
             m_alarmSeen = true;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_lastErrorReply = QString::fromUtf8(line);
+        }
         message(2, line);
         captureOutput = false;
         ParseErrorCode(line);
@@ -1115,8 +1125,13 @@ void Protocol_GCode_Thread::ParseErrorCode(const QByteArray &line)
             = alarm ? protocol->deviceDef->CustomAlarmCodes : protocol->deviceDef->CustomErrorCodes;
         text = custom.value(QString::number(number)).toString();
     }
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_lastErrorReply = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(line), text);
+        }
         message(1, text);
+    }
 }
 
 void Protocol_GCode_Thread::ParseAlarmCode(const QByteArray &) { streamError = true; }

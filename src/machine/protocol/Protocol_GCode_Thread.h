@@ -101,6 +101,9 @@ public:
     // The thread's merged view of the reports, as last published; sequence
     // 0 before the first. For waiters that need the answer at once.
     MachineStatusReport LatestStatus() const;
+    // The controller's last error or alarm answer ("error:22") with its
+    // explanation when one is known; empty before the first.
+    QString LastErrorReply() const;
 
     // Called on the GUI thread by the homing command: the next Idle report
     // deduces the machine's origin corner from the homed position.
@@ -284,6 +287,7 @@ protected:
     QList<ToolPosition> m_toolPositions;
     QString m_deviceType;
     MachineStatusReport m_status;
+    QString m_lastErrorReply;
     // The controller gave the work offset since the link came up; the
     // thread alone reads and writes it.
     bool m_offsetKnown = false;

@@ -394,7 +394,20 @@ TEST_F(GCodeJogTest, SteppedJogsGoAsCommandData)
     ASSERT_GE(taken.size(), 2);
     EXPECT_EQ(taken[0].pieces, QList<QByteArray>({ "$J=G91G21  X10 Y-5 F3000" }));
     EXPECT_FALSE(taken[0].job);
-    EXPECT_EQ(taken[1].pieces, QList<QByteArray>({ "$J=G53G90G20  Z1 F23.622" }));
+    EXPECT_EQ(taken[1].pieces, QList<QByteArray>({ "$J=G90G20  Z1 F23.622" }))
+        << "a work target writes no G53";
+}
+
+TEST_F(GCodeJogTest, AJogsTurnDegreesUnderInchUnits)
+{
+    ENG.deviceUnits.SetUnits(UNITS_IN_MIN);
+    EXPECT_TRUE(protocol->JogZA_New(0, 90, 10, OriginRelative));
+    EXPECT_TRUE(protocol->JogZA_New(-12.5f, 30, 10, OriginMachine));
+    protocol->SendCommand("G4 P0\n", true);
+    const auto taken = thread->taken();
+    ASSERT_GE(taken.size(), 2);
+    EXPECT_EQ(taken[0].pieces, QList<QByteArray>({ "$J=G91G21  Z0 A90 F600" }));
+    EXPECT_EQ(taken[1].pieces, QList<QByteArray>({ "$J=G53G90G21  Z-12.5 A30 F600" }));
 }
 
 } // namespace

@@ -199,8 +199,10 @@ TEST_F(MachineCommandTest, AbsoluteAJogKeepsZWhereItIs)
     Make("grbl");
     Globs::Tool()->state()->updatePosition(ToolPosition(1, 2, -7.5f, 0), OriginMachine, nullptr);
     Globs::Tool()->state()->updatePosition(ToolPosition(1, 2, 12.5f, 0), OriginWorkpiece, nullptr);
-    ASSERT_TRUE(protocol->JogA(30, 10, 0, OriginWorkpiece));
+    ASSERT_TRUE(protocol->JogA(30, 10, 0, OriginMachine));
     EXPECT_EQ(LastSent(), "$J=G53G90G21  Z-7.5 A30 F600") << "G53: the machine Z";
+    ASSERT_TRUE(protocol->JogA(30, 10, 0, OriginWorkpiece));
+    EXPECT_EQ(LastSent(), "$J=G90G21  Z12.5 A30 F600") << "a work target: the work Z, no G53";
     ASSERT_TRUE(protocol->JogA(30, 10, 0, OriginRelative));
     EXPECT_EQ(LastSent(), "$J=G91G21  Z0 A30 F600") << "a relative Z0 stays put";
 }
