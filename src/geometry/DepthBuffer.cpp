@@ -8,6 +8,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <climits>
@@ -564,7 +565,7 @@ void DepthBuffer::SimpleSubtract(const DepthBuffer &tool, int colour, const cncT
     args.count = columns;
     args.colour = quint8(colour & 0xFF);
     args.zOff = ZOffsetOf(tool);
-    static const SubtractRowFn kernel = PickSubtractRow();
+    const SubtractRowFn kernel = ChosenSubtractRow();
     for (int row = 0; row < rows; ++row) {
         const qsizetype stock = IndexOf(c0x, c0y + row);
         const qsizetype shape = tool.IndexOf(t0x, t0y + row);
@@ -704,6 +705,18 @@ QList<DepthBuffer::SubtractRowFn> DepthBuffer::AvailableSubtractRows()
         kernels.append(&DepthBuffer::SubtractRow256);
 #endif
     return kernels;
+}
+
+namespace {
+std::atomic<DepthBuffer::SubtractRowFn> s_forcedSubtractRow { nullptr };
+} // namespace
+
+void DepthBuffer::ForceSubtractRow(SubtractRowFn kernel) { s_forcedSubtractRow = kernel; }
+
+DepthBuffer::SubtractRowFn DepthBuffer::ChosenSubtractRow()
+{
+    const SubtractRowFn forced = s_forcedSubtractRow.load(std::memory_order_relaxed);
+    return forced ? forced : PickSubtractRow();
 }
 
 DepthBuffer::SubtractRowFn DepthBuffer::PickSubtractRow()

@@ -129,6 +129,9 @@ public:
     static void SubtractRow256(const SubtractRowArgs &args);
     // The kernels this machine can run, scalar first; tests compare them.
     static QList<SubtractRowFn> AvailableSubtractRows();
+    // Stamps use this kernel instead of the chosen one (null: the chosen
+    // one), so benchmarks can time each; not for use while stamping.
+    static void ForceSubtractRow(SubtractRowFn kernel);
 
     // --- Probing ----------------------------------------------------------------
     float probeDepthAnalytic(const DepthBuffer &tool, const Point2 &p);
@@ -161,6 +164,7 @@ private:
     void SetGeometry(Point3 corner, Point3 sizeMm, float resolution);
     bool SmartAllocateBuffer();
     void PlaceTip(const Point3 &tip);
+    static SubtractRowFn ChosenSubtractRow();
     int32_t ZOffsetOf(const DepthBuffer &tool) const;
     qsizetype IndexOf(int i, int j) const { return qsizetype(j) * cellsX + i; }
     bool Holds(int i, int j) const { return i >= 0 && i < cellsX && j >= 0 && j < cellsY; }
