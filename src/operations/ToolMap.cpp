@@ -2,6 +2,7 @@
 
 #include "core/Core_Theme.h"
 #include "core/Globs.h"
+#include "geometry/DepthBuffer.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,19 @@ ToolMap::ToolMap(float radiusMm, float lengthMm)
     : m_radius(radiusMm)
     , m_length(lengthMm)
 {
+}
+
+ToolMap::~ToolMap() = default;
+
+DepthBuffer *ToolMap::getDepthBuffer(float resolution)
+{
+    if (m_depthBuffer && m_depthResolution == resolution)
+        return m_depthBuffer.get();
+    m_depthBuffer = std::make_unique<DepthBuffer>(
+        Point3(0, 0, 0), Point3(2 * m_radius, 2 * m_radius, m_length),
+        DepthBuffer::Profiles(m_profiles.begin(), m_profiles.end()), resolution);
+    m_depthResolution = resolution;
+    return m_depthBuffer.get();
 }
 
 float ToolMap::tAt(float t) const

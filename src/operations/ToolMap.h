@@ -4,6 +4,9 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
+
+class DepthBuffer;
 
 // A tool's inverse profile: for a distance t from the axis divided by the
 // radius (0 on the axis, 1 at the rim), the height of the cutting surface
@@ -13,6 +16,9 @@ public:
     using Profile = std::function<float(float)>;
 
     ToolMap(float radiusMm, float lengthMm);
+    ~ToolMap();
+    ToolMap(const ToolMap &) = delete;
+    ToolMap &operator=(const ToolMap &) = delete;
 
     // The smallest of 1 and every profile function's value (one function:
     // its value; none: 1). A NaN value is passed over.
@@ -23,6 +29,10 @@ public:
     // (new, or a shape added since); otherwise the last drawing whatever
     // the scale.
     QImage getQImage(int scale);
+    // The tool's shape as a height grid at that many cells per millimetre,
+    // box (2R, 2R, L) from the origin; owned here and kept while the
+    // resolution stays the same.
+    DepthBuffer *getDepthBuffer(float resolution);
 
     float radius() const { return m_radius; }
     float length() const { return m_length; }
@@ -35,4 +45,6 @@ private:
     QList<Profile> m_profiles;
     QImage m_image;
     bool m_imageStale = true;
+    std::unique_ptr<DepthBuffer> m_depthBuffer;
+    float m_depthResolution = 0.0f;
 };

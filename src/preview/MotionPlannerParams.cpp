@@ -1,8 +1,11 @@
 #include "MotionPlannerParams.h"
 
 #include "core/SettingsObject.h"
+#include "machine/protocol/Protocol.h"
 
 #include <QLatin1StringView>
+
+#include <cmath>
 
 namespace {
 
@@ -37,6 +40,32 @@ void MotionPlannerParams::ReadFromDeviceProfile(const SettingsObject &profile)
     for (const PlannerKey &entry : kPlannerKeys)
         profile.Get(QLatin1StringView(entry.key), this->*entry.member);
     profile.Get(QLatin1StringView("Sim_FastWhiteScan"), fastWhiteScan);
+    RaiseToUsableLimits();
+}
+
+void MotionPlannerParams::RaiseToUsableLimits()
+{
+    for (const PlannerKey &entry : kPlannerKeys) {
+        float &value = this->*entry.member;
+        const bool usable = std::isfinite(value) && value >= MinimumMotionLimit;
+        // Two limits have a meaning at 0: exact stops at corners, and "use
+        // the rapid speed" for the fast scan.
+        if (entry.member == &MotionPlannerParams::cornerTolerance
+            || entry.member == &MotionPlannerParams::fastWhiteScanSpeed) {
+            if (!std::isfinite(value) || value < 0.0f)
+                value = 0.0f;
+        } else if (!usable) {
+            value = MinimumMotionLimit;
+        }
+    }
+}
+
+bool MotionPlannerParams::UpdateFromController(Protocol *protocol)
+{
+    if (!protocol || !protocol->ReadSimulationValues(*this))
+        return false;
+    RaiseToUsableLimits();
+    return true;
 }
 
 void MotionPlannerParams::WriteToDeviceProfile(SettingsObject &profile) const

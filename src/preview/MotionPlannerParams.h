@@ -1,5 +1,6 @@
 #pragma once
 
+class Protocol;
 class SettingsObject;
 
 // The motion limits the job-time simulation assumes for a device: speeds in
@@ -23,6 +24,15 @@ struct MotionPlannerParams {
     float speedFactor = 1.0f; // "Sim_SpeedFactor"
     float globalFactor = 1.0f; // "Sim_GlobalFactor"
 
+    // Reading raises limits that are 0, negative or not finite to
+    // MinimumMotionLimit, so no estimate is infinite and replay advances.
     void ReadFromDeviceProfile(const SettingsObject &profile);
     void WriteToDeviceProfile(SettingsObject &profile) const;
+    // Fills the record from the connected controller's settings; true when
+    // the protocol filled it.
+    bool UpdateFromController(Protocol *protocol);
+    void RaiseToUsableLimits();
 };
+
+// The smallest speed (mm/s), acceleration (mm/s²) or factor a limit may hold.
+constexpr float MinimumMotionLimit = 0.001f;

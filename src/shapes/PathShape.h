@@ -222,6 +222,9 @@ public:
     float treeValue = 0.0f;
     int32_t treeIndex = -1;
     bool tabPiece = false; // a path made for a tab stretch; not stored, not copied
+    // When the job-time simulation reaches and leaves this toolpath (seconds).
+    float simStartTime = 0.0f;
+    float simEndTime = 0.0f;
 
 private:
     Matrix2 WorldTransform() const;

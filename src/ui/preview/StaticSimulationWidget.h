@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/preview/SimulationWidget.h"
 
-// The 2D toolpath view of the control-mode panel. Today it shows an empty
-// view; the main window's form names it "simulationPreview".
-class StaticSimulationWidget : public QWidget {
+// The control-mode panel's toolpath view ("simulationPreview"): the
+// simulation view under the name the main window's form knows it by.
+class StaticSimulationWidget : public SimulationWidget {
     Q_OBJECT
 
 public:
-    explicit StaticSimulationWidget(QWidget *parent);
+    using SimulationWidget::SimulationWidget;
 };

@@ -1,6 +1,0 @@
-#include "StaticSimulationWidget.h"
-
-StaticSimulationWidget::StaticSimulationWidget(QWidget *parent)
-    : QWidget(parent)
-{
-}
