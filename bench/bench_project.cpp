@@ -1,6 +1,7 @@
-// Saving and opening a project of 10 000 shapes: 8 000 rectangles and
-// circles as paths (a quarter of them identical copies, so the file shares
-// their lists), 1 500 ellipses and 500 groups of three paths.
+// Saving and opening a project of 10 000 (and 1 000 000) shapes: per 10 000,
+// 8 000 rectangles and circles as paths (a quarter of them identical copies,
+// so the file shares their lists), 1 500 ellipses and 500 groups of three
+// paths. Saving must be no slower than opening the same file.
 //   build/bench/bench_project --benchmark_filter=Save
 // The "peak_rss_mb" counter is the process's peak resident size so far; run
 // one benchmark per process to read it for that benchmark alone.
@@ -21,11 +22,13 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace {
 
+// Per 10 000 shapes.
 constexpr int BenchProjectPaths = 8000;
 constexpr int BenchProjectEllipses = 1500;
 constexpr int BenchProjectGroups = 500; // of three paths each, counted as one shape
@@ -52,18 +55,19 @@ PathShape *benchProjectPath(int i)
     return path;
 }
 
-std::unique_ptr<Project> benchProjectBuild()
+std::unique_ptr<Project> benchProjectBuild(int shapes)
 {
+    const int scale = std::max(shapes / 10000, 1);
     auto project = std::make_unique<Project>();
-    for (int i = 0; i < BenchProjectPaths; ++i)
+    for (int i = 0; i < BenchProjectPaths * scale; ++i)
         project->AddShape(benchProjectPath(i), false);
-    for (int i = 0; i < BenchProjectEllipses; ++i) {
+    for (int i = 0; i < BenchProjectEllipses * scale; ++i) {
         auto *e = new EllipseShape;
         e->Rx = 3.0f + float(i % 7);
         e->Ry = 2.0f;
         project->AddShape(e, false);
     }
-    for (int i = 0; i < BenchProjectGroups; ++i) {
+    for (int i = 0; i < BenchProjectGroups * scale; ++i) {
         auto *g = new GroupShape;
         for (int k = 0; k < 3; ++k)
             g->AddShape(benchProjectPath(i * 3 + k), false);
@@ -83,25 +87,24 @@ QByteArray benchProjectSave(Project &project)
 
 void BM_ProjectSave(benchmark::State &state)
 {
-    std::unique_ptr<Project> project = benchProjectBuild();
+    std::unique_ptr<Project> project = benchProjectBuild(int(state.range(0)));
     QByteArray bytes;
     for (auto _ : state) {
         bytes = benchProjectSave(*project);
         benchmark::DoNotOptimize(bytes.data());
     }
-    state.SetItemsProcessed(state.iterations()
-                            * (BenchProjectPaths + BenchProjectEllipses + BenchProjectGroups));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["file_mb"] = double(bytes.size()) / (1024.0 * 1024.0);
     state.counters["peak_rss_mb"] = benchProjectPeakMb();
 }
-BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectSave)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectOpen(benchmark::State &state)
 {
     QByteArray bytes;
     {
-        std::unique_ptr<Project> project = benchProjectBuild();
+        std::unique_ptr<Project> project = benchProjectBuild(int(state.range(0)));
         bytes = benchProjectSave(*project);
     }
     for (auto _ : state) {
@@ -111,12 +114,11 @@ void BM_ProjectOpen(benchmark::State &state)
         project.ReadFrom(&buffer);
         benchmark::DoNotOptimize(project.FirstShape());
     }
-    state.SetItemsProcessed(state.iterations()
-                            * (BenchProjectPaths + BenchProjectEllipses + BenchProjectGroups));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["peak_rss_mb"] = benchProjectPeakMb();
 }
-BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,14 +7,59 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Core_ProjectXml {
 
+namespace {
+
+// Whether value lies exactly half-way between two texts of `digits`
+// significant digits. There the slow path and std::to_chars round
+// differently (away from zero against to even).
+bool exactTie(double value, int digits)
+{
+    char near[48];
+    const auto shortText
+        = std::to_chars(near, near + sizeof near, value, std::chars_format::scientific, digits);
+    if (shortText.ec != std::errc())
+        return true;
+    const char *e = std::find(near, shortText.ptr, 'e');
+    if (e == near || e[-1] != '5')
+        return false;
+    // The exact expansion of a double is finite; 100 digits hold every
+    // value a project writes (floats and their products).
+    char exact[160];
+    const auto longText
+        = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::scientific, 100);
+    if (longText.ec != std::errc())
+        return true;
+    const char *digitsStart = exact + (exact[0] == '-' ? 1 : 0);
+    // "d." then the fraction: digits + 1 significant digits end here.
+    const char *afterTie = digitsStart + 2 + digits;
+    const char *exponent = std::find(exact, longText.ptr, 'e');
+    return std::all_of(afterTie, exponent, [](char c) { return c == '0'; });
+}
+
+} // namespace
+
 QString Real(double value, int digits)
 {
-    // QString::number is locale-free and drops trailing zeros in 'g'.
-    return QString::number(value, 'g', digits);
+    // The same text as QString::number(value, 'g', digits) (locale-free,
+    // trailing zeros dropped), without its slow arbitrary-precision path:
+    // saving writes millions of these. Exact ties keep the slow path, which
+    // rounds them away from zero.
+    if (digits < 1 || digits > 17 || !std::isfinite(value) || exactTie(value, digits))
+        return QString::number(value, 'g', digits);
+    if (value == 0.0)
+        return QStringLiteral("0"); // no sign on zero, as the slow path writes it
+    char buffer[32];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    if (result.ec != std::errc())
+        return QString::number(value, 'g', digits);
+    return QString::fromLatin1(buffer, qsizetype(result.ptr - buffer));
 }
 
 bool Present(const QXmlStreamAttributes &attributes, const char *name)

@@ -157,6 +157,9 @@ bool Project::WriteTo(QIODevice *device, int version, const QString &device_name
     const bool ok = WriteToXML(device);
     s_saveShapeTotal = 0;
     fileState().meshIds.clear();
+    // Shapes may be freed after the write: their addresses must not name
+    // share numbers for a later one.
+    fileState().pathShareIds.clear();
     return ok;
 }
 

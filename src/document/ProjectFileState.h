@@ -40,6 +40,9 @@ struct ProjectFileState {
     int opCounter = 0;
     QMap<QByteArray, int> vertShareIds; // digest -> share number, -1 unshared
     QMap<QByteArray, int> primShareIds;
+    // Each path's share numbers (vertices, primitives) for the write in
+    // progress, so its lists are digested once per write.
+    QHash<const Shape *, std::pair<int, int>> pathShareIds;
     QSet<int> writtenVertIds;
     QSet<int> writtenPrimIds;
     QSet<QString> writtenDepthHashes;

@@ -52,6 +52,7 @@ void Project::WriteShapesTo(QIODevice *device, const QList<Shape *> &shapes)
     ClearAssociationLists();
     w.writeEndElement();
     w.writeEndDocument();
+    fileState().pathShareIds.clear();
 }
 
 bool Project::ReadShapesFrom(QIODevice *device, bool updateRefs)

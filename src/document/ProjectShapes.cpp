@@ -31,7 +31,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace Core_ProjectXml;
 
@@ -158,14 +161,21 @@ void Project::prepareWriteTables(const QList<Shape *> &roots)
     st.writtenPrimIds.clear();
     st.vertShareIds.clear();
     st.primShareIds.clear();
+    st.pathShareIds.clear();
     st.writtenDepthHashes.clear();
     st.meshIds.clear();
     bitmapCache.ClearPrevSaved();
 
     // Share numbers: every distinct list held by more than one path gets a
     // number in digest order, so two saves of one project number alike.
-    QMap<QByteArray, int> vertHolders;
-    QMap<QByteArray, int> primHolders;
+    using VertDigest = ProjectShareCache<VERT>::DigestBytes;
+    using PrimDigest = ProjectShareCache<PRIM>::DigestBytes;
+    struct PathDigests {
+        const Shape *path;
+        VertDigest verts;
+        PrimDigest prims;
+    };
+    std::vector<PathDigests> paths;
     QList<Shape *> stack = roots;
     while (!stack.isEmpty()) {
         Shape *shape = stack.takeLast();
@@ -174,19 +184,67 @@ void Project::prepareWriteTables(const QList<Shape *> &roots)
             for (Shape *c = g->FirstChild(); c; c = GroupShape::NextSibling(c))
                 stack.append(c);
         } else if (shape->GetType() == ShapeType::Path) {
-            auto *p = static_cast<PathShape *>(shape);
-            ++vertHolders[shapesDigest(p->verts)];
-            ++primHolders[shapesDigest(p->prims)];
-        } else if (shape->GetType() == ShapeType::BarCode) {
-            // The logo is written with sharing too, but seldom repeats.
+            paths.push_back({ shape, {}, {} });
         }
     }
-    int n = 0;
-    for (auto it = vertHolders.cbegin(); it != vertHolders.cend(); ++it)
-        st.vertShareIds.insert(it.key(), it.value() != 1 ? n++ : -1);
-    n = 0;
-    for (auto it = primHolders.cbegin(); it != primHolders.cend(); ++it)
-        st.primShareIds.insert(it.key(), it.value() != 1 ? n++ : -1);
+    // Digesting every list is most of a large save's preparation: the
+    // paths are split over the processors.
+    auto digestRange = [&paths](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const auto *p = static_cast<const PathShape *>(paths[k].path);
+            paths[k].verts = ProjectShareCache<VERT>::DigestOf(p->verts);
+            paths[k].prims = ProjectShareCache<PRIM>::DigestOf(p->prims);
+        }
+    };
+    const size_t workers
+        = paths.size() < 20000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::thread> threads;
+    const size_t slice = (paths.size() + workers - 1) / workers;
+    for (size_t w = 1; w < workers; ++w)
+        threads.emplace_back(digestRange, std::min(w * slice, paths.size()),
+                             std::min((w + 1) * slice, paths.size()));
+    digestRange(0, std::min(slice, paths.size()));
+    for (std::thread &t : threads)
+        t.join();
+    // Sorted digests, counted by runs: no node per path, whatever the count.
+    auto numberShared = [&](auto digestOfPath, QMap<QByteArray, int> &ids) {
+        using Digest = std::decay_t<decltype(digestOfPath(paths.front()))>;
+        std::vector<Digest> sorted;
+        sorted.reserve(paths.size());
+        for (const PathDigests &entry : paths)
+            sorted.push_back(digestOfPath(entry));
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::pair<Digest, int>> shared;
+        int n = 0;
+        for (size_t k = 0; k < sorted.size();) {
+            size_t end = k + 1;
+            while (end < sorted.size() && sorted[end] == sorted[k])
+                ++end;
+            if (end - k > 1) {
+                shared.emplace_back(sorted[k], n);
+                ids.insert(QByteArray(reinterpret_cast<const char *>(sorted[k].data()),
+                                      qsizetype(sorted[k].size())),
+                           n);
+                ++n;
+            }
+            k = end;
+        }
+        return shared;
+    };
+    const auto sharedVerts
+        = numberShared([](const PathDigests &e) { return e.verts; }, st.vertShareIds);
+    const auto sharedPrims
+        = numberShared([](const PathDigests &e) { return e.prims; }, st.primShareIds);
+    auto shareId = [](const auto &shared, const auto &digest) {
+        auto found = std::lower_bound(shared.begin(), shared.end(), digest,
+                                      [](const auto &a, const auto &d) { return a.first < d; });
+        return found != shared.end() && found->first == digest ? found->second : -1;
+    };
+    st.pathShareIds.reserve(qsizetype(paths.size()));
+    for (const PathDigests &entry : paths) {
+        st.pathShareIds.insert(
+            entry.path, { shareId(sharedVerts, entry.verts), shareId(sharedPrims, entry.prims) });
+    }
 }
 
 int Project::writeNumberOf(const Shape *shape)
@@ -255,8 +313,15 @@ void Project::WriteShapeTo(Shape *shape, int version, QXmlStreamWriter &w,
     int primId = -1;
     if (type == ShapeType::Path && sharingAllowed && version == 1) {
         auto *path = static_cast<PathShape *>(shape);
-        vertId = fileState().vertShareIds.value(shapesDigest(path->verts), -1);
-        primId = fileState().primShareIds.value(shapesDigest(path->prims), -1);
+        const ProjectFileState &st = fileState();
+        auto prepared = st.pathShareIds.constFind(shape);
+        if (prepared != st.pathShareIds.cend()) {
+            vertId = prepared.value().first;
+            primId = prepared.value().second;
+        } else {
+            vertId = st.vertShareIds.value(shapesDigest(path->verts), -1);
+            primId = st.primShareIds.value(shapesDigest(path->prims), -1);
+        }
         if (vertId >= 0)
             shapesWriteInt(w, "VertID", vertId);
         if (primId >= 0)

@@ -5,23 +5,35 @@
 #include <QCryptographicHash>
 #include <QDebug>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
-void projectDigestAdd(QCryptographicHash &hash, const VERT &v)
+// The bytes a list's digest covers, gathered first: hashing element by
+// element costs a call per float.
+char *projectDigestWrite(char *out, const VERT &v)
 {
     const float values[6] = { v.vx, v.vy, v.c0x, v.c0y, v.c1x, v.c1y };
     for (float f : values) {
         f += 0.0f; // -0 and +0 are the same vertex
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&f), sizeof f));
+        std::memcpy(out, &f, sizeof f);
+        out += sizeof f;
     }
-    hash.addData(QByteArrayView(reinterpret_cast<const char *>(&v.sm), sizeof v.sm));
+    std::memcpy(out, &v.sm, sizeof v.sm);
+    return out + sizeof v.sm;
 }
 
-void projectDigestAdd(QCryptographicHash &hash, const PRIM &p)
+char *projectDigestWrite(char *out, const PRIM &p)
 {
     const int32_t values[3] = { int32_t(p.T), p.p0, p.p1 };
-    hash.addData(QByteArrayView(reinterpret_cast<const char *>(values), sizeof values));
+    std::memcpy(out, values, sizeof values);
+    return out + sizeof values;
 }
+
+constexpr qsizetype projectDigestSize(const VERT *) { return 6 * sizeof(float) + sizeof(VERT::sm); }
+constexpr qsizetype projectDigestSize(const PRIM *) { return 3 * sizeof(int32_t); }
 
 } // namespace
 
@@ -37,12 +49,27 @@ template<typename T> ProjectShareCache<T>::~ProjectShareCache()
     }
 }
 
+template<typename T>
+typename ProjectShareCache<T>::DigestBytes ProjectShareCache<T>::DigestOf(const QList<T> &list)
+{
+    thread_local std::vector<char> bytes;
+    thread_local QCryptographicHash hash(QCryptographicHash::Md5);
+    bytes.resize(size_t(list.size() * projectDigestSize(static_cast<const T *>(nullptr))));
+    char *out = bytes.data();
+    for (const T &element : list)
+        out = projectDigestWrite(out, element);
+    hash.reset();
+    hash.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    DigestBytes digest {};
+    const QByteArrayView result = hash.resultView();
+    std::memcpy(digest.data(), result.data(), std::min(size_t(result.size()), digest.size()));
+    return digest;
+}
+
 template<typename T> QByteArray ProjectShareCache<T>::Digest(const QList<T> &list)
 {
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    for (const T &element : list)
-        projectDigestAdd(hash, element);
-    return hash.result();
+    const DigestBytes digest = DigestOf(list);
+    return QByteArray(reinterpret_cast<const char *>(digest.data()), qsizetype(digest.size()));
 }
 
 template<typename T> void ProjectShareCache<T>::Register(QSVector<T> &list)

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 
+#include <array>
+
 // One of a project's tables of shared path lists: identical vertex or
 // primitive lists across the project's shapes keep a single storage. Lists
 // are found by an MD5 digest of their exact elements (direction included).
@@ -25,7 +27,10 @@ public:
     // Drops every entry whose only holder is the cache itself.
     void Clear() { m_entries.clear(); }
 
+    using DigestBytes = std::array<unsigned char, 16>;
     static QByteArray Digest(const QList<T> &list);
+    // The same digest without an allocation: a write digests every list.
+    static DigestBytes DigestOf(const QList<T> &list);
 
 private:
     QHash<QByteArray, QList<T>> m_entries;

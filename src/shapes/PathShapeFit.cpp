@@ -452,44 +452,51 @@ bool PathShape::RemoveDegeneratePrims(float tolerance, QList<int> *primMap)
     if (n >= FitMinPrimCount) {
         std::vector<char> keep(size_t(n), 1);
         int available = n;
+        // Positions are visited downwards and only the visited one is ever
+        // dropped, so the neighbours are known without scanning runs of
+        // dropped primitives (which made long degenerate runs quadratic).
+        int lowestKeptAbove = -1; // the smallest kept position above pos
+        int highestKept = n - 1;
         auto previousKept = [&](int pos) {
             if (pos > 0)
                 return pos - 1;
-            for (int q = n - 1; q > pos; --q) {
-                if (keep[size_t(q)])
-                    return q;
-            }
-            return -1;
+            return highestKept > pos ? highestKept : -1;
         };
         auto nextKept = [&](int pos) {
-            for (int step = 1; step < n; ++step) {
-                const int r = (pos + step) % n;
-                if (keep[size_t(r)])
-                    return r;
-            }
-            return -1;
+            if (lowestKeptAbove >= 0)
+                return lowestKeptAbove;
+            return pos > 0 ? 0 : -1;
         };
-        for (int pos = n - 1; pos >= 0 && available > 2; --pos) {
+        auto drops = [&](int pos) {
             PRIM &prim = prims[pos];
             if (prim.p0 == StartV)
-                continue;
+                return false;
             if ((verts[prim.p1].Pos() - verts[prim.p0].Pos()).Length() > tolerance)
-                continue;
+                return false;
             const int q = previousKept(pos);
             if (q < 0)
-                continue;
+                return false;
             if (prims[q].p1 == prim.p0) {
                 prims[q].p1 = prim.p1;
             } else {
                 const int r = nextKept(pos);
                 if (r >= 0 && prims[r].p0 == StartV)
-                    continue;
+                    return false;
                 if (r >= 0 && prims[r].p0 == prim.p1)
                     prims[r].p0 = prim.p0;
+            }
+            return true;
+        };
+        for (int pos = n - 1; pos >= 0 && available > 2; --pos) {
+            if (!drops(pos)) {
+                lowestKeptAbove = pos;
+                continue;
             }
             keep[size_t(pos)] = 0;
             --available;
             removed = true;
+            if (pos == highestKept)
+                highestKept = pos - 1;
         }
         if (removed)
             filter(keep);

@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -226,6 +227,28 @@ TEST(PathShapeFitTest, RemoveDegeneratePrimsRemovesShortOnes)
     kept->StartV = 1;
     kept->RemoveDegeneratePrims(1e-4f);
     EXPECT_EQ(kept->prims.size(), 5);
+}
+
+// Many collapsed subpaths (bars of zero width, as bar codes can make)
+// after a real one: every collapsed one goes, the real square stays whole,
+// and the work grows with the path, not with its square.
+TEST(PathShapeFitTest, RemoveDegeneratePrimsDropsRunsOfCollapsedSubpaths)
+{
+    for (const int collapsed : { 3, 60000 }) {
+        auto path = Square(0, 0, 10);
+        for (int k = 0; k < collapsed; ++k) {
+            const int first = int(path->verts.size());
+            for (int i = 0; i < 4; ++i)
+                path->verts.append(VERT(Point2(5, 5)));
+            for (int i = 0; i < 4; ++i)
+                path->prims.append(PRIM(PRIM_LINE, first + i, first + (i + 1) % 4));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(path->RemoveDegeneratePrims(1e-4f));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        ASSERT_EQ(path->prims.size(), 4) << collapsed;
+        EXPECT_FLOAT_EQ(path->ComputeArea(), 100.0f);
+    }
 }
 
 TEST(PathShapeFitTest, RemoveDegeneratePrimsKeepsTwo)
