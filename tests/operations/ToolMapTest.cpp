@@ -5,13 +5,15 @@
 #include "core/Core_Theme.h"
 #include "core/Globs.h"
 
+#include <memory>
+
 namespace {
 
 // A cone: the cutting surface rises half the length across the radius.
-ToolMap coneMap()
+std::unique_ptr<ToolMap> coneMap()
 {
-    ToolMap map(3.0f, 6.0f);
-    map.addShape([](float t) { return 0.5f * t; });
+    auto map = std::make_unique<ToolMap>(3.0f, 6.0f);
+    map->addShape([](float t) { return 0.5f * t; });
     return map;
 }
 
@@ -22,7 +24,8 @@ TEST(ToolMapTest, TheSilhouetteIsDrawnInTheApplicationTheme)
     ASSERT_TRUE(Globs::WorkspaceTheme()->loadTheme(Core_Theme::Light));
     const Core_Theme *theme = Globs::Theme();
 
-    ToolMap map = coneMap();
+    const std::unique_ptr<ToolMap> cone = coneMap();
+    ToolMap &map = *cone;
     EXPECT_TRUE(map.imageStale());
     const QImage image = map.getQImage(10);
     EXPECT_FALSE(map.imageStale());
@@ -41,7 +44,8 @@ TEST(ToolMapTest, TheSilhouetteIsDrawnInTheApplicationTheme)
 
 TEST(ToolMapTest, TheSilhouetteIsRedrawnOnlyWhenStale)
 {
-    ToolMap map = coneMap();
+    const std::unique_ptr<ToolMap> cone = coneMap();
+    ToolMap &map = *cone;
     EXPECT_EQ(map.getQImage(10).size(), QSize(59, 60));
     EXPECT_EQ(map.getQImage(4).size(), QSize(59, 60)) << "a fresh image whatever the scale";
     map.addShape([](float t) { return t; });

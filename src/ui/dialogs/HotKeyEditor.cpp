@@ -7,6 +7,7 @@
 #include "ui/kit/QKeySequenceEditCustom.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
