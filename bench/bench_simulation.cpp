@@ -36,6 +36,16 @@ constexpr int kRasterRows = 250;
 constexpr int kRasterColumns = 8000; // 0.05 mm steps over 400 mm
 constexpr int kRemovalMoves = 25000; // per tool
 
+// Removed material in height steps: the replay and the loop must agree.
+double Removed(const DepthBuffer &stock)
+{
+    double removed = 0;
+    const qsizetype n = qsizetype(stock.cellsX) * stock.cellsY;
+    for (qsizetype k = 0; k < n; ++k)
+        removed += 0xFFFF - stock.depths[k];
+    return removed;
+}
+
 VERT Move(float x, float y, float z, float feed)
 {
     VERT v(x, y);
@@ -173,6 +183,7 @@ void BM_RemoveLineLoop(benchmark::State &state)
         }
     }
     DepthBuffer::ForceSubtractRow(nullptr);
+    state.counters["removed"] = Removed(stock);
     state.counters["ns/move"]
         = benchmark::Counter(double(2 * kRemovalMoves) * state.iterations(),
                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -187,6 +198,7 @@ void BM_SimulationReplay(benchmark::State &state)
     new Map3dWidget(&parent);
     auto *view = new SimulationWidget(&parent);
     view->resize(800, 600);
+    view->quality = 10; // the loop's resolution: the floor decides on this stock
     Point3 start(0, 0, 1);
     view->SetCuts(*world.builder, start, true);
     view->grab(); // fills the segment list once, as the first paint does
@@ -195,6 +207,7 @@ void BM_SimulationReplay(benchmark::State &state)
         view->SetDrawStep(view->lastStep);
         view->grab();
     }
+    state.counters["removed"] = Removed(view->stock);
     state.counters["ns/move"]
         = benchmark::Counter(double(2 * kRemovalMoves) * state.iterations(),
                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
