@@ -2,9 +2,12 @@
 
 #include "core/Point3.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QtGlobal>
+
+#include <array>
 
 class cncToolDef;
 
@@ -19,6 +22,19 @@ public:
         float y = 0.0f;
         float z = 0.0f;
         quint32 colour = 0; // ARGB
+    };
+
+    // One thread-milling surface: profiles of three points joined by quads;
+    // quads from firstQuad up to endQuad are shown.
+    struct ThreadSurface {
+        QList<Point3> points;
+        QList<Point3> normals;
+        QList<std::array<int, 4>> quads;
+        int firstQuad = 0;
+        int endQuad = 0;
+        int firstPassOffset = 0;
+        int firstPassProfiles = 0;
+        QColor colour = Qt::white;
     };
 
     void SetVolume(const Point3 &size) { volume = size; }
@@ -41,5 +57,6 @@ public:
     const cncToolDef *tool = nullptr;
     Point3 toolPosition;
     quint32 toolColour = 0xff000000u;
+    QList<ThreadSurface> threads;
     int startedThreads = 0;
 };

@@ -126,14 +126,23 @@ void SimulationWidget::SetCuts(CutBuilder &job, Point3 &start, bool fit)
     segments.clear();
     m_operationIndex.clear();
 
+    threadReveals.clear();
+    if (view3d)
+        view3d->map.threads.clear();
     planner.shapes.clear();
     for (const std::shared_ptr<OP_INFO> &record : std::as_const(job.opInfos)) {
         if (!record)
             continue;
         m_operationIndex.insert(record->op, record->opIndex);
+        int threadNumber = 0;
         for (Shape *shape : std::as_const(record->paths)) {
-            if (shape && shape->GetType() == ShapeType::Path)
-                planner.shapes.append({ static_cast<PathShape *>(shape), record->op });
+            if (!shape || shape->GetType() != ShapeType::Path)
+                continue;
+            auto *path = static_cast<PathShape *>(shape);
+            planner.shapes.append({ path, record->op });
+            if (view3d && SimIsThreadMilling(record->op) && path->prims.size() >= 3)
+                PreCalculateThreadQuads(record->op, path, record->op->tool, threadNumber++,
+                                        int(planner.shapes.size()) - 1);
         }
     }
     planner.UpdateFromDeviceSettings(Globs::UserDevice());
@@ -448,6 +457,7 @@ void SimulationWidget::FillSegments()
             lines.append(vertexOf(record.start, colour));
         lines.append(vertexOf(record.end, colour));
         segments.append(record);
+        NoteThreadPassStart(int(segments.size()) - 1);
         if (!more)
             break;
     }
@@ -579,11 +589,15 @@ void SimulationWidget::Update3dView(const CutSetting *markerOp, bool pieceDrawn)
     map.toolPosition
         = Point3(at.x - stock.position.x, at.y - stock.position.y, k * stock.size.z - at.z);
     map.toolColour = 0xff000000u;
+    QList<int> changes;
+    const int startedBefore = map.startedThreads;
+    const bool threadsChanged
+        = BuildThreadQuads(last, changes) || map.startedThreads != startedBefore;
     view3d->update();
     if (wholeStockChanged)
         dirtyCells = QRect(0, 0, stock.cellsX, stock.cellsY);
     if (gpuViewActive)
-        emit workpieceUpdated(dirtyCells, false, {});
+        emit workpieceUpdated(dirtyCells, threadsChanged, changes);
     if (nextSegment >= segments.size()) {
         finished = true;
         if (gpuViewActive)

@@ -22,6 +22,7 @@
 class CutBuilder;
 class CutSetting;
 class Map3dWidget;
+class cncToolDef;
 class Matrix2;
 class PathShape;
 class QPainter;
@@ -50,6 +51,19 @@ public:
         std::shared_ptr<OP_INFO> record;
         float clearTime = 0.0f;
         bool cleared = false;
+    };
+
+    // A thread-milling surface and how far the playback has revealed it.
+    struct ThreadReveal {
+        int viewIndex = 0;
+        QList<int> passStarts; // segment index of each pass's helix start; -1 unknown
+        CutSetting *op = nullptr;
+        int recordIndex = 0;
+        int shapeIndex = 0;
+        QList<int> passOffsets;
+        QList<int> passProfiles;
+        int shownSteps = 0;
+        int shownPass = 0;
     };
 
     explicit SimulationWidget(QWidget *parent);
@@ -82,6 +96,14 @@ public:
     // until the midpoint lies within 0.5 px² of the chord (ten levels at most).
     static void EvalBezier(const Point2 &p0, const Point2 &p1, const Point2 &p2, const Point2 &p3,
                            QList<QPointF> &out, int depth);
+
+    // --- Threads -------------------------------------------------------------------
+    // Builds the full-depth surface of one thread-milling path; nothing when
+    // the operation's records do not fit the path or the thread cannot be cut.
+    void PreCalculateThreadQuads(CutSetting *op, const PathShape *path, const cncToolDef &tool,
+                                 int recordIndex, int shapeIndex);
+    // Shows each thread up to segment c; true when a surface changed.
+    bool BuildThreadQuads(int c, QList<int> &changes);
 
     // --- Bores -------------------------------------------------------------------
     void BuildBoreClearList();
@@ -130,6 +152,7 @@ public:
     Matrix3 viewMatrix;
     Point3 toolPosition;
     int pathsInSimulation = 0;
+    QList<ThreadReveal> threadReveals;
     QList<BoreClearItem> boreClears;
     CutBuilder *builder = nullptr;
     int lastStep = 0;
@@ -173,6 +196,7 @@ protected:
 private:
     void CameraUpdate();
     void FillSegments();
+    void NoteThreadPassStart(int segment);
     void WalkSegments(float target, const CutSetting *&markerOp, bool &pieceDrawn);
     void RemoveMaterial(const SimParams &segment, const Point3 &from, const Point3 &to);
     void ClearDueBores(float target);

@@ -425,3 +425,64 @@ TEST(SimulationWidgetBezierTest, FlatteningFollowsTheCurve)
         EXPECT_LT(best, 0.2f);
     }
 }
+
+// An internal M4 thread in one pass: its surface grows two quads a segment
+// from the helix start, hides before it, and the cutter never cuts the grid.
+TEST_F(SimulationWidgetTest, SinglePassThreadRevealsTwoQuadsPerSegment)
+{
+    auto *op = addOp<Cut_ThreadMilling>({ addCircle(50, 50, 2.0f) });
+    op->majorDiameter = 4.0f;
+    op->minorDiameter = 3.3f;
+    op->pitch = 0.7f;
+    op->threadDepth = 6.0f;
+    op->tool.type = cncToolDef::ThreadMill;
+    op->tool.diameterMm = 2.0f;
+    op->tool.minorDiameterMm = 1.0f;
+    op->tool.threadPitchMm = 0.7f;
+    op->tool.teethNumber = 1;
+    op->tool.lengthMm = 15.0f;
+    op->angularResolution = 5.0f;
+    play();
+    ASSERT_EQ(map3d->map.threads.size(), 1);
+    const Map3d::ThreadSurface &surface = map3d->map.threads.first();
+    const int profiles = int(surface.points.size() / 3);
+    ASSERT_GT(profiles, 10);
+    EXPECT_EQ(surface.quads.size(), 2 * (profiles - 1));
+    EXPECT_EQ(surface.normals.size(), surface.points.size());
+    EXPECT_EQ(surface.endQuad, surface.quads.size()); // played to the end
+    EXPECT_EQ(map3d->map.startedThreads, 1);
+    EXPECT_NEAR(heightAt(51.5f, 50.0f), 0.0f, step()); // thread mills remove nothing
+
+    const int start = view->threadReveals.first().passStarts.first();
+    ASSERT_GT(start, 0);
+    QList<int> changes;
+    EXPECT_TRUE(view->BuildThreadQuads(start + 5, changes));
+    EXPECT_EQ(surface.endQuad, 10);
+    EXPECT_TRUE(view->BuildThreadQuads(start + 5, changes)); // a pass being cut always reports
+    view->BuildThreadQuads(start + 6, changes);
+    EXPECT_EQ(surface.endQuad, 12);
+
+    // Rewound before the helix: hidden and not started.
+    view->SetDrawStep(
+        int(view->segments.at(start - 1).blockStartTime * SimulationWidget::StepsPerSecond));
+    paint();
+    EXPECT_EQ(surface.endQuad, 0);
+    EXPECT_EQ(map3d->map.startedThreads, 0);
+
+    // A pass without its engagement, or a tooth without depth, builds nothing.
+    PathShape *path = nullptr;
+    for (Shape *shape : recordOf(op)->paths) {
+        if (static_cast<PathShape *>(shape)->prims.size() >= 3)
+            path = static_cast<PathShape *>(shape);
+    }
+    ASSERT_NE(path, nullptr);
+    op->passEngagements = { 50.0f, 100.0f };
+    view->PreCalculateThreadQuads(op, path, op->tool, 0, 0);
+    op->passEngagements = { 100.0f };
+    cncToolDef blunt = op->tool;
+    blunt.minorDiameterMm = blunt.diameterMm;
+    view->PreCalculateThreadQuads(op, path, blunt, 0, 0);
+    EXPECT_EQ(map3d->map.threads.size(), 1);
+    view->PreCalculateThreadQuads(op, path, op->tool, 0, 0);
+    EXPECT_EQ(map3d->map.threads.size(), 2); // the same call with sound values does build
+}
