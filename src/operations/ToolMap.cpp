@@ -23,6 +23,8 @@ ToolMap::ToolMap(float radiusMm, float lengthMm)
 }
 
 ToolMap::~ToolMap() = default;
+ToolMap::ToolMap(ToolMap &&) noexcept = default;
+ToolMap &ToolMap::operator=(ToolMap &&) noexcept = default;
 
 DepthBuffer *ToolMap::getDepthBuffer(float resolution)
 {

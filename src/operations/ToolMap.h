@@ -19,6 +19,8 @@ public:
     ~ToolMap();
     ToolMap(const ToolMap &) = delete;
     ToolMap &operator=(const ToolMap &) = delete;
+    ToolMap(ToolMap &&) noexcept;
+    ToolMap &operator=(ToolMap &&) noexcept;
 
     // The smallest of 1 and every profile function's value (one function:
     // its value; none: 1). A NaN value is passed over.
