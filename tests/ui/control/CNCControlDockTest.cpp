@@ -245,6 +245,19 @@ TEST_F(InchReportTest, InchReportsShowRightInBothUnits)
     EXPECT_EQ(events.received().size(), before);
 }
 
+TEST_F(MoveDockTest, UnlinkedDesignUnitsStay)
+{
+    rig().device.Set(QLatin1StringView("LinkDesignAndControlUnits"), false);
+    QComboBox *units = panel()->unitsChoice();
+    units->setCurrentIndex(units->findData(int(UNITS_MM_MIN)));
+    EXPECT_EQ(Globs::ContUnits()->type, UNITS_MM_MIN);
+    EXPECT_EQ(Globs::DesignUnits()->type, UNITS_MM_SEC);
+    panel()->ConfigureUnits();
+    EXPECT_FLOAT_EQ(panel()->xySpeedField()->value(), 20.0f) << "shown until the next refresh";
+    panel()->UpdateToolSettings(nullptr);
+    EXPECT_FLOAT_EQ(panel()->xySpeedField()->value(), 1200.0f) << "20 mm/s in mm/min";
+}
+
 TEST_F(MoveDockTest, OverridesAndOutputs)
 {
     panel()->tabs()->setCurrentIndex(panel()->overrideTab());
