@@ -168,7 +168,8 @@ void CNCOperationDialog::accept()
             return;
         }
     }
-    m_engineMessage->hide();
+    if (m_engineMessage)
+        m_engineMessage->hide();
     QDialog::accept();
 }
 
