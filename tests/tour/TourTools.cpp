@@ -21,9 +21,9 @@
 // diagram of an end mill, light and dark, with one sheet of each scheme.
 namespace {
 
-QString tourFolder() { return OstraneTest::ScreensFolder(QStringLiteral("tour")); }
+QString toolsTourFolder() { return OstraneTest::ScreensFolder(QStringLiteral("tour")); }
 
-cncToolDef tourTool(cncToolDef::TYPE type, float diameter, float length)
+cncToolDef toolsTourTool(cncToolDef::TYPE type, float diameter, float length)
 {
     cncToolDef tool;
     tool.type = type;
@@ -35,7 +35,7 @@ cncToolDef tourTool(cncToolDef::TYPE type, float diameter, float length)
 
 // More than a handful of colours: the picture shows a drawing, not a blank
 // background.
-int colourCount(const QImage &image)
+int toolsColourCount(const QImage &image)
 {
     QSet<QRgb> colours;
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
@@ -58,13 +58,13 @@ TEST(TourTools, ToolDrawingsAndFluteDiagramLightAndDark)
         theme->loadTheme(Core_Theme::Light);
     });
 
-    cncToolDef end = tourTool(cncToolDef::EndMill, 6.0f, 20.0f);
+    cncToolDef end = toolsTourTool(cncToolDef::EndMill, 6.0f, 20.0f);
     end.radiusMm = 1.5f;
-    cncToolDef ball = tourTool(cncToolDef::BallMill, 6.0f, 20.0f);
-    cncToolDef vbit = tourTool(cncToolDef::VBit, 12.7f, 11.0f);
+    cncToolDef ball = toolsTourTool(cncToolDef::BallMill, 6.0f, 20.0f);
+    cncToolDef vbit = toolsTourTool(cncToolDef::VBit, 12.7f, 11.0f);
     vbit.includedAngleDegrees = 60.0f;
     vbit.BuildHeightLUT(12.0f);
-    cncToolDef thread = tourTool(cncToolDef::ThreadMill, 6.0f, 12.0f);
+    cncToolDef thread = toolsTourTool(cncToolDef::ThreadMill, 6.0f, 12.0f);
     thread.minorDiameterMm = 4.5f;
     thread.threadPitchMm = 1.5f;
     thread.teethNumber = 4;
@@ -96,8 +96,8 @@ TEST(TourTools, ToolDrawingsAndFluteDiagramLightAndDark)
             draw.selectDimension(cncToolDraw::DIM_DIAMETER);
             const QImage image = draw.drawTool(QSize(300, 400));
             ASSERT_EQ(image.size(), QSize(300, 400));
-            EXPECT_GT(colourCount(image), 8);
-            const QString file = tourFolder()
+            EXPECT_GT(toolsColourCount(image), 8);
+            const QString file = toolsTourFolder()
                 + QStringLiteral("/tools-%1-%2.png").arg(QLatin1String(name), suffix);
             EXPECT_TRUE(image.save(file)) << file.toStdString();
             pictures.append(image);
@@ -105,9 +105,9 @@ TEST(TourTools, ToolDrawingsAndFluteDiagramLightAndDark)
         cncFluteDraw flute(end, 3.0f, 0.0f, entry, exit, QSize(800, 600), 1.0, 10.0f, 4.0f);
         const QImage diagram = flute.draw();
         ASSERT_EQ(diagram.size(), QSize(800, 600));
-        EXPECT_GT(colourCount(diagram), 16);
+        EXPECT_GT(toolsColourCount(diagram), 16);
         const QString file
-            = tourFolder() + QStringLiteral("/tools-flute-diagram-%1.png").arg(suffix);
+            = toolsTourFolder() + QStringLiteral("/tools-flute-diagram-%1.png").arg(suffix);
         EXPECT_TRUE(diagram.save(file)) << file.toStdString();
 
         // One sheet: the four tools in a row above the diagram.
@@ -118,7 +118,8 @@ TEST(TourTools, ToolDrawingsAndFluteDiagramLightAndDark)
             painter.drawImage(QPoint(i * 300, 0), pictures.at(i));
         painter.drawImage(QPoint(200, 400), diagram);
         painter.end();
-        const QString sheetFile = tourFolder() + QStringLiteral("/tools-sheet-%1.png").arg(suffix);
+        const QString sheetFile
+            = toolsTourFolder() + QStringLiteral("/tools-sheet-%1.png").arg(suffix);
         EXPECT_TRUE(sheet.save(sheetFile)) << sheetFile.toStdString();
     }
 }
