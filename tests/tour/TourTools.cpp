@@ -8,6 +8,7 @@
 #include "core/Globs.h"
 #include "document/Project.h"
 #include "operations/cncToolDef.h"
+#include "ui/kit/Core_Style.h"
 
 #include <QImage>
 #include <QPainter>
@@ -53,9 +54,13 @@ TEST(TourTools, ToolDrawingsAndFluteDiagramLightAndDark)
     Project *const savedProject = ENG.project;
     ENG.project = &project;
     Core_Theme *theme = Globs::Theme();
-    const auto restore = qScopeGuard([savedProject, theme] {
+    // About the height the main window gives the style from the interface font.
+    const float savedFontHeight = Globs::Style()->fontHeight();
+    Globs::Style()->setFontHeight(13.0f);
+    const auto restore = qScopeGuard([savedProject, theme, savedFontHeight] {
         ENG.project = savedProject;
         theme->loadTheme(Core_Theme::Light);
+        Globs::Style()->setFontHeight(savedFontHeight);
     });
 
     cncToolDef end = toolsTourTool(cncToolDef::EndMill, 6.0f, 20.0f);
