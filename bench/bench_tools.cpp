@@ -178,7 +178,11 @@ void BM_FluteDiagram(benchmark::State &state)
         benchmark::DoNotOptimize(draw.fluteLength());
     }
 }
-BENCHMARK(BM_FluteDiagram)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FluteDiagram)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_FluteDiagramPaint(benchmark::State &state)
 {
@@ -208,7 +212,11 @@ void BM_FluteReferenceKernels(benchmark::State &state)
         benchmark::DoNotOptimize(FluteGradient::ReferenceSideGradient(draw.sideInputs(side)));
     }
 }
-BENCHMARK(BM_FluteReferenceKernels)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FluteReferenceKernels)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

@@ -49,6 +49,8 @@ Core_Theme *WorkspaceTheme() { return &ENG.workspaceTheme; }
 
 Core_Style *Style() { return ENG.style.get(); }
 
+float StyleFontHeight() { return ENG.style->fontHeight(); }
+
 AppApiManager *AppApi() { return dynamic_cast<AppApiManager *>(ENG.restAppApi); }
 
 PendantApiManager *PendantApi() { return ENG.pendantApi; }

@@ -55,6 +55,10 @@ Core_Theme *Theme();
 Core_Theme *WorkspaceTheme();
 // The one style of the run: fonts, icon sizes and style sheets.
 Core_Style *Style();
+// The style's display font height in pixels (Style()->fontHeight()), for
+// drawings below the user interface, which cannot see the style's type. Tests
+// set it on the style, so drawings measure alike on every machine.
+float StyleFontHeight();
 // The REST APIs' authorisation managers of the run; null until they exist.
 AppApiManager *AppApi();
 PendantApiManager *PendantApi();

@@ -2,6 +2,10 @@
 
 #include "core/GeometryTolerances.h"
 
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -15,16 +19,21 @@ constexpr double kFlutePi = 3.14159265358979323846;
 constexpr double kMaxPreviewColumns = 1.0e6;
 constexpr double kMaxPreviewSteps = 1.0e5;
 
-// Columns are raised in blocks; a block whose lowest column already reaches
-// a span's highest point is skipped whole. A span's points never rise above
-// its higher end by more than rounding, which the margin covers.
+// Columns are raised in blocks of blocks; a block (or a sub-block) whose
+// lowest column already reaches a span's highest point is skipped whole. A
+// span's points never rise above its higher end by more than rounding, which
+// the margin covers.
 constexpr qsizetype kPreviewBlock = 32;
+constexpr qsizetype kPreviewSubBlock = 4;
+// Pieces of the profile one task of the pool raises into its own envelope.
+constexpr size_t kPreviewPiecesPerTask = 512;
 
 class PreviewEnvelope {
 public:
     explicit PreviewEnvelope(qsizetype count)
         : m_ys(size_t(count), -1.0)
         , m_blockLow(size_t((count + kPreviewBlock - 1) / kPreviewBlock), -1.0)
+        , m_subLow(size_t((count + kPreviewSubBlock - 1) / kPreviewSubBlock), -1.0)
         , m_count(count)
     {
     }
@@ -49,23 +58,30 @@ public:
             const qsizetype begin = std::max(firstColumn, block * kPreviewBlock);
             const qsizetype end = std::min(lastColumn, block * kPreviewBlock + kPreviewBlock - 1);
             bool raised = false;
-            for (double i = double(begin); i <= double(end); i += 1.0) {
-                double f = span != 0.0 ? (i - left.x) / span : 0.0;
-                f = std::clamp(f, 0.0, 1.0);
-                const double y = left.y + (right.y - left.y) * f;
-                double &column = m_ys[size_t(i)];
-                if (y > column) {
-                    column = y;
+            for (qsizetype sub = begin / kPreviewSubBlock; sub <= end / kPreviewSubBlock; ++sub) {
+                if (bound <= m_subLow[size_t(sub)])
+                    continue;
+                const qsizetype from = std::max(begin, sub * kPreviewSubBlock);
+                const qsizetype to = std::min(end, sub * kPreviewSubBlock + kPreviewSubBlock - 1);
+                bool subRaised = false;
+                for (double i = double(from); i <= double(to); i += 1.0) {
+                    double f = span != 0.0 ? (i - left.x) / span : 0.0;
+                    f = std::clamp(f, 0.0, 1.0);
+                    const double y = left.y + (right.y - left.y) * f;
+                    double &column = m_ys[size_t(i)];
+                    if (y > column) {
+                        column = y;
+                        subRaised = true;
+                    }
+                }
+                if (subRaised) {
+                    m_subLow[size_t(sub)] = lowest(m_ys, sub * kPreviewSubBlock, kPreviewSubBlock);
                     raised = true;
                 }
             }
             if (raised) {
-                const qsizetype from = block * kPreviewBlock;
-                const qsizetype to = std::min(from + kPreviewBlock, m_count);
-                double low = m_ys[size_t(from)];
-                for (qsizetype c = from + 1; c < to; ++c)
-                    low = std::min(low, m_ys[size_t(c)]);
-                m_blockLow[size_t(block)] = low;
+                const qsizetype subs = kPreviewBlock / kPreviewSubBlock;
+                m_blockLow[size_t(block)] = lowest(m_subLow, block * subs, subs);
             }
         }
     }
@@ -73,8 +89,19 @@ public:
     const std::vector<double> &heights() const { return m_ys; }
 
 private:
+    // The lowest of up to n values from `from`.
+    static double lowest(const std::vector<double> &values, qsizetype from, qsizetype n)
+    {
+        const qsizetype to = std::min(from + n, qsizetype(values.size()));
+        double low = values[size_t(from)];
+        for (qsizetype k = from + 1; k < to; ++k)
+            low = std::min(low, values[size_t(k)]);
+        return low;
+    }
+
     std::vector<double> m_ys;
     std::vector<double> m_blockLow;
+    std::vector<double> m_subLow;
     qsizetype m_count;
 };
 
@@ -87,14 +114,98 @@ int previewSteps(const DPoint2 &a, const DPoint2 &b, double v)
 }
 
 // The highest (last) step first: the later steps of a piece reach higher,
-// so the lower ones mostly find their blocks already above them.
-void raiseSegment(const DPoint2 &a, const DPoint2 &b, PreviewEnvelope &envelope,
-                  const Cut_Flute::ToolShape &toolShape, double v)
+// so the lower ones mostly find their blocks already above them. Ends gives
+// the step's left and right points, as a tool shape's sides −1 and +1 do.
+template<typename Ends>
+void raiseSegment(const DPoint2 &a, const DPoint2 &b, PreviewEnvelope &envelope, const Ends &ends,
+                  double v)
 {
     const int steps = previewSteps(a, b, v);
     for (int k = steps; k >= 1; --k) {
         const double t = double(k) / steps;
-        envelope.raise(toolShape(a.x, a.y, t, -1), toolShape(b.x, b.y, t, +1));
+        const auto [left, right] = ends(a, b, t);
+        envelope.raise(left, right);
+    }
+}
+
+// The two preview shapes' ends, the same arithmetic as WidthPreviewShape and
+// DepthPreviewShape written out, so the inner loop calls no std::function and
+// the width shape takes its sine and cosine once for both ends.
+struct WidthEnds {
+    std::pair<DPoint2, DPoint2> operator()(const DPoint2 &a, const DPoint2 &b, double t) const
+    {
+        const double c = std::cos(kFlutePi * t / 2.0);
+        const double s = std::sin(kFlutePi * t / 2.0);
+        return { DPoint2(a.x + -1 * a.y * c, a.y * s), DPoint2(b.x + +1 * b.y * c, b.y * s) };
+    }
+};
+
+struct DepthEnds {
+    const cncToolDef &tool;
+    double s;
+    std::pair<DPoint2, DPoint2> operator()(const DPoint2 &a, const DPoint2 &b, double t) const
+    {
+        const double left = tool.GetRadiusAtHeight(float((a.y - t * a.y) / s));
+        const double right = tool.GetRadiusAtHeight(float((b.y - t * b.y) / s));
+        return { DPoint2(a.x + -1 * s * left, t * a.y), DPoint2(b.x + +1 * s * right, t * b.y) };
+    }
+};
+
+// Each column keeps the highest point any step puts on it, and a maximum does
+// not depend on the order, so runs of pieces fill envelopes of their own on
+// the pool and the highest of those is the answer, whatever the thread count.
+template<typename Ends>
+void generatePreview(const cncToolDef &tool, const QList<DPoint2> &profile, QList<DPoint2> &out,
+                     const Cut_Flute::PointMap &map, const Ends &ends, double s, double v)
+{
+    if (profile.isEmpty())
+        return;
+    const float r = tool.GetToolRadiusMm();
+    out.clear();
+    const double wanted = std::trunc((2.0 * r + (profile.last().x - profile.first().x)) * s);
+    const int n = std::isfinite(wanted) ? int(std::clamp(wanted, 0.0, kMaxPreviewColumns)) : 0;
+    std::vector<std::pair<DPoint2, DPoint2>> pieces;
+    for (qsizetype i = 0; i + 1 < profile.size(); ++i) {
+        const DPoint2 &p = profile.at(i);
+        const DPoint2 &q = profile.at(i + 1);
+        if (p.y == q.y) {
+            pieces.emplace_back(map(p), map(q));
+            continue;
+        }
+        double k
+            = std::trunc(std::sqrt(std::pow((q.x - p.x) * s, 2) + std::pow((q.y - p.y) * v, 2)));
+        if (!(k >= 2.0))
+            k = 1.0;
+        const int count = int(std::min(k, kMaxPreviewSteps));
+        for (int j = 0; j < count; ++j) {
+            pieces.emplace_back(map(p + (q - p) * (double(j) / count)),
+                                map(p + (q - p) * (double(j + 1) / count)));
+        }
+    }
+    const size_t tasks = (pieces.size() + kPreviewPiecesPerTask - 1) / kPreviewPiecesPerTask;
+    std::vector<PreviewEnvelope> envelopes(std::max<size_t>(tasks, 1), PreviewEnvelope(n));
+    const auto run = [&pieces, &envelopes, &ends, v](size_t task) {
+        const size_t last = std::min(pieces.size(), (task + 1) * kPreviewPiecesPerTask);
+        for (size_t i = task * kPreviewPiecesPerTask; i < last; ++i)
+            raiseSegment(pieces[i].first, pieces[i].second, envelopes[task], ends, v);
+    };
+    QList<QFuture<void>> futures;
+    for (size_t task = 1; task < tasks; ++task)
+        futures.append(QtConcurrent::run(QThreadPool::globalInstance(), run, task));
+    if (tasks > 0)
+        run(0);
+    for (QFuture<void> &future : futures)
+        future.waitForFinished();
+    std::vector<double> ys = envelopes.front().heights();
+    for (size_t task = 1; task < envelopes.size(); ++task) {
+        const std::vector<double> &other = envelopes[task].heights();
+        for (size_t i = 0; i < ys.size(); ++i)
+            ys[i] = std::max(ys[i], other[i]);
+    }
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (ys[size_t(i)] >= 0.0)
+            out.append(DPoint2(double(i) / s - r, ys[size_t(i)] / s));
     }
 }
 
@@ -279,37 +390,10 @@ void Cut_Flute::GenerateFlutePreview(const cncToolDef &tool, const QList<DPoint2
                                      QList<DPoint2> &out, const PointMap &map,
                                      const ToolShape &toolShape, double s, double v)
 {
-    if (profile.isEmpty())
-        return;
-    const float r = tool.GetToolRadiusMm();
-    out.clear();
-    const double wanted = std::trunc((2.0 * r + (profile.last().x - profile.first().x)) * s);
-    const int n = std::isfinite(wanted) ? int(std::clamp(wanted, 0.0, kMaxPreviewColumns)) : 0;
-    PreviewEnvelope envelope(n);
-    for (qsizetype i = 0; i + 1 < profile.size(); ++i) {
-        const DPoint2 &p = profile.at(i);
-        const DPoint2 &q = profile.at(i + 1);
-        if (p.y == q.y) {
-            raiseSegment(map(p), map(q), envelope, toolShape, v);
-            continue;
-        }
-        double k
-            = std::trunc(std::sqrt(std::pow((q.x - p.x) * s, 2) + std::pow((q.y - p.y) * v, 2)));
-        if (!(k >= 2.0))
-            k = 1.0;
-        const int pieces = int(std::min(k, kMaxPreviewSteps));
-        for (int j = 0; j < pieces; ++j) {
-            const DPoint2 a = p + (q - p) * (double(j) / pieces);
-            const DPoint2 b = p + (q - p) * (double(j + 1) / pieces);
-            raiseSegment(map(a), map(b), envelope, toolShape, v);
-        }
-    }
-    const std::vector<double> &ys = envelope.heights();
-    out.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        if (ys[size_t(i)] >= 0.0)
-            out.append(DPoint2(double(i) / s - r, ys[size_t(i)] / s));
-    }
+    const auto ends = [&toolShape](const DPoint2 &a, const DPoint2 &b, double t) {
+        return std::pair(toolShape(a.x, a.y, t, -1), toolShape(b.x, b.y, t, +1));
+    };
+    generatePreview(tool, profile, out, map, ends, s, v);
 }
 
 Cut_Flute::PointMap Cut_Flute::WidthPreviewMap(const cncToolDef &tool, double s)
@@ -345,12 +429,11 @@ Cut_Flute::ToolShape Cut_Flute::DepthPreviewShape(const cncToolDef &tool, double
 void Cut_Flute::GenerateFluteWidthPreview(const cncToolDef &tool, const QList<DPoint2> &profile,
                                           QList<DPoint2> &out, double s, double v)
 {
-    GenerateFlutePreview(tool, profile, out, WidthPreviewMap(tool, s), WidthPreviewShape(), s, v);
+    generatePreview(tool, profile, out, WidthPreviewMap(tool, s), WidthEnds(), s, v);
 }
 
 void Cut_Flute::GenerateFluteDepthPreview(const cncToolDef &tool, const QList<DPoint2> &profile,
                                           QList<DPoint2> &out, double s, double v)
 {
-    GenerateFlutePreview(tool, profile, out, DepthPreviewMap(tool, s), DepthPreviewShape(tool, s),
-                         s, v);
+    generatePreview(tool, profile, out, DepthPreviewMap(tool, s), DepthEnds { tool, s }, s, v);
 }

@@ -217,10 +217,19 @@ TEST(CutFluteTest, PreviewEqualsSegmentBySegmentRaising)
                 if (column.y >= 0.0)
                     expected.append(DPoint2(column.x / s - r, column.y / s));
             }
+            // The width and depth previews' own route gives the same columns.
+            QList<DPoint2> direct;
+            if (kind == 0)
+                Cut_Flute::GenerateFluteWidthPreview(tool, profile, direct, s, v);
+            else
+                Cut_Flute::GenerateFluteDepthPreview(tool, profile, direct, s, v);
             ASSERT_EQ(preview.size(), expected.size());
+            ASSERT_EQ(direct.size(), expected.size());
             for (qsizetype i = 0; i < preview.size(); ++i) {
                 ASSERT_EQ(preview[i].x, expected[i].x) << i;
                 ASSERT_EQ(preview[i].y, expected[i].y) << i;
+                ASSERT_EQ(direct[i].x, expected[i].x) << i;
+                ASSERT_EQ(direct[i].y, expected[i].y) << i;
             }
             ++compared;
         }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -55,10 +57,11 @@ template<typename ColumnRule> void fillRow(uchar *row, int width, float scale, C
         row[x] = quantise(rule(x), scale);
 }
 
-// Bands of rows on the pool; each task writes only its own rows through the
-// pointer taken here, so the image is never detached from a worker.
-template<typename RowTask>
-QImage buildImage(int width, int height, QThreadPool *pool, const RowTask &task)
+// Bands of work units on the pool; a unit writes whole rows through the
+// pointer taken here, each row belonging to one unit, so the image is never
+// detached from a worker.
+template<typename UnitTask>
+QImage buildImage(int width, int height, int units, QThreadPool *pool, const UnitTask &task)
 {
     QImage image(width, height, QImage::Format_Indexed8);
     if (image.isNull())
@@ -68,11 +71,11 @@ QImage buildImage(int width, int height, QThreadPool *pool, const RowTask &task)
     const qsizetype stride = image.bytesPerLine();
     QThreadPool *threads = pool ? pool : QThreadPool::globalInstance();
     QList<QFuture<void>> futures;
-    for (int first = 0; first < height; first += RowsPerTask) {
-        const int last = std::min(first + RowsPerTask, height);
+    for (int first = 0; first < units; first += RowsPerTask) {
+        const int last = std::min(first + RowsPerTask, units);
         futures.append(QtConcurrent::run(threads, [bits, stride, first, last, &task] {
-            for (int y = first; y < last; ++y)
-                task(y, bits + stride * y);
+            for (int unit = first; unit < last; ++unit)
+                task(unit, bits, stride);
         }));
     }
     for (QFuture<void> &future : futures)
@@ -92,6 +95,13 @@ Window windowAt(int column, int window, int count)
 
 // --- Top gradient -----------------------------------------------------------------
 
+// Samples per block of the top kernel's bounds (one AVX2 vector), and blocks
+// per group: a pixel bounds the groups of its window first, then the blocks
+// of the groups that can still matter.
+constexpr int TopBlock = 8;
+constexpr int TopGroupBlocks = 8;
+constexpr int TopGroup = TopBlock * TopGroupBlocks;
+
 struct TopContext {
     const float *positions;
     const float *depths;
@@ -102,6 +112,11 @@ struct TopContext {
     const float *table;
     int tableSize;
     float valueScale;
+    // Bounds for skipping samples: the lowest table height at or past each
+    // index, and the deepest tip of each aligned block and group of samples.
+    const float *tableFloor = nullptr;
+    const float *blockDepth = nullptr;
+    const float *groupDepth = nullptr;
 
     float lateralSquared(int y) const
     {
@@ -127,84 +142,159 @@ TopContext topContext(const TopInputs &in)
     return c;
 }
 
-// The window cut to the samples close enough for the table to reach from
-// this row; a sample further off has an index past the table's end (the
-// margin covers float rounding), so leaving it out changes nothing.
-Window topWindowAt(const TopContext &c, int column, float e)
+// The bound tables of a context, owned beside it while the image is built.
+struct TopBounds {
+    std::vector<float> tableFloor;
+    std::vector<float> blockDepth;
+    std::vector<float> groupDepth;
+
+    explicit TopBounds(TopContext &c)
+        : tableFloor(size_t(c.tableSize))
+        , blockDepth(size_t((c.count + TopBlock - 1) / TopBlock), 0.0f)
+        , groupDepth(size_t((c.count + TopGroup - 1) / TopGroup), 0.0f)
+    {
+        float floor = std::numeric_limits<float>::infinity();
+        for (int i = c.tableSize - 1; i >= 0; --i) {
+            floor = std::min(floor, c.table[i]);
+            tableFloor[size_t(i)] = floor;
+        }
+        for (int k = 0; k < c.count; ++k) {
+            blockDepth[size_t(k / TopBlock)]
+                = std::max(blockDepth[size_t(k / TopBlock)], c.depths[k]);
+            groupDepth[size_t(k / TopGroup)]
+                = std::max(groupDepth[size_t(k / TopGroup)], c.depths[k]);
+        }
+        c.tableFloor = tableFloor.data();
+        c.blockDepth = blockDepth.data();
+        c.groupDepth = groupDepth.data();
+    }
+};
+
+// The most any sample from first to last can cut at a pixel at x (column
+// `column`) in a row e off the centre line: their deepest tip less the lowest
+// table height that the nearest of them can index. The index only grows with
+// the distance, float rounding keeping that order, so every sample's cut
+// rounds to at most this. Minus infinity past the table's reach.
+inline float topSpanBound(const TopContext &c, int first, int last, int column, float x, float e,
+                          float deepest)
 {
-    const Window w = windowAt(column, c.window, c.count);
-    const double room = double(c.tableSize) / double(TableIndexScale) * (1.0 + 1e-3) - double(e);
-    const double reach = std::sqrt(std::max(0.0, room)) + 1e-4;
-    const double x = c.positions[column];
-    const float *begin = c.positions + w.lo;
-    const float *end = c.positions + w.hi + 1;
-    const float *lo = std::lower_bound(begin, end, x - reach,
-                                       [](float p, double bound) { return double(p) < bound; });
-    const float *hi = std::upper_bound(lo, end, x + reach,
-                                       [](double bound, float p) { return bound < double(p); });
-    return { int(lo - c.positions), int(hi - c.positions) - 1 };
+    float d = 0.0f;
+    if (first > column)
+        d = x - c.positions[first];
+    else if (last < column)
+        d = x - c.positions[last];
+    const float v = (d * d + e) * TableIndexScale;
+    if (!(v < float(c.tableSize)))
+        return -std::numeric_limits<float>::infinity();
+    return deepest - c.tableFloor[int(v)];
 }
 
-float topPixelScalar(const TopContext &c, int column, float e)
+// What sample k cuts at a pixel at x in a row e off the groove's centre line,
+// as the reference computes it; 0 when it does not reach.
+inline float topSample(const TopContext &c, int k, float x, float e)
 {
-    const Window w = topWindowAt(c, column, e);
+    const float depth = c.depths[k];
+    if (depth <= MinimumCutDepthMm)
+        return 0.0f;
+    const float d = x - c.positions[k];
+    const float v = (d * d + e) * TableIndexScale;
+    if (!(v < float(c.tableSize)))
+        return 0.0f;
+    return depth - c.table[int(v)];
+}
+
+// The window's samples by groups and blocks, the most promising first so its
+// cut rules most others out, then the rest while their bound still beats the
+// best: a span whose bound is no more than the best cannot change the pixel.
+// The result is the maximum over every sample, as the reference finds it,
+// since a maximum does not depend on the order.
+template<typename BlockRule>
+float topPixel(const TopContext &c, int column, float e, const BlockRule &block)
+{
+    const Window w = windowAt(column, c.window, c.count);
     const float x = c.positions[column];
-    const float limit = float(c.tableSize);
+    const auto span = [&w](int first, int size) {
+        return Window { std::max(w.lo, first), std::min(w.hi, first + size - 1) };
+    };
     float best = 0.0f;
-    for (int k = w.lo; k <= w.hi; ++k) {
-        const float depth = c.depths[k];
-        if (depth <= MinimumCutDepthMm)
-            continue;
-        const float d = x - c.positions[k];
-        const float v = (d * d + e) * TableIndexScale;
-        if (!(v < limit))
-            continue;
-        best = std::max(best, depth - c.table[int(v)]);
+    const auto visitGroup = [&](int g) {
+        const Window group = span(g * TopGroup, TopGroup);
+        const int b0 = group.lo / TopBlock;
+        const int blocks = group.hi / TopBlock - b0 + 1;
+        float bounds[TopGroupBlocks];
+        int topBlock = 0;
+        for (int i = 0; i < blocks; ++i) {
+            const Window b = span((b0 + i) * TopBlock, TopBlock);
+            bounds[i] = topSpanBound(c, b.lo, b.hi, column, x, e, c.blockDepth[b0 + i]);
+            if (bounds[i] > bounds[topBlock])
+                topBlock = i;
+        }
+        const auto visitBlock = [&](int i) {
+            const Window b = span((b0 + i) * TopBlock, TopBlock);
+            best = std::max(best, block(b.lo, b.hi, x, e));
+        };
+        if (bounds[topBlock] > best)
+            visitBlock(topBlock);
+        for (int i = 0; i < blocks; ++i) {
+            if (i != topBlock && bounds[i] > best)
+                visitBlock(i);
+        }
+    };
+    const int g0 = w.lo / TopGroup;
+    const int g1 = w.hi / TopGroup;
+    const auto groupBound = [&](int g) {
+        const Window group = span(g * TopGroup, TopGroup);
+        return topSpanBound(c, group.lo, group.hi, column, x, e, c.groupDepth[g]);
+    };
+    float top = -std::numeric_limits<float>::infinity();
+    int topGroup = g0;
+    for (int g = g0; g <= g1; ++g) {
+        const float bound = groupBound(g);
+        if (bound > top) {
+            top = bound;
+            topGroup = g;
+        }
+    }
+    if (!(top > best))
+        return best;
+    visitGroup(topGroup);
+    for (int g = g0; g <= g1; ++g) {
+        if (g != topGroup && groupBound(g) > best)
+            visitGroup(g);
     }
     return best;
 }
 
-#ifdef OSTRANE_FLUTE_X86
-__attribute__((target("avx2"))) float topPixelAvx2(const TopContext &c, int column, float e)
+float topBlockScalar(const TopContext &c, int first, int last, float x, float e)
 {
-    const Window w = topWindowAt(c, column, e);
-    const float x = c.positions[column];
-    const float limit = float(c.tableSize);
-    const __m256 vx = _mm256_set1_ps(x);
-    const __m256 ve = _mm256_set1_ps(e);
-    const __m256 vscale = _mm256_set1_ps(TableIndexScale);
-    const __m256 vlimit = _mm256_set1_ps(limit);
-    const __m256 vmin = _mm256_set1_ps(MinimumCutDepthMm);
-    __m256 best = _mm256_setzero_ps();
-    int k = w.lo;
-    for (; k + 8 <= w.hi + 1; k += 8) {
-        const __m256 depth = _mm256_loadu_ps(c.depths + k);
-        const __m256 d = _mm256_sub_ps(vx, _mm256_loadu_ps(c.positions + k));
-        const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(d, d), ve), vscale);
-        const __m256 ok = _mm256_and_ps(_mm256_cmp_ps(depth, vmin, _CMP_GT_OQ),
-                                        _mm256_cmp_ps(v, vlimit, _CMP_LT_OQ));
-        if (_mm256_movemask_ps(ok) == 0)
-            continue;
-        const __m256i index = _mm256_and_si256(_mm256_cvttps_epi32(v), _mm256_castps_si256(ok));
-        const __m256 height = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), c.table, index, ok, 4);
-        const __m256 cut = _mm256_and_ps(_mm256_sub_ps(depth, height), ok);
-        best = _mm256_max_ps(best, cut);
-    }
-    __m128 m = _mm_max_ps(_mm256_castps256_ps128(best), _mm256_extractf128_ps(best, 1));
+    float best = 0.0f;
+    for (int k = first; k <= last; ++k)
+        best = std::max(best, topSample(c, k, x, e));
+    return best;
+}
+
+#ifdef OSTRANE_FLUTE_X86
+__attribute__((target("avx2"))) float topBlockAvx2(const TopContext &c, int first, int last,
+                                                   float x, float e)
+{
+    if (last - first + 1 != TopBlock)
+        return topBlockScalar(c, first, last, x, e);
+    const __m256 depth = _mm256_loadu_ps(c.depths + first);
+    const __m256 d = _mm256_sub_ps(_mm256_set1_ps(x), _mm256_loadu_ps(c.positions + first));
+    const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(d, d), _mm256_set1_ps(e)),
+                                   _mm256_set1_ps(TableIndexScale));
+    const __m256 ok
+        = _mm256_and_ps(_mm256_cmp_ps(depth, _mm256_set1_ps(MinimumCutDepthMm), _CMP_GT_OQ),
+                        _mm256_cmp_ps(v, _mm256_set1_ps(float(c.tableSize)), _CMP_LT_OQ));
+    if (_mm256_movemask_ps(ok) == 0)
+        return 0.0f;
+    const __m256i index = _mm256_and_si256(_mm256_cvttps_epi32(v), _mm256_castps_si256(ok));
+    const __m256 height = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), c.table, index, ok, 4);
+    const __m256 cut = _mm256_and_ps(_mm256_sub_ps(depth, height), ok);
+    __m128 m = _mm_max_ps(_mm256_castps256_ps128(cut), _mm256_extractf128_ps(cut, 1));
     m = _mm_max_ps(m, _mm_movehl_ps(m, m));
     m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
-    float result = _mm_cvtss_f32(m);
-    for (; k <= w.hi; ++k) {
-        const float depth = c.depths[k];
-        if (depth <= MinimumCutDepthMm)
-            continue;
-        const float d = x - c.positions[k];
-        const float v = (d * d + e) * TableIndexScale;
-        if (!(v < limit))
-            continue;
-        result = std::max(result, depth - c.table[int(v)]);
-    }
-    return result;
+    return std::max(0.0f, _mm_cvtss_f32(m));
 }
 #endif
 
@@ -419,23 +509,40 @@ QImage BuildTopGradient(const TopInputs &in, Kernel kernel, QThreadPool *pool)
 {
     if (!usable(in.sampling, in.rows))
         return QImage();
-    const TopContext c = topContext(in);
+    TopContext c = topContext(in);
+    const TopBounds bounds(c);
     const Kernel chosen = resolve(kernel);
     const int width = c.count;
-    const auto task = [&c, chosen, width](int y, uchar *row) {
-        const float e = c.lateralSquared(y);
-        if (c.beyondReach(e) || c.tableSize == 0)
-            return; // the row was filled with 0
+    const int half = in.rows / 2;
+    // Rows as far above the centre row as below it see the same lateral
+    // distance and so are equal: a unit computes one and copies it to its twin.
+    const int units = std::max(half, in.rows - 1 - half) + 1;
+    const auto task
+        = [&c, chosen, width, half, rows = in.rows](int offset, uchar *bits, qsizetype stride) {
+              const int y = half + offset < rows ? half + offset : half - offset;
+              uchar *row = bits + stride * y;
+              const float e = c.lateralSquared(y);
+              if (c.beyondReach(e) || c.tableSize == 0)
+                  return; // the rows were filled with 0
+              const auto scalar = [&c](int first, int last, float x, float lateral) {
+                  return topBlockScalar(c, first, last, x, lateral);
+              };
 #ifdef OSTRANE_FLUTE_X86
-        if (chosen == Kernel::Avx2) {
-            fillRow(row, width, c.valueScale,
-                    [&](int column) { return topPixelAvx2(c, column, e); });
-            return;
-        }
+              const auto avx2 = [&c](int first, int last, float x, float lateral) {
+                  return topBlockAvx2(c, first, last, x, lateral);
+              };
+              if (chosen == Kernel::Avx2)
+                  fillRow(row, width, c.valueScale,
+                          [&](int column) { return topPixel(c, column, e, avx2); });
+              else
 #endif
-        fillRow(row, width, c.valueScale, [&](int column) { return topPixelScalar(c, column, e); });
-    };
-    return buildImage(width, in.rows, pool, task);
+                  fillRow(row, width, c.valueScale,
+                          [&](int column) { return topPixel(c, column, e, scalar); });
+              const int twin = half - offset;
+              if (offset > 0 && twin >= 0 && twin != y)
+                  std::memcpy(bits + stride * twin, row, size_t(width));
+          };
+    return buildImage(width, in.rows, units, pool, task);
 }
 
 QImage BuildSideGradient(const SideInputs &in, Kernel kernel, QThreadPool *pool)
@@ -445,7 +552,8 @@ QImage BuildSideGradient(const SideInputs &in, Kernel kernel, QThreadPool *pool)
     const SideContext c = sideContext(in);
     const Kernel chosen = resolve(kernel);
     const int width = c.count;
-    const auto task = [&c, chosen, width](int y, uchar *row) {
+    const auto task = [&c, chosen, width](int y, uchar *bits, qsizetype stride) {
+        uchar *row = bits + stride * y;
         // One scratch row per worker thread; a thread runs one row at a time.
         thread_local std::vector<float> radii;
         sideRadii(c, c.depthStep * float(y), radii);
@@ -460,7 +568,7 @@ QImage BuildSideGradient(const SideInputs &in, Kernel kernel, QThreadPool *pool)
         fillRow(row, width, c.valueScale,
                 [&](int column) { return sidePixelScalar(c, r, column); });
     };
-    return buildImage(width, in.rows, pool, task);
+    return buildImage(width, in.rows, in.rows, pool, task);
 }
 
 QImage ReferenceTopGradient(const TopInputs &in)

@@ -11,15 +11,13 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
 namespace {
 
 std::atomic<FluteGradient::Kernel> s_kernel { FluteGradient::Kernel::Auto };
-
-// The user-interface font height in pixels: the height of the application font.
-float uiFontHeight() { return float(QFontMetricsF(QGuiApplication::font()).height()); }
 
 QPen roundPen(const QColor &colour, qreal width, Qt::PenStyle style = Qt::SolidLine)
 {
@@ -65,7 +63,8 @@ cncFluteDraw::cncFluteDraw(const cncToolDef &tool, float depth, float fluteLengt
         m_canvas.setDevicePixelRatio(ratio);
     }
 
-    const int F = int(uiFontHeight());
+    const float styleHeight = Globs::StyleFontHeight();
+    const int F = std::isfinite(styleHeight) ? int(std::clamp(styleHeight, 0.0f, 1000.0f)) : 0;
     m_fontHeight = float(F);
     m_arrowHeadWidth = 0.8f * float(F);
     m_arrowHeadLength = 0.4f * float(F);

@@ -18,6 +18,8 @@
 
 #include <array>
 #include <initializer_list>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -278,9 +280,11 @@ void cncToolLibrary::RebuildToolMaps() { RebuildToolMaps(HashCheck::Recompute); 
 void cncToolLibrary::RebuildToolMaps(HashCheck check)
 {
     Locker lock(&m_mutex);
-    m_libraryToolsByGuid.clear();
     m_hashByGuid.clear();
     m_guidByHash.clear();
+    // Built in a standard map and handed over whole: QMap's insertions copy
+    // the tool, and every copy hashes it again.
+    std::map<QString, cncToolDef> byGuid;
     for (const cncToolCategory &category : std::as_const(m_categories)) {
         for (const cncToolDef &tool : category.tools) {
             // Filed copies always carry a GUID; the index's copy has its
@@ -288,12 +292,12 @@ void cncToolLibrary::RebuildToolMaps(HashCheck check)
             const QString guid = tool.guid;
             if (guid.isEmpty())
                 continue;
-            auto slot = m_libraryToolsByGuid.insert(guid, cncToolDef());
+            cncToolDef &slot = byGuid.try_emplace(guid).first->second;
             if (check == HashCheck::Recompute)
-                slot.value() = tool;
+                slot = tool;
             else
-                slot.value().CopyWithCurrentHash(tool);
-            const QByteArray hash = slot.value().hash;
+                slot.CopyWithCurrentHash(tool);
+            const QByteArray hash = slot.hash;
             const auto old = m_hashByGuid.constFind(guid);
             if (old != m_hashByGuid.cend() && m_guidByHash.value(old.value()) == guid)
                 m_guidByHash.remove(old.value());
@@ -301,6 +305,7 @@ void cncToolLibrary::RebuildToolMaps(HashCheck check)
             m_guidByHash.insert(hash, guid);
         }
     }
+    m_libraryToolsByGuid = QMap<QString, cncToolDef>(std::move(byGuid));
 }
 
 bool cncToolLibrary::LoadFrom(const QString &path, QString *errorMessage)
@@ -344,17 +349,20 @@ bool cncToolLibrary::LoadFromJson(const QByteArray &bytes, const QString &path,
     for (auto it = top.constBegin(); it != top.constEnd(); ++it) {
         cncToolCategory category { it.key(), {} };
         const QJsonObject tools = it.value().toObject();
+        // Read in place in a standard map, handed whole to the toolkit's:
+        // every copy of a tool hashes it again, and QMap's insertions copy.
+        std::map<QString, cncToolDef> read;
         for (auto t = tools.constBegin(); t != tools.constEnd(); ++t) {
-            // Read in place: a copy into the map would hash the tool again.
             QString guid = t.key();
             if (guid.isEmpty())
                 guid = cncToolDef().Guid();
-            cncToolDef &tool = category.tools[guid];
+            cncToolDef &tool = read.try_emplace(guid).first->second;
             tool.ReadFrom(t.value().toObject());
             tool.guid = guid;
             tool.category = category.name;
             tool.projectTool = false;
         }
+        category.tools = QMap<QString, cncToolDef>(std::move(read));
         categories.insert(category.name, category);
     }
 

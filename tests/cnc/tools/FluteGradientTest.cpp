@@ -255,6 +255,21 @@ TEST(FluteGradientTest, KernelsEqualReference)
                 }
                 ++compared;
             }
+            // An even and an odd row count: rows mirrored about the centre
+            // row are computed once and copied.
+            for (int extra : { 1, 2 }) {
+                FluteGradient::TopInputs in = draw.topInputs(top);
+                in.rows += extra;
+                const QImage reference = ReferenceTopGradient(in);
+                const QImage image = BuildTopGradient(in, kernel, &two);
+                ASSERT_EQ(image.size(), reference.size());
+                for (int y = 0; y < image.height(); ++y) {
+                    ASSERT_EQ(0,
+                              memcmp(image.constScanLine(y), reference.constScanLine(y),
+                                     size_t(image.width())))
+                        << "rows " << in.rows << " row " << y;
+                }
+            }
         }
     }
     EXPECT_EQ(compared, int(std::size(cases)) * 2 * int(AvailableKernels().size()));

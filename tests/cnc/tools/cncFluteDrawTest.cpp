@@ -6,10 +6,13 @@
 #include "core/Engine.h"
 #include "core/Globs.h"
 #include "document/Project.h"
+#include "ui/kit/Core_Style.h"
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,11 +61,18 @@ protected:
         m_saved = ENG.project;
         m_project.cncSetup.maxDepth = 12.0f;
         ENG.project = &m_project;
+        m_savedFontHeight = Globs::Style()->fontHeight();
+        Globs::Style()->setFontHeight(14.0f);
     }
-    void TearDown() override { ENG.project = m_saved; }
+    void TearDown() override
+    {
+        ENG.project = m_saved;
+        Globs::Style()->setFontHeight(m_savedFontHeight);
+    }
 
     Project m_project;
     Project *m_saved = nullptr;
+    float m_savedFontHeight = 0.0f;
 };
 
 TEST_F(cncFluteDrawTest, ZeroDepthDrawsNothing)
@@ -91,6 +101,27 @@ TEST_F(cncFluteDrawTest, LayoutScalesAndFluteLength)
     EXPECT_FALSE(draw.topGradient().isNull());
     EXPECT_EQ(draw.topGradient().format(), QImage::Format_Indexed8);
     EXPECT_EQ(draw.topGradient().colorCount(), 256);
+}
+
+// The views sit right of the label column and one font height more, the font
+// height being the style's, whatever the application font measures.
+TEST_F(cncFluteDrawTest, FontHeightComesFromTheStyle)
+{
+    for (const float height : { 9.0f, 14.5f, 22.0f }) {
+        SCOPED_TRACE(height);
+        Globs::Style()->setFontHeight(height);
+        const int F = int(height);
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(F);
+        const QFontMetricsF metrics(font);
+        const double column = std::max(metrics.horizontalAdvance(QStringLiteral("88.88")),
+                                       metrics.horizontalAdvance(QStringLiteral("mm")))
+            + 4.0;
+        cncFluteDraw draw(tool(cncToolDef::EndMill, 6.0f), 3.0f, 0.0f, percentRamp(25),
+                          percentRamp(25), QSize(500, 300), 1.0, 10.0f, 4.0f);
+        EXPECT_NEAR(draw.topRect().x(), 10.0 + column + F, 1e-3);
+        EXPECT_NEAR(draw.topRect().width(), 500.0 - 20.0 - column - 2.0 * F, 1e-3);
+    }
 }
 
 TEST_F(cncFluteDrawTest, RampsAndLabels)
