@@ -16,11 +16,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 class BitmapShape;
 class Layer;
 class QPinchGesture;
 class QPanGesture;
+class QPrinter;
 class QGestureEvent;
 class Shape;
 class UITool;
@@ -142,6 +144,16 @@ public:
                        bool virtualCopy, bool highlighted);
     void drawShapesByLayer(QPainter &painter, Shape *first, const Matrix2 &m);
 
+    // Prints the current page: black outlines, or in their layer colours.
+    // False when nothing was printed (no shapes, or the user cancelled).
+    bool Print(bool color);
+    // Chooses and sets up the printer; false when the user cancels. The
+    // default asks with the print dialog; tests print to a PDF file.
+    using PrintChooser = std::function<bool(QPrinter &printer, QWidget *parent, bool hasSelection)>;
+    static PrintChooser s_printChooser;
+    // A chooser that prints an A4 landscape PDF to the file, for tests and pictures.
+    static PrintChooser PdfChooser(const QString &file);
+
     // mix(a, b, t) of the grid: channels interpolated and rounded; a for
     // t <= 0, b for t >= 1, invalid when a channel leaves 0 to 255.
     static QColor MixColors(const QColor &a, const QColor &b, double t);
@@ -199,6 +211,17 @@ private:
                     QList<QPointF> &out, int depth) const;
     void DrawBufferedCurve(QPainter &painter);
     static Matrix2 GetShapeWorldTransformOf(const Shape *shape);
+    struct LayerDrawEntry {
+        Shape *shape;
+        bool selected;
+        bool grouped;
+        bool virtualCopy;
+        Matrix2 matrix;
+    };
+    std::map<int, QList<LayerDrawEntry>> sortShapesByLayer(Shape *first, const Matrix2 &m);
+    void printShapesByLayer(QPainter &painter, Shape *first, bool color);
+    void printPathShape(QPainter &painter, Shape *shape);
+    void printBitmapShape(QPainter &painter, Shape *shape);
     void ResolveHighlight();
     Rect2 PageRect() const;
 

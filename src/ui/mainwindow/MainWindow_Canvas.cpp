@@ -151,6 +151,8 @@ void MainWindow::SetupCanvas()
             &MainWindow::on_actionZoom_Out_triggered);
     connect(m_ui->actionDebug_Drawing, &QAction::triggered, this,
             &MainWindow::on_actionDebug_Drawing_triggered);
+    connect(m_ui->actionPrint, &QAction::triggered, this, [this] { Canvas()->Print(false); });
+    connect(m_ui->actionPrint_Color, &QAction::triggered, this, [this] { Canvas()->Print(true); });
     connect(m_ui->actionToggle_Side_Panels, &QAction::triggered, this,
             &MainWindow::on_actionToggle_Side_Panels_triggered);
     installEventFilter(new CanvasNotificationWatcher(this));
