@@ -8,6 +8,7 @@
 
 #include "core/Engine.h"
 #include "core/Layer.h"
+#include "core/MinList.h"
 #include "document/Project.h"
 #include "settings/Preferences.h"
 #include "shapes/PathShape.h"
