@@ -90,7 +90,8 @@ void BM_CanvasRepaint(benchmark::State &state)
         QImage image = World().canvas->RenderToImage();
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"]
+        = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["points"] = double(EditWindow::s_stats.points);
 }
 BENCHMARK(BM_CanvasRepaint)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
@@ -126,7 +127,8 @@ void BM_BarePainterLoop(benchmark::State &state)
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"]
+        = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BarePainterLoop)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 

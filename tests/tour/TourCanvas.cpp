@@ -38,7 +38,8 @@ protected:
     {
         QCoreApplication::processEvents();
         const QImage image = m_window->grab().toImage();
-        const QString file = OstraneTest::ScreensFolder(QStringLiteral("tour")) + QLatin1Char('/') + name;
+        const QString file
+            = OstraneTest::ScreensFolder(QStringLiteral("tour")) + QLatin1Char('/') + name;
         EXPECT_TRUE(image.save(file)) << file.toStdString();
     }
 

@@ -556,25 +556,25 @@ Matrix2 EditWindow::GetShapeWorldTransformOf(const Shape *shape)
 }
 
 std::map<int, QList<EditWindow::LayerDrawEntry>> EditWindow::sortShapesByLayer(Shape *first,
-                                                                            const Matrix2 &m)
+                                                                               const Matrix2 &m)
 {
     std::map<int, QList<LayerDrawEntry>> buckets;
-    std::function<void(Shape *, const Matrix2 &, int, bool, bool)> sort =
-        [&](Shape *from, const Matrix2 &base, int depth, bool selected, bool virtualCopy) {
-            for (Shape *shape = from; shape; shape = static_cast<Shape *>(shape->next)) {
-                if (!virtualCopy && !shape->GetBounds()->Intersects(m_visiblePageRect))
-                    continue;
-                const Matrix2 t = shape->XForm * base;
-                const bool own = selected || shape->HasFlag(ShapeFlag::selected);
-                if (shape->GetType() == ShapeType::Group) {
-                    sort(static_cast<GroupShape *>(shape)->FirstChild(), t, depth + 1, own,
-                         virtualCopy);
-                    continue;
-                }
-                const int index = shape->layer ? shape->layer->index : -1;
-                buckets[index].append({ shape, own, depth > 0, virtualCopy, t });
-            }
-        };
+    std::function<void(Shape *, const Matrix2 &, int, bool, bool)> sort
+        = [&](Shape *from, const Matrix2 &base, int depth, bool selected, bool virtualCopy) {
+              for (Shape *shape = from; shape; shape = static_cast<Shape *>(shape->next)) {
+                  if (!virtualCopy && !shape->GetBounds()->Intersects(m_visiblePageRect))
+                      continue;
+                  const Matrix2 t = shape->XForm * base;
+                  const bool own = selected || shape->HasFlag(ShapeFlag::selected);
+                  if (shape->GetType() == ShapeType::Group) {
+                      sort(static_cast<GroupShape *>(shape)->FirstChild(), t, depth + 1, own,
+                           virtualCopy);
+                      continue;
+                  }
+                  const int index = shape->layer ? shape->layer->index : -1;
+                  buckets[index].append({ shape, own, depth > 0, virtualCopy, t });
+              }
+          };
     sort(first, m, 0, false, false);
     return buckets;
 }

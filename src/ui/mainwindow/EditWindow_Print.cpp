@@ -102,8 +102,9 @@ bool EditWindow::Print(bool color)
     s_stats = PaintStats();
     const float tolerance = prefs ? prefs->DisplayTolerance : 1.0f;
     m_displayToleranceSquared = tolerance * tolerance;
-    m_visiblePageRect = Rect2(Point2(m_inverseTransform.map(QPointF(0, 0))),
-                              Point2(m_inverseTransform.map(QPointF(paint.width(), paint.height()))));
+    m_visiblePageRect
+        = Rect2(Point2(m_inverseTransform.map(QPointF(0, 0))),
+                Point2(m_inverseTransform.map(QPointF(paint.width(), paint.height()))));
     m_widgetRect = Rect2(Point2(0, 0), Point2(float(paint.width()), float(paint.height())));
 
     printing = true;

@@ -49,10 +49,11 @@ protected:
         const QString prefix = path(QStringLiteral("page"));
         QProcess run;
         // Hairlines drawn solid and without antialiasing, one pixel at least.
-        run.start(program, { QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
-                             QStringLiteral("-thinlinemode"), QStringLiteral("solid"),
-                             QStringLiteral("-aaVector"), QStringLiteral("no"),
-                             QStringLiteral("-singlefile"), pdf, prefix });
+        run.start(program,
+                  { QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                    QStringLiteral("-thinlinemode"), QStringLiteral("solid"),
+                    QStringLiteral("-aaVector"), QStringLiteral("no"),
+                    QStringLiteral("-singlefile"), pdf, prefix });
         EXPECT_TRUE(run.waitForFinished(60000));
         EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
         return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
