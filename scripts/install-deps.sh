@@ -59,8 +59,6 @@ PACKAGES=(
   librecad-data
   # a CAD program draws our DXF exports to PDF; pdftoppm turns that into pixels
   librecad poppler-utils
-  # pdftoppm renders the printed design for the print tests
-  poppler-utils
 )
 
 missing=()
