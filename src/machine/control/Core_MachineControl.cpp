@@ -719,8 +719,18 @@ void Core_MachineControl::SetFinishPos_clicked()
 
 // --- Outputs ------------------------------------------------------------------------
 
+void Core_MachineControl::waitForOwnCommand(Protocol *protocol)
+{
+    // A command of ours still on its way (the previous output of "all
+    // off", say) is waited for; a running job is not.
+    auto *gcode = dynamic_cast<Protocol_GCode_Base *>(protocol);
+    if (gcode && gcode->streamThread && !gcode->streamThread->streaming.load())
+        waitForHandOver(gcode);
+}
+
 bool Core_MachineControl::guardOutputs(Protocol *protocol)
 {
+    waitForOwnCommand(protocol);
     if (protocol && !protocol->IsBusy() && protocol->CanSendCommands())
         return true;
     refuse(sendBlocker(protocol));
@@ -860,6 +870,7 @@ void Core_MachineControl::VacuumStop_clicked()
 bool Core_MachineControl::_isMachineReady()
 {
     Protocol *protocol = currentProtocol();
+    waitForOwnCommand(protocol);
     if (!protocol) {
         qDebug() << "Machine not ready - no protocol.";
     } else if (protocol->IsBusy()) {

@@ -171,6 +171,7 @@ private:
     // Blocks (bounded) until the command handed over last has been taken
     // and answered, so the next one is not refused as busy.
     void waitForHandOver(Protocol_GCode_Base *protocol);
+    void waitForOwnCommand(Protocol *protocol);
 
     int m_speedOverridePercent = 100;
     int m_powerOverridePercent = 100;

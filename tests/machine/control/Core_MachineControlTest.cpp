@@ -92,9 +92,10 @@ TEST_F(MachineControlTest, RelativeJogsMoveExactlyTheLengthAsked)
     EXPECT_FALSE(control().JogRelative(5, 3, 0)) << "no diagonal";
     EXPECT_FALSE(control().JogRelative(0, 0, 100));
     EXPECT_TRUE(control().JogRelative(-2, 0, 0));
+    EXPECT_EQ(linesAfterIdle(), QList<QByteArray>({ "$J=G91G21  X-2 Y0 F1200" }));
+    fake().Arm();
     EXPECT_TRUE(control().JogRelativeZ(-0.5f));
-    EXPECT_EQ(linesAfterIdle(),
-              QList<QByteArray>({ "$J=G91G21  X-2 Y0 F1200", "$J=G91G21  Z-0.5 F300" }));
+    EXPECT_EQ(linesAfterIdle(), QList<QByteArray>({ "$J=G91G21  Z-0.5 F300" }));
     EXPECT_EQ(Globs::Tool()->settings()->getXYDistance(), 10.0f) << "the stored step is kept";
     EXPECT_EQ(Globs::Tool()->settings()->getZDistance(), 1.0f);
 }
