@@ -24,6 +24,9 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/prefs" "$scratch/home" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
+# A settings folder used before, so the screen shows the window rather
+# than the first-run notes over it.
+echo "{}" >"$scratch/prefs/prefs.ini"
 
 echo "tour: the program under Xvfb"
 # Runs inside the virtual display: start the program, wait for its window,

@@ -68,7 +68,8 @@ public:
     }
 
     Layer *layer(int i) { return m_layers.at(size_t(i)).get(); }
-    Preferences &prefs() { return *m_prefs; }
+    // The live preferences: a main window the test builds publishes its own.
+    Preferences &prefs() { return ENG.prefs ? *ENG.prefs : *m_prefs; }
 
     // A rectangle on the current page, on layer `layerIndex`.
     PathShape *addRect(float x, float y, float w, float h, int layerIndex = 0)

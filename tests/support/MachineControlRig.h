@@ -65,6 +65,23 @@ protected:
         fake().Arm();
     }
 
+    // Publishes the rig's protocol, device and control again, after a main
+    // window (which starts with no device and its own control) was built.
+    void PublishRig()
+    {
+        ENG.protocol = m_rig->protocol.get();
+        ENG.userDevice = &m_rig->device;
+        GUI.machineControl = m_control.get();
+    }
+    // Takes them back, so a main window releasing its device leaves the
+    // rig's own alone.
+    void WithdrawRig()
+    {
+        GUI.machineControl = nullptr;
+        ENG.protocol = nullptr;
+        ENG.userDevice = nullptr;
+    }
+
     void TearDown() override
     {
         GUI.machineControl = nullptr;

@@ -35,7 +35,10 @@ protected:
             return;
         rig().device.UserCoords = { { QStringLiteral("Vise corner"), 10, 20, -3, true, true },
                                     { QStringLiteral("Park"), 250, 150, 0, false, false } };
+        // A settings folder used before: no first-run notes at the first show.
+        writeFile(QStringLiteral("prefs.ini"), "{}");
         m_window = std::make_unique<MainWindow>();
+        PublishRig();
         m_dock = new CNCControlDock(m_window.get());
         m_window->addDockWidget(Qt::RightDockWidgetArea, m_dock);
         CNCControlWidget *panel = m_dock->widget();
@@ -53,6 +56,7 @@ protected:
 
     void TearDown() override
     {
+        WithdrawRig();
         m_window.reset();
         MachineControlRig::TearDown();
     }

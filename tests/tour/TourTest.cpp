@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // The tour: the real main window driven through the user's main paths, one
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        // A settings folder used before: no first-run notes at the first show.
+        writeFile(QStringLiteral("prefs.ini"), "{}");
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -69,7 +72,10 @@ TEST_F(TourTest, FirstShowThenEveryMenuOpen)
         SCOPED_TRACE(title.toStdString());
         // Opened as the user does: a click on its title.
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(entry).center());
-        if (!menu->actions().isEmpty()) {
+        // The profile menu shows its entries once the profiles are read.
+        const QList<QAction *> entries = menu->actions();
+        if (std::any_of(entries.begin(), entries.end(),
+                        [](const QAction *action) { return action->isVisible(); })) {
             EXPECT_TRUE(OstraneTest::waitUntil([&] { return menu->isVisible(); }));
             EXPECT_GT(menu->height(), 20);
         }

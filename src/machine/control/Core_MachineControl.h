@@ -37,10 +37,12 @@ public:
 
     // One relative step of dx, dy (dz, da) times the stored step distance;
     // useModifiers scales it by the held keyboard modifiers.
-    void JogXY(float dx, float dy, bool useModifiers);
+    // Virtual, with DoContinuousJog and the XY press and release slots, so
+    // tests of the keys can record what the keypad asks.
+    virtual void JogXY(float dx, float dy, bool useModifiers);
     void JogZ(float dz, bool useModifiers);
     void JogA(float da);
-    bool DoContinuousJog();
+    virtual bool DoContinuousJog();
     // One X or Y (or Z) step of exactly the given length: both zero or both
     // set is refused. A non-zero speed becomes the stored XY jog speed.
     bool JogRelative(float dx, float dy, float speed);
@@ -77,18 +79,18 @@ signals:
     void probeWizardRequested(QWidget *panel);
 
 public slots:
-    void JogXPos_pressed();
-    void JogXNeg_pressed();
-    void JogYPos_pressed();
-    void JogYNeg_pressed();
+    virtual void JogXPos_pressed();
+    virtual void JogXNeg_pressed();
+    virtual void JogYPos_pressed();
+    virtual void JogYNeg_pressed();
     void JogXPos_clicked();
     void JogXNeg_clicked();
     void JogYPos_clicked();
     void JogYNeg_clicked();
-    void JogXPos_released();
-    void JogXNeg_released();
-    void JogYPos_released();
-    void JogYNeg_released();
+    virtual void JogXPos_released();
+    virtual void JogXNeg_released();
+    virtual void JogYPos_released();
+    virtual void JogYNeg_released();
     void JogZPos_pressed();
     void JogZNeg_pressed();
     void JogAPos_pressed();

@@ -204,6 +204,9 @@ public:
     virtual bool IsConnected() { return true; }
     virtual bool IsDeviceOnline() { return IsConnected(); }
     virtual bool IsBusy() { return false; }
+    // True when jobs stream from this program line by line, so closing it
+    // while busy stops the job.
+    virtual bool StreamsJobs() { return false; }
     virtual bool IsReady() { return IsConnected() && !IsBusy(); }
     virtual bool CanSendCommands() { return IsConnected(); }
     virtual float GetProgress() { return -1; }

@@ -127,6 +127,7 @@ public:
     int SendCutData(QByteArray &data, bool, DataType type) override;
     bool IsConnected() override;
     bool IsBusy() override;
+    bool StreamsJobs() override { return true; }
     bool IsReady() override;
     bool IsPaused() override;
     bool Pause() override;

@@ -6,6 +6,8 @@
 
 class CutSetting;
 class Layer;
+class QAction;
+class QByteArray;
 class QColor;
 
 // The cut palette as the engine sees it: the operation a palette slot
@@ -21,10 +23,35 @@ CutSetting *GetCutSetting(int index, bool imageKind);
 // list for image layers, which this edition does not have.
 QList<CutSetting *> GetCutSettings(bool imageKind);
 
-// Marks the slot's button as the active one (the one marked before is
-// cleared); -1 marks none.
+// Makes the slot current: the button of the slot current before is
+// unchecked and the slot's button checked (again, when a press unchecked
+// it). -1 marks none.
 void SetActiveCutButton(int index);
 int ActiveCutButton();
+
+// The palette buttons in slot order (32 once the main window built them).
+void SetPaletteActions(const QList<QAction *> &actions);
+QAction *PaletteAction(int slot);
+
+// The palette colour table: 32 colours by slot, process-wide.
+QColor PaletteColor(int slot);
+void SetPaletteColor(int slot, const QColor &colour);
+// The built-in colour of a slot, used without a palette file.
+QColor BuiltInColor(int slot);
+// Applies the bytes of a palette file (a JSON array of up to 32 hexadecimal
+// colour strings, element n for slot n) to the colour table colours: a
+// missing element takes the built-in colour, a bad one keeps the slot's
+// colour; bytes that are no array count as an empty array; more than 32
+// elements change nothing. Never fails: outside files are not trusted.
+void ApplyPaletteFile(const QByteArray &bytes, QList<QColor> &colours);
+// The settings folder's "/palette.json" into the colour table; no file
+// gives the built-in colours.
+void LoadPaletteFile();
+// The workspace theme's layer colours into the colour table.
+void LoadThemeColors();
+
+// The palette's layer records do not follow the device in this edition.
+void LoadDefaultLayers();
 
 // The layer of a palette slot; a slot outside 0 to 31 gives slot 0's layer.
 // Null while the palette has no layers.

@@ -3,7 +3,10 @@
 #include "document/Selection.h"
 #include "ui/kit/Toasts.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QFlags>
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -11,13 +14,31 @@
 
 #include <memory>
 
+class ArtBrowser;
+class CNCControlDock;
+class ConsoleWidget;
 class EditWindow;
-class QDockWidget;
+class JobControlWidget;
 class LaserEvent;
+class Layer;
+class LayersPanel;
+class MacroDock;
+class OperationsLibrary;
+class OperationsView;
+class PagesPanel;
+class QDialog;
+class QDockWidget;
 class QLabel;
-class Shape;
+class Preferences;
 class QRadioButton;
+class QRect;
+class QTimer;
+class QUdpSocket;
+class Shape;
+class ShapePropertiesWidget;
 class Ui_MainWindow;
+class UserDeviceDef;
+class VariableTextWidget;
 
 // The application's main window: its form (menus, tool bars, the design view
 // with its page tabs, the control-mode panel and the two docks) built once
@@ -53,7 +74,87 @@ public:
 
     bool event(QEvent *event) override;
 
+    // The local command datagrams' port: 19845, or OSTRANE_COMMAND_PORT.
+    static constexpr quint16 DefaultCommandPort = 19845;
+    static quint16 CommandPort();
+
+    // Whether a device dock of the registry ("DockState_Move" and so on)
+    // shows when a device has no stored state for it.
+    static bool DockVisibleByDefault(const QString &key);
+
+    // --- Preferences and the window's life ---------------------------------
+    // Reads the preferences file unless alreadyLoaded, then applies the
+    // preferences; a failed read sets prefsLoadFailed and applies nothing.
+    void LoadPreferences(bool alreadyLoaded);
+    // Completes the window once the preferences are applied.
+    void PostPrefsSetup();
+    // Stores the window's values into the preferences and writes the file;
+    // false when it could not be written.
+    bool SavePreferences();
+    // Loads the SHX fonts of the folder "SHXPath" names; a missing folder
+    // sets shxFolderMissing for the first show to report.
+    void LoadSHXFonts();
+    // The window rectangle stored at closing, in physical pixels, relative to
+    // the screen's available area: the client area (the normal geometry when
+    // maximized) less the frame allowance.
+    static QRect StoredWindowRect(const QRect &frame, const QRect &client, const QRect &normal,
+                                  bool maximized, const QRect &available, double ratio);
+    // Enters control mode (the machine-code list instead of the design view,
+    // the editing bars and docks hidden) or returns to the edit layout.
+    void SetUIToControlOrEdit(bool control);
+    // Selects a device, or none (device null): commands that need one hide.
+    void SetCurrentDevice(UserDeviceDef *device, const QString &port, bool quiet);
+    // Stops and deletes the current protocol and connection.
+    void ReleaseCurrentDevice();
+
+    // The dock layout at the end of construction, before a saved one is
+    // restored; the layout reset goes back to it.
+    QByteArray DefaultWindowState() const { return defaultWindowState; }
+    QUdpSocket *CommandSocket() const { return commandSocket; }
+    bool PrefsLoadFailed() const { return prefsLoadFailed; }
+
+    // --- Action and control state -------------------------------------------
+    // The editing, arranging, boolean and clipboard commands from a summary
+    // of the main selection.
+    void UpdateActionsStatus();
+    // Checks the current editing tool's action.
+    void UpdateToolsStatus();
+    // The tool commands as a whole: on in edit mode, off in control mode.
+    void EnableTools(bool enable);
+    // The job commands that need a page with shapes and operations.
+    void UpdateProjectBasedControls();
+    // The entries that follow the selection's frame.
+    void UpdateSelectionBasedControls();
+    // True in edit mode while the current tool allows edit commands.
+    bool EditCommandsAllowed() const;
+
+    // --- The cut palette --------------------------------------------------------
+    // Fills the colour table (theme or "/palette.json"), builds the 32
+    // layers and the palette buttons; once, by the constructor.
+    void InitCutList();
+    void SetupCuts();
+    void LoadThemeCutColors();
+    void LoadDefaultCutColors();
+    // Pushes the colour table into the layers and the button icons.
+    void UpdateCutColors();
+    void SetupCutColors();
+    // A palette button pressed: the unlocked selected shapes move to the
+    // slot's layer in one undo step (a tool layer may refuse them).
+    void CutTriggered(int slot);
+    void SetActiveCutButton(int slot);
+
+    // Whether keys go to the focused widget as typing rather than to the
+    // machine: an editable text field, a spin box, a combo box or a key
+    // editor, or any widget of another window without a visible jog panel.
+    static bool KeysBelongToTextEntry(QWidget *focus, QWidget *mainWindow);
+
+    // Keypad keys jog the machine wherever the focus is, unless it types.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
     // A language change sets the form's texts again.
     void changeEvent(QEvent *event) override;
 
@@ -138,6 +239,8 @@ private:
     bool m_canvasBusy = false;
     qint64 m_modeStartMs = 0;
     qint64 m_modeExpiryMs = 0; // 0: the mode never expires
+public slots:
+    void on_actionExit_triggered();
 
 private slots:
     // Queued 10 ms after construction, so it runs once the event loop (and so
@@ -146,6 +249,42 @@ private slots:
 
 private:
     bool handleLaserEvent(LaserEvent *event);
+    void createDocks();
+    void registerDock(const char *key, QDockWidget *dock);
+    void appendWindowToggles();
+    void bindCommandSocket();
+
+    QElapsedTimer startClock;
+    bool prefsLoadFailed = false;
+    bool shxFolderMissing = false;
+    bool firstShowDone = false; // the saved layout is restored once
+    int unitsCache = -1;
+    int currentEditTool = 1; // the selection tool
+    int savedEditTool = 1;
+    QByteArray defaultWindowState;
+    QList<Layer *> m_paletteLayers; // the 32 palette layers, owned; ENG lists them
+    bool paletteResetting = false; // set while a refused press resets the buttons
+    QByteArray editModeState; // the layout to return to from control mode
+    std::unique_ptr<Preferences> m_prefs; // published in ENG while the window lives
+    QPointer<QDialog> openModelessDialog;
+    QTimer *recentFontTimer = nullptr;
+    QUdpSocket *commandSocket = nullptr; // child; null when the port was taken
+    QIcon cutIcon;
+    QIcon fillIcon;
+    QIcon offsetFillIcon;
+
+    // The docks; all children of the window.
+    CNCControlDock *machineControlDock = nullptr;
+    JobControlWidget *jobControlDock = nullptr;
+    ConsoleWidget *consoleDock = nullptr;
+    MacroDock *macrosDock = nullptr;
+    VariableTextWidget *variableTextDock = nullptr;
+    ShapePropertiesWidget *shapePropertiesDock = nullptr;
+    LayersPanel *layersDock = nullptr;
+    OperationsView *operationsDock = nullptr;
+    OperationsLibrary *operationsLibraryDock = nullptr;
+    PagesPanel *pagesDock = nullptr;
+    ArtBrowser *artBrowserDock = nullptr;
 
     // The form record; the objects it points to belong to the window.
     std::unique_ptr<Ui_MainWindow> m_ui;

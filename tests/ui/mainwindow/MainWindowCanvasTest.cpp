@@ -57,10 +57,17 @@ public:
 
 class MainWindowCanvasTest : public OstraneTest::TempFolderTest {
 protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        // A settings folder used before: no first-run notes at the first show.
+        writeFile(QStringLiteral("prefs.ini"), "{}");
+    }
     void TearDown() override
     {
-        window.reset();
+        // The tests' protocols are their own: the window must not release them.
         ENG.protocol = nullptr;
+        window.reset();
         TempFolderTest::TearDown();
     }
     QAction *action(const char *name) { return window->findChild<QAction *>(QLatin1String(name)); }

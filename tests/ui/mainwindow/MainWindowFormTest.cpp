@@ -769,11 +769,17 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        m_window = std::make_unique<MainWindow>();
+        // The form as setupUi leaves it, before the window's construction
+        // rearranges it.
+        m_window = std::make_unique<QMainWindow>();
+        m_window->setObjectName(QStringLiteral("MainWindow"));
+        m_form = std::make_unique<Ui_MainWindow>();
+        m_form->setupUi(m_window.get());
     }
     void TearDown() override
     {
         m_window.reset();
+        m_form.reset();
         TempFolderTest::TearDown();
     }
 
@@ -782,8 +788,18 @@ protected:
         return m_window->findChild<T *>(QString::fromLatin1(name));
     }
     QAction *action(const char *name) const { return find<QAction>(name); }
+    // The whole window in place of the bare form, for what the window adds.
+    void useRealWindow()
+    {
+        m_window.reset();
+        m_form.reset();
+        // A settings folder used before: no first-run notes at the first show.
+        writeFile(QStringLiteral("prefs.ini"), "{}");
+        m_window = std::make_unique<MainWindow>();
+    }
 
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<Ui_MainWindow> m_form;
 };
 
 TEST_F(MainWindowFormTest, HoldsItsNamedObjects)
@@ -1068,13 +1084,6 @@ TEST_F(MainWindowFormTest, ToolBarsHoldTheirEntriesWhereTheFormPutsThem)
     EXPECT_EQ(checked, 9);
     EXPECT_TRUE(form.statusBar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size() <= 1);
 
-    // The window appends its unit switch to the numeric edits.
-    const QList<QAction *> numeric = find<QToolBar>("tbNumericEdits")->actions();
-    ASSERT_EQ(numeric.size(), 3);
-    EXPECT_TRUE(numeric.at(1)->isSeparator());
-    EXPECT_EQ(find<QToolBar>("tbNumericEdits")->widgetForAction(numeric.at(2)),
-              find<QWidget>("UnitsContainer"));
-
     EXPECT_EQ(find<QToolBar>("tbCutPalette")->iconSize(), QSize(18, 18));
     EXPECT_EQ(find<QToolBar>("tbText")->iconSize(), QSize(20, 20));
     EXPECT_EQ(find<QToolBar>("tbMain")->iconSize(), QSize(24, 24));
@@ -1096,6 +1105,14 @@ TEST_F(MainWindowFormTest, ToolBarsHoldTheirEntriesWhereTheFormPutsThem)
     QWidget *capture
         = find<QToolBar>("tbMain")->widgetForAction(action("actionCapture_Camera_Image"));
     EXPECT_TRUE(!capture || !capture->isVisibleTo(find<QToolBar>("tbMain")));
+
+    // The window appends its unit switch to the numeric edits.
+    useRealWindow();
+    const QList<QAction *> numeric = find<QToolBar>("tbNumericEdits")->actions();
+    ASSERT_EQ(numeric.size(), 3);
+    EXPECT_TRUE(numeric.at(1)->isSeparator());
+    EXPECT_EQ(find<QToolBar>("tbNumericEdits")->widgetForAction(numeric.at(2)),
+              find<QWidget>("UnitsContainer"));
 }
 
 TEST_F(MainWindowFormTest, CentralWidgetAndDocksAreBuiltAsTheFormSays)
@@ -1190,6 +1207,7 @@ TEST_F(MainWindowFormTest, CentralWidgetAndDocksAreBuiltAsTheFormSays)
 
 TEST_F(MainWindowFormTest, RetranslatingResetsTextsButKeepsStates)
 {
+    useRealWindow();
     QAction *cut = action("actionCut");
     QAction *rectangle = action("actionRectangle");
     QAction *lock = action("actionLock_Aspect");

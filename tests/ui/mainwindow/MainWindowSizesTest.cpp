@@ -23,6 +23,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        // A settings folder used before: no first-run notes at the first show.
+        writeFile(QStringLiteral("prefs.ini"), "{}");
         m_window = std::make_unique<MainWindow>();
     }
     // The style is the application's one: leave it as the other tests expect.

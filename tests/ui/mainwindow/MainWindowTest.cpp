@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        // A settings folder used before: no first-run notes at the first show.
+        writeFile(QStringLiteral("prefs.ini"), "{}");
         MainWindow::deferredOpenFilename.clear();
     }
     void TearDown() override
