@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         ProjectFixture::SetUp();
+        // A settings folder used before: no first-run notes at the first show.
+        writeFile(QStringLiteral("prefs.ini"), "{}");
         ENG.workspace.SetWorkpieceSize(Point2(400, 300));
         ENG.workspace.ShowWorkpieceView();
         m_window = std::make_unique<MainWindow>();

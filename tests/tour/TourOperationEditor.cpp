@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        // A settings folder used before: no first-run notes at the first show.
+        writeFile(QStringLiteral("prefs.ini"), "{}");
         m_window = std::make_unique<MainWindow>();
         m_saved = ENG.project;
         m_project.cncSetup.maxDepth = 18.0f;
