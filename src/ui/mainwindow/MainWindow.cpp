@@ -4,6 +4,7 @@
 #include "EditWindow.h"
 #include "Ui_MainWindow.h"
 #include "settings/DebugLog.h"
+#include "core/CoreConstants.h"
 #include "core/CoreGUI.h"
 #include "core/Engine.h"
 #include "document/Core_MainSelection.h"
@@ -79,21 +80,6 @@ namespace {
 
 constexpr int FirstShownDelayMs = 10;
 
-// The handles of the tool bars and the dock titles in the window's colours.
-const char WindowStyleSheet[]
-    = "QToolBar::handle:horizontal { image: url(:/res/icons/icoToolbarHandle_Horizontal_128.png); "
-      "width: 12px; height: 24px; }\n"
-      "QToolBar::handle:vertical { image: url(:/res/icons/icoToolbarHandle_Vertical_128.png); "
-      "width: 24px; height: 12px; }\n"
-      "QDockWidget { color: white; }\n"
-      "QDockWidget::title { \n"
-      "border: 1px rgb(59, 35, 94);\n"
-      "text-align: left; \n"
-      "background:  qlineargradient(x1:0, y1:0, x2:1, y2:0, stop: 0 rgb(0, 0, 0), stop: 0.33 "
-      "rgb(59, 35, 94), stop: 0.66 rgb(117, 77, 159), stop: 1 rgb(206, 157, 201) ); \n"
-      "padding-left: 2px; \n"
-      "}\n";
-
 // The stream thread's "Connection lost" as translated, which the tick
 // compares protocol messages with.
 QString connectionLostText;
@@ -136,7 +122,7 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(QStringLiteral("MainWindow"));
     m_ui->setupUi(this);
     GUI.centralWidget = m_ui->centralWidget;
-    setStyleSheet(QString::fromLatin1(WindowStyleSheet));
+    setStyleSheet(QString::fromLatin1(ToolbarHandleStyleSheet));
 
     auto *tabTitles = new DockTabTitles(this);
     tabTitles->setTabIcons(
