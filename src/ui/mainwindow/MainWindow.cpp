@@ -79,12 +79,14 @@ MainWindow::MainWindow(QWidget *parent)
     statusBar()->addWidget(m_highlightLabel, 6);
 
     SetupCanvas();
+    SetupProjects();
 
     QTimer::singleShot(FirstShownDelayMs, this, &MainWindow::main_first_shown);
 }
 
 MainWindow::~MainWindow()
 {
+    TeardownProjects();
     Core_MainSelection::Withdraw(&m_mainSelection);
     // Start-up clears these before destroying the window; a window destroyed
     // any other way must not leave them dangling.
@@ -147,20 +149,6 @@ void MainWindow::ClearHighlitMessage()
     m_hintShown = false;
 }
 
-bool MainWindow::OpenProject(const QString &path, OpenProjectOptions options)
-{
-    Q_UNUSED(options);
-    m_openRequested = true;
-    m_lastOpenRequest = QFileInfo(path).absoluteFilePath();
-    const QFileInfo info(m_lastOpenRequest);
-    if (!info.isFile() || !info.isReadable()) {
-        qWarning() << "Cannot open" << m_lastOpenRequest << ": no readable file there.";
-        return false;
-    }
-    qInfo() << "Open requested:" << m_lastOpenRequest;
-    return true;
-}
-
 QString MainWindow::FileToOpenFromArguments(const QStringList &arguments)
 {
     QString file;
@@ -181,6 +169,7 @@ QString MainWindow::FileToOpenFromArguments(const QStringList &arguments)
 
 void MainWindow::main_first_shown()
 {
+    runStartupChecks();
     if (m_openRequested)
         return;
     const QString path = deferredOpenFilename.isEmpty()
