@@ -14,6 +14,7 @@
 #include "core/Globs.h"
 #include "core/Layer.h"
 #include "document/Project.h"
+#include "io/SVGTranslator.h"
 #include "io/SvgShapeReader.h"
 #include "settings/Preferences.h"
 #include "shapes/EllipseShape.h"
@@ -173,6 +174,23 @@ void BM_SvgShapeReaderBaseline(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_SvgShapeReaderBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The reader the registry hands SVG files to, alone: the share of the
+// window path that is reading.
+void BM_SvgTranslatorAlone(benchmark::State &state)
+{
+    BenchWindowWorld world;
+    QFile in(benchWindowSvgFile());
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    for (auto _ : state) {
+        SVGTranslator reader;
+        std::unique_ptr<GroupShape> shapes(reader.Import(bytes));
+        benchmark::DoNotOptimize(shapes.get());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_SvgTranslatorAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_WindowSaveProject(benchmark::State &state)
 {

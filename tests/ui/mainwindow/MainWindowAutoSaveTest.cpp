@@ -246,4 +246,23 @@ TEST_F(MainWindowAutoSaveTest, KilledAfterAnAutoSaveTheNextStartRecovers)
     EXPECT_FALSE(QFile::exists(MainWindow::RestoreFilePath()));
 }
 
+TEST_F(MainWindowAutoSaveTest, ADeclinedRecoveryOpensNothingAndForgetsTheOffer)
+{
+    const QString copy = writeFile(QStringLiteral("AutoSave_1.rane"), "<x/>");
+    writeFile(QStringLiteral("restore.oz"), ("<untitled>\n" + copy + "\n").toUtf8());
+    ASSERT_EQ(MainWindow::RestoreFilePath(), path(QStringLiteral("restore.oz")));
+    Project *before = project();
+    responder->Answer(QStringLiteral("Recover Project?"), QStringLiteral("No"));
+    window->runStartupChecks();
+    EXPECT_EQ(project(), before);
+    EXPECT_TRUE(responder->Shown().last().text.contains(QStringLiteral("an untitled project")));
+    EXPECT_FALSE(QFile::exists(MainWindow::RestoreFilePath()));
+    EXPECT_TRUE(QFile::exists(copy)) << "the user's copy is left alone";
+
+    // A restore file naming a copy that is gone asks nothing.
+    writeFile(QStringLiteral("restore.oz"), "part.rane\n/nowhere/part_backup.rane\n");
+    window->runStartupChecks();
+    EXPECT_FALSE(QFile::exists(MainWindow::RestoreFilePath()));
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStandardPaths>
@@ -400,6 +401,29 @@ TEST_F(MainWindowImportTest, TheOutsideWarningShowsAtMostOnceIn30Seconds)
     EXPECT_EQ(ran, 3);
     // The file's own coordinates are kept.
     EXPECT_NEAR(pageShapes().first()->GetBounds()->x, -80.0f, 1e-3);
+}
+
+TEST_F(MainWindowImportTest, AnImageIsPlacedAtThePointUnlessShiftIsHeld)
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString file = path(QStringLiteral("photo.PNG"));
+    ASSERT_TRUE(picture.save(file, "PNG"));
+
+    ASSERT_TRUE(
+        window->ImportFile(file, Point2(100, 50), true, false, ALIGN_HCENTER, ALIGN_VCENTER));
+    ASSERT_EQ(pageShapes().size(), 1);
+    const Rect2 placed = *pageShapes().first()->GetBounds();
+    EXPECT_NEAR(placed.GetCenter().x, 100.0f, 1e-3);
+    EXPECT_NEAR(placed.GetCenter().y, 50.0f, 1e-3);
+    EXPECT_EQ(Globs::Undo()->GetUndoName(), QStringLiteral("Import photo"));
+
+    Core_Keys::SetKeyboardModifiersSource(importShiftHeld);
+    ASSERT_TRUE(
+        window->ImportFile(file, Point2(100, 50), true, false, ALIGN_HCENTER, ALIGN_VCENTER));
+    const Rect2 kept = *pageShapes().last()->GetBounds();
+    EXPECT_FALSE(std::abs(kept.GetCenter().x - 100.0f) < 1e-3f
+                 && std::abs(kept.GetCenter().y - 50.0f) < 1e-3f);
 }
 
 } // namespace

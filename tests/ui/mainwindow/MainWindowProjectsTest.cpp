@@ -5,6 +5,8 @@
 #include "settings/DebugLog.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QPlainTextEdit>
 #include <QMenu>
 
 namespace {
@@ -295,6 +297,64 @@ TEST_F(MainWindowProjectsTest, AProjectForAnotherDeviceSwitchesOnlyWhenOpened)
 
     MainWindow::s_switchToDevice = {};
     ENG.userDevice = savedDevice;
+}
+
+TEST_F(MainWindowProjectsTest, NotesShowOnOpenOnlyWhenTheProjectAndTheCallerAsk)
+{
+    addRect(0, 0, 1, 1);
+    project()->UpdateNotes(1, QStringLiteral("Clamp <b>left</b> first."));
+    const QString file = saveAs(QStringLiteral("notes.rane"));
+
+    QString shown;
+    responder->AnswerDialog(QStringLiteral("Project Notes"), [&](QDialog &dialog) {
+        shown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("notesText"))->toPlainText();
+        dialog.accept();
+    });
+    window->OpenProject(file, true, true);
+    EXPECT_EQ(shown, QStringLiteral("Clamp <b>left</b> first."));
+    window->OpenProject(file, false, false);
+    EXPECT_EQ(responder->Dialogs().size(), 1) << "not asked for: not shown";
+}
+
+TEST_F(MainWindowProjectsTest, ProjectEditChangesTheStockAndMarksTheProject)
+{
+    responder->AnswerDialog(QStringLiteral("Project Setup"), [](QDialog &dialog) {
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("stockWidth"))->setValue(420.0);
+        dialog.accept();
+    });
+    window->OpenProjectEditDialog(false);
+    EXPECT_FLOAT_EQ(project()->cncSetup.stockWidth, 420.0f);
+    EXPECT_TRUE(project()->modified);
+    EXPECT_FLOAT_EQ(ENG.workspace.WorkpieceSize().x, 420.0f);
+
+    project()->modified = false;
+    responder->AnswerDialog(QStringLiteral("Page Setup"), [](QDialog &dialog) {
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("stockWidth"))->setValue(10.0);
+        dialog.reject();
+    });
+    window->OpenProjectEditDialog(true);
+    EXPECT_FLOAT_EQ(project()->cncSetup.stockWidth, 420.0f);
+    EXPECT_FALSE(project()->modified);
+}
+
+TEST_F(MainWindowProjectsTest, NewAsksForTheSetupAndKeepsTheOldProjectWhenCancelled)
+{
+    addRect(0, 0, 5, 5);
+    Project *old = project();
+    responder->AnswerDialog(QStringLiteral("Project Setup"), [](QDialog &d) { d.reject(); });
+    window->findChild<QAction *>(QStringLiteral("action_New"))->trigger();
+    EXPECT_EQ(project(), old);
+
+    responder->AnswerDialog(QStringLiteral("Project Setup"), [](QDialog &dialog) {
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("stockHeight"))->setValue(250.0);
+        dialog.accept();
+    });
+    responder->Answer(QStringLiteral("Save Project?"), QStringLiteral("&Discard"));
+    window->findChild<QAction *>(QStringLiteral("action_New"))->trigger();
+    EXPECT_NE(project(), nullptr);
+    EXPECT_EQ(project()->FirstShape(), nullptr);
+    EXPECT_FLOAT_EQ(project()->cncSetup.stockHeight, 250.0f);
+    EXPECT_FALSE(project()->modified);
 }
 
 TEST(MainWindowForceFileExtensionTest, CompletesANameWithTheFiltersExtension)
