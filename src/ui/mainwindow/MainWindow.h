@@ -21,6 +21,7 @@
 class EditWindow;
 class QDockWidget;
 class LaserEvent;
+class Project;
 class QAction;
 class QLabel;
 class QMenu;
@@ -266,6 +267,8 @@ private:
     QList<QAction *> recentProjectActions;
     QList<QAction *> recentTemplateActions;
     bool m_projectsTornDown = false;
+    Project *m_adoptedProject = nullptr; // not the window's to delete
+    bool m_autoSavedThisRun = false;
     bool m_lastOpenSucceeded = false;
     // The name given to a project made from an imported file: its first
     // save asks where to write, so a project of that name is never replaced

@@ -105,6 +105,8 @@ void MainWindow::DoAutoSave()
         return;
     }
     StopAutoSaveTimer();
+    // From now on a restore file may name this run's own copy.
+    m_autoSavedThisRun = true;
 
     const bool named = !project->filePath.isEmpty() && project->filePath != autoSaveUntitled;
     if (named) {
@@ -180,6 +182,8 @@ void MainWindow::CleanupAutoSave()
 
 void MainWindow::runStartupChecks()
 {
+    if (m_autoSavedThisRun)
+        return; // never offer this run's own copy
     const QString path = RestoreFilePath();
     SafeFileWriter::RecoverInterrupted(path);
     QFile restore(path);

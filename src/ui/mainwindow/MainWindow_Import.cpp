@@ -2,6 +2,8 @@
 // registry, images, another project's pages and circuit-board sets.
 #include "MainWindow.h"
 
+#include "EditWindow.h"
+#include "Ui_MainWindow.h"
 #include "core/Core_Clock.h"
 #include "core/Core_Keys.h"
 #include "core/Engine.h"
@@ -103,12 +105,7 @@ QString itemsOf(const QStringList &extensions)
 
 } // namespace
 
-Point2 MainWindow::ViewCentre() const
-{
-    // The design view shows the workpiece whole; its centre stands for the
-    // view's until the view publishes its own transform.
-    return ENG.workspace.WorkpieceSize() * 0.5f;
-}
+Point2 MainWindow::ViewCentre() const { return m_ui->ewEdit->ViewCenter(); }
 
 QStringList MainWindow::BuildImportFilterList()
 {

@@ -83,7 +83,11 @@ void MainWindow::SetupProjects()
 {
     SetupRecentFiles();
     UpdateRecentFiles();
-    NewProject(false);
+    // A project made before the window (by its owner) stays the owner's.
+    if (ENG.project)
+        m_adoptedProject = ENG.project;
+    else
+        NewProject(false);
     tickTimerId = startTimer(TickIntervalMs);
 }
 
@@ -96,18 +100,19 @@ void MainWindow::TeardownProjects()
     if (tickTimerId)
         killTimer(tickTimerId);
     tickTimerId = 0;
-    if (ENG.project) {
+    if (ENG.project && ENG.project != m_adoptedProject) {
         m_mainSelection.Clear();
         Globs::Undo()->Purge();
         delete ENG.project;
         ENG.project = nullptr;
+        ENG.operations->Reset();
+        Globs::Undo()->Purge();
     }
-    ENG.operations->Reset();
-    Globs::Undo()->Purge();
 }
 
 bool MainWindow::CloseProject()
 {
+    m_ui->ewEdit->EscapeDragTool();
     if (Project *project = ENG.project) {
         if (project->modified && project->FirstShape()) {
             const int choice = Core_Message::ShowWarnThreeChoices(
@@ -121,10 +126,14 @@ bool MainWindow::CloseProject()
         }
         m_mainSelection.Clear();
         Globs::Undo()->Purge();
-        delete project;
+        if (project == m_adoptedProject)
+            m_adoptedProject = nullptr; // its owner deletes it
+        else
+            delete project;
         ENG.project = nullptr;
         CleanupAutoSave();
     }
+    m_ui->ewEdit->ReleaseBackgroundImage();
     ENG.operations->Reset();
     Globs::Undo()->Purge();
     LayerFuncs::ZeroCutRefCounts();

@@ -263,6 +263,19 @@ TEST_F(MainWindowAutoSaveTest, ADeclinedRecoveryOpensNothingAndForgetsTheOffer)
     writeFile(QStringLiteral("restore.oz"), "part.rane\n/nowhere/part_backup.rane\n");
     window->runStartupChecks();
     EXPECT_FALSE(QFile::exists(MainWindow::RestoreFilePath()));
+
+    // Once this run has auto-saved, the restore file names its own copy:
+    // the start-up check, however late it runs, offers nothing.
+    OstraneTest::ManualClock clock;
+    addRect(0, 0, 10, 10);
+    dueForAutoSave(clock);
+    window->HandleAutoSaveCheck();
+    ASSERT_TRUE(QFile::exists(MainWindow::RestoreFilePath()));
+    window->runStartupChecks();
+    EXPECT_TRUE(QFile::exists(MainWindow::RestoreFilePath()));
+    responder->Answer(QStringLiteral("Save Project?"), QStringLiteral("&Discard"));
+    ASSERT_TRUE(window->CloseProject());
+    window->NewProject(false);
 }
 
 } // namespace
