@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStandardPaths>
 
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -424,6 +427,47 @@ TEST_F(MainWindowImportTest, AnImageIsPlacedAtThePointUnlessShiftIsHeld)
     const Rect2 kept = *pageShapes().last()->GetBounds();
     EXPECT_FALSE(std::abs(kept.GetCenter().x - 100.0f) < 1e-3f
                  && std::abs(kept.GetCenter().y - 50.0f) < 1e-3f);
+}
+
+// Throws from its reading, as a faulty reader of outside data might.
+class ThrowingTranslator : public Translator {
+public:
+    QString GetName() const override { return QStringLiteral("Throwing"); }
+    Shape *Import(const char *, qint64) override { throw std::runtime_error("bad data"); }
+};
+
+TEST_F(MainWindowImportTest, AReaderThatThrowsIsReportedOnceAndAddsNothing)
+{
+    TranslatorDescriptor::Registration throwing(
+        TranslatorDescriptor(QStringLiteral("Throwing"), { QStringLiteral("thr") },
+                             TranslatorDescriptor::Role::ImportOnly,
+                             [] { return std::make_unique<ThrowingTranslator>(); }));
+    const QString file = writeFile(QStringLiteral("bad.thr"), "data");
+    responder->Answer(QStringLiteral("Import Crash"), QStringLiteral("OK"));
+    EXPECT_FALSE(window->ImportFile(file, Point2(), true, false, ALIGN_HCENTER, ALIGN_VCENTER));
+    EXPECT_EQ(responder->Shown().size(), 1);
+    EXPECT_TRUE(pageShapes().isEmpty());
+    EXPECT_FALSE(Globs::Undo()->CanUndo());
+}
+
+TEST_F(MainWindowImportTest, DroppedFilesAreABoardSetOnlyWhenAllAreLocalBoardFiles)
+{
+    const auto gerber = registerFakeGerber();
+    const QString top = boardFile(QStringLiteral("top.gtl"), "Copper,L1,Top", "RECT 0 0 5 5\n");
+    const QString svg = writeFile(QStringLiteral("board/logo.svg"), "<svg/>");
+    QMimeData web;
+    web.setUrls({ QUrl::fromLocalFile(top), QUrl(QStringLiteral("https://example.org/b.gbr")) });
+    EXPECT_FALSE(window->ImportPCBUrlList(&web, Point2()));
+    QMimeData mixed;
+    mixed.setUrls({ QUrl::fromLocalFile(top), QUrl::fromLocalFile(svg) });
+    EXPECT_FALSE(window->ImportPCBUrlList(&mixed, Point2()));
+
+    QMimeData board;
+    board.setUrls({ QUrl::fromLocalFile(top) });
+    responder->AnswerDialog(QStringLiteral("Import PCB"), [](QDialog &d) { d.reject(); });
+    EXPECT_TRUE(window->ImportPCBUrlList(&board, Point2())) << "handed to the set import";
+    EXPECT_TRUE(pageShapes().isEmpty()) << "the wizard was cancelled";
+    EXPECT_FALSE(Globs::Undo()->CanUndo());
 }
 
 } // namespace
