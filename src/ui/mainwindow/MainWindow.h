@@ -10,8 +10,8 @@
 #include <QFlags>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
