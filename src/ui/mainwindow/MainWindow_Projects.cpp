@@ -229,6 +229,7 @@ bool MainWindow::OpenProject(const QString &path, OpenProjectOptions options)
 {
     m_openRequested = true;
     m_lastOpenRequest = QFileInfo(path).absoluteFilePath();
+    qInfo() << "Open requested:" << m_lastOpenRequest;
     OpenProject(path, options.testFlag(OpenProject_AddToRecentFiles),
                 options.testFlag(OpenProject_ShowNotes));
     return m_lastOpenSucceeded;
@@ -246,8 +247,10 @@ void MainWindow::OpenProject(const QString &path, bool remember, bool showNotes)
     const bool isTemplate = suffix == TemplateExtension;
     const bool isProject = suffix == ProjectExtension;
     QFile file(path);
+    // A failed open leaves an empty project without asking for its setup:
+    // at start-up nothing may wait on a dialog the user did not ask for.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        NewProject(true);
+        NewProject(false);
         Core_Message::ShowError(
             tr("Project not found"),
             tr("The file '%1' could not be found").arg(Core_Message::Escaped(path)));
@@ -288,16 +291,16 @@ void MainWindow::OpenProject(const QString &path, bool remember, bool showNotes)
         if (!goOn) {
             delete ENG.project;
             ENG.project = nullptr;
-            NewProject(true);
+            NewProject(false);
         } else {
             QElapsedTimer timer;
             timer.start();
             QString error;
             if (!project->OpenFile(path, &error)) {
-                qDebug() << "Open failed:" << error;
+                qWarning() << "Open failed:" << error;
                 delete ENG.project;
                 ENG.project = nullptr;
-                NewProject(true);
+                NewProject(false);
             } else {
                 if (DoLogging)
                     qDebug() << "Import:" << timer.elapsed() << " msecs";

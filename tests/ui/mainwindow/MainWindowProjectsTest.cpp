@@ -93,7 +93,6 @@ TEST_F(MainWindowProjectsTest, ANewerFileAsksFirstAndAMissingOneSaysSo)
     writeFile(QStringLiteral("newer.rane"), bytes);
 
     responder->Answer(QStringLiteral("Project created with newer version"), QStringLiteral("No"));
-    expectSetupDialog();
     window->OpenProject(file, true, true);
     EXPECT_TRUE(project()->filePath.isEmpty());
     EXPECT_TRUE(pageShapes().isEmpty());
@@ -104,7 +103,6 @@ TEST_F(MainWindowProjectsTest, ANewerFileAsksFirstAndAMissingOneSaysSo)
     EXPECT_TRUE(responder->Shown().last().text.contains(QStringLiteral("(99.0.0)")));
 
     const QString missing = path(QStringLiteral("gone.rane"));
-    expectSetupDialog();
     responder->Answer(QStringLiteral("Project not found"), QStringLiteral("OK"));
     window->OpenProject(missing, true, true);
     EXPECT_EQ(responder->Shown().last().text,
@@ -287,7 +285,6 @@ TEST_F(MainWindowProjectsTest, AProjectForAnotherDeviceSwitchesOnlyWhenOpened)
     writeFile(QStringLiteral("router.rane"), newer);
 
     responder->Answer(QStringLiteral("Project created with newer version"), QStringLiteral("No"));
-    expectSetupDialog();
     window->OpenProject(file, true, true);
     EXPECT_TRUE(switched.isEmpty()) << "declined: the machine stays";
 
