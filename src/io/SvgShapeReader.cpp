@@ -146,7 +146,9 @@ GroupShape *SvgShapeReader::Read(const QByteArray &svg, QString *errorMessage)
         }
         if (path->prims.isEmpty())
             return true;
-        group->AddShape(path.release(), true);
+        // Marked once at the end: a mark per path reaches every earlier one,
+        // which made large documents quadratic.
+        group->AddShape(path.release(), false);
         any = true;
         return true;
     };
@@ -177,5 +179,6 @@ GroupShape *SvgShapeReader::Read(const QByteArray &svg, QString *errorMessage)
         return svgReaderFail(
             errorMessage,
             QCoreApplication::translate("SvgShapeReader", "The SVG document holds no shape."));
+    group->MarkTransformChanged();
     return group.release();
 }

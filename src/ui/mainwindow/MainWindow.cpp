@@ -210,6 +210,7 @@ MainWindow::MainWindow(QWidget *parent)
     statusBar()->addWidget(m_highlightLabel, 6);
 
     SetupCanvas();
+    SetupProjects();
 
     // Every key of the application passes the keypad jog first.
     qApp->installEventFilter(this);
@@ -296,6 +297,9 @@ MainWindow::~MainWindow()
     ENG.restBridge = nullptr;
 
     operationsDock = nullptr;
+    // The project goes first, then the preferences are written, then the
+    // device is released.
+    TeardownProjects();
     SavePreferences();
     ReleaseCurrentDevice();
 
@@ -466,20 +470,6 @@ void MainWindow::ClearHighlitMessage()
     m_hintShown = false;
 }
 
-bool MainWindow::OpenProject(const QString &path, OpenProjectOptions options)
-{
-    Q_UNUSED(options);
-    m_openRequested = true;
-    m_lastOpenRequest = QFileInfo(path).absoluteFilePath();
-    const QFileInfo info(m_lastOpenRequest);
-    if (!info.isFile() || !info.isReadable()) {
-        qWarning() << "Cannot open" << m_lastOpenRequest << ": no readable file there.";
-        return false;
-    }
-    qInfo() << "Open requested:" << m_lastOpenRequest;
-    return true;
-}
-
 QString MainWindow::FileToOpenFromArguments(const QStringList &arguments)
 {
     QString file;
@@ -505,6 +495,7 @@ void MainWindow::main_first_shown()
     if (const Preferences *prefs = Globs::Prefs())
         SetDisplayFontHeight(prefs->DisplayDensityIndex == 1 ? prefs->DisplayFontOffsetHDPI
                                                              : prefs->DisplayFontHeight);
+    runStartupChecks();
     if (!m_openRequested) {
         const QString path = deferredOpenFilename.isEmpty()
             ? FileToOpenFromArguments(QCoreApplication::arguments())

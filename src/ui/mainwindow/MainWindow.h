@@ -4,14 +4,20 @@
 #include "ui/kit/Toasts.h"
 
 #include <QByteArray>
+#include "core/Point2.h"
+#include "core/Rect2.h"
+
 #include <QElapsedTimer>
 #include <QFlags>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QMutex>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ArtBrowser;
@@ -30,6 +36,12 @@ class QDialog;
 class QDockWidget;
 class QLabel;
 class Preferences;
+class Project;
+class QAction;
+class QLabel;
+class QMenu;
+class QMimeData;
+class Shape;
 class QRadioButton;
 class QRect;
 class QTimer;
@@ -59,8 +71,8 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Opens a project, or imports another file type into a new document.
-    // Projects are not read yet: the request is recorded and logged.
+    // Opens a project, or imports another file type into a new document
+    // (OpenProject below); true when the file was read.
     bool OpenProject(const QString &path, OpenProjectOptions options);
     QString lastOpenRequest() const { return m_lastOpenRequest; }
 
@@ -302,6 +314,115 @@ private:
     bool m_openRequested = false; // an open ran since construction
     QLabel *m_highlightLabel = nullptr; // owned by the status bar
     bool m_hintShown = false;
+
+    // --- Projects: open, save, recent files, auto-save and imports ---------
+public:
+    // The window's part of the open project's life: made by the constructor
+    // (a new project, the recent menus, the tick) and ended by the destructor.
+    void SetupProjects();
+    void TeardownProjects();
+
+    // Offers to save a modified project with shapes, then deletes it; false
+    // when the user cancelled or the save failed (the project stays).
+    bool CloseProject();
+    void NewProject(bool showSetup);
+    void NewProjectSetup();
+    bool OpenProjectDialog();
+    void OpenProject(const QString &path, bool remember, bool showNotes);
+    void OpenProjectEditDialog(bool pageSetupOnly);
+
+    // True when the file was written. Writes crash-safe: a failed write
+    // leaves the old file whole.
+    bool SaveProject(bool saveAs, bool asTemplate);
+    static void ForceFileExtension(QString &path, QString &suffix, const QString &filter);
+    void SetupRecentFiles();
+    void UpdateRecentFiles();
+    QMenu *RecentProjectsMenu() const { return recentProjectsMenu; }
+    QMenu *RecentTemplatesMenu() const { return recentTemplatesMenu; }
+
+    // The protocol's messages: queued from any thread, shown by the tick.
+    void ProtocolMessage(int kind, const QString &text);
+    void StartAutoSaveTimer();
+    void StopAutoSaveTimer();
+    bool AutoSaveTimerRunning() const { return autoSaveTimerId != 0; }
+    void DoAutoSave();
+    void ClearRestoreFile();
+    void CleanupAutoSave();
+    QString LastAutoSavePath() const { return lastAutoSavePath; }
+    static QString RestoreFilePath();
+    // Offers to recover an auto-saved project a crash left behind.
+    void runStartupChecks();
+    // The tick's work, callable by tests without waiting for the timer.
+    void HandleTick();
+    void HandleAutoSaveCheck();
+    // Set while long work runs: the timers then do nothing.
+    bool busyProcessing = false;
+    qint64 autoSaveStartedAt = 0; // seconds since the epoch
+
+    bool ImportFile(const QString &path, const Point2 &point, bool addUndo, bool noQuestion,
+                    ALIGN_H alignH, ALIGN_V alignV);
+    Shape *ImportFileShapes(const QString &path, const Point2 &point, bool place, ALIGN_H alignH,
+                            ALIGN_V alignV);
+    QStringList BuildImportFilterList();
+    void ImportFile();
+    QString GetImportBitmapPath();
+    bool ImportProjectPages(const QString &path, bool addUndo);
+    bool ImportPCBFiles(const QList<QString> &paths, const Point2 &point);
+    bool ImportPCBUrlList(const QMimeData *mime, const Point2 &point);
+    // The design point at the centre of the view.
+    Point2 ViewCentre() const;
+
+signals:
+    // A line the tick put into the console (the console dock comes with the
+    // machine panels), and an alarm with its explanation.
+    void consoleLineAppended(const QString &text, int kind);
+    void alarmShown(const QString &line, const QString &explanation, bool isAlarm);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void on_action_New_triggered();
+    void on_action_Open_triggered();
+    void on_action_Save_triggered();
+    void on_actionSave_As_triggered();
+    void on_actionSave_As_Template_triggered();
+    void on_actionImport_triggered();
+    void on_actionProject_Edit_triggered();
+    void OpenRecentProject();
+
+private:
+    struct QueuedMessage {
+        QString text;
+        int kind = 0;
+    };
+    int tickTimerId = 0;
+    int autoSaveTimerId = 0;
+    QString lastAutoSavePath;
+    QList<QueuedMessage> protocolMessages;
+    QMutex protocolMessageMutex;
+    QString pendingAlarmLine;
+    QMenu *recentProjectsMenu = nullptr;
+    QMenu *recentTemplatesMenu = nullptr;
+    QList<QAction *> recentProjectActions;
+    QList<QAction *> recentTemplateActions;
+    bool m_projectsTornDown = false;
+    Project *m_adoptedProject = nullptr; // not the window's to delete
+    bool m_autoSavedThisRun = false;
+    bool m_lastOpenSucceeded = false;
+    // The name given to a project made from an imported file: its first
+    // save asks where to write, so a project of that name is never replaced
+    // unasked.
+    QString m_importNamedPath;
+    static constexpr int TickIntervalMs = 250;
+    bool modifiedSinceOpenNeedsAutoSave() const;
+    void fitStockToImportedArt();
+    void drainProtocolMessages();
+
+public:
+    // Switches to the device a project names; installed by the job-control
+    // panel that lists the devices. Unset, projects never switch devices.
+    static std::function<bool(const QString &deviceName)> s_switchToDevice;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenProjectOptions)

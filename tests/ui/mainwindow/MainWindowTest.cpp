@@ -4,12 +4,20 @@
 #include "app/CZApplication.h"
 #include "core/CoreGUI.h"
 #include "core/LaserEvent.h"
+#include "settings/DebugLog.h"
 
 #include <QFileOpenEvent>
 
 #include <memory>
 
 namespace {
+
+// The smallest project file this version reads without a question.
+QByteArray emptyProject()
+{
+    return "<?xml version=\"1.0\"?><OstraneProject AppVersion=\"" + VersionString.toUtf8()
+        + "\" FormatVersion=\"1\"/>";
+}
 
 class MainWindowTest : public OstraneTest::TempFolderTest {
 protected:
@@ -65,7 +73,7 @@ TEST_F(MainWindowTest, AnswersForTheCodesItHandles)
 
 TEST_F(MainWindowTest, FileOpenBeforeTheWindowIsHeldUntilItIsShown)
 {
-    const QString held = writeFile(QStringLiteral("held.rane"), "<x/>");
+    const QString held = writeFile(QStringLiteral("held.rane"), emptyProject());
     QFileOpenEvent request(held);
     EXPECT_TRUE(CZApplication::HandleFileOpenEvent(&request));
     EXPECT_EQ(MainWindow::deferredOpenFilename, held);
@@ -80,7 +88,7 @@ TEST_F(MainWindowTest, FileOpenBeforeTheWindowIsHeldUntilItIsShown)
 TEST_F(MainWindowTest, FileOpenWithTheWindowOpensAtOnce)
 {
     m_window = std::make_unique<MainWindow>();
-    const QString file = writeFile(QStringLiteral("now.rane"), "<x/>");
+    const QString file = writeFile(QStringLiteral("now.rane"), emptyProject());
     QFileOpenEvent request(file);
     EXPECT_TRUE(CZApplication::HandleFileOpenEvent(&request));
     EXPECT_EQ(m_window->lastOpenRequest(), file);
