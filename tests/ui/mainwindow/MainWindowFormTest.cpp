@@ -41,7 +41,6 @@ struct MenuCase {
     std::vector<const char *> entries;
 };
 
-// The window adds the recent-file submenus in front of Open.
 const MenuCase Menus[] = {
     { "menu_File",
       "&File",
@@ -49,8 +48,6 @@ const MenuCase Menus[] = {
         "actionProject_Edit",
         "-",
         "actionNew_Window",
-        "recentProjectsMenu",
-        "recentTemplatesMenu",
         "action_Open",
         "actionImport",
         "action_ShowNotes",
@@ -823,7 +820,7 @@ TEST_F(MainWindowFormTest, HoldsItsNamedObjects)
         if (!menu->objectName().isEmpty())
             ++menus;
     }
-    EXPECT_EQ(menus, 21 + 2) << "the form's menus and the two recent-file submenus";
+    EXPECT_EQ(menus, 21);
     EXPECT_EQ(std::size(Menus), 21u);
     EXPECT_EQ(m_window->findChildren<QToolBar *>().size(), 9);
     EXPECT_EQ(m_window->findChildren<QDockWidget *>().size(), 2);

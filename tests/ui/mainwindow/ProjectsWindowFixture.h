@@ -53,6 +53,13 @@ protected:
     void SetUp() override
     {
         PlatformFolderTest::SetUp();
+        // A settings folder used before: no first-run notes at the first show.
+        const QString settings = Globs::GetSettingsFolder();
+        QDir().mkpath(settings);
+        QFile prefsFile(settings + QStringLiteral("/prefs.ini"));
+        if (prefsFile.open(QIODevice::WriteOnly))
+            prefsFile.write("{}");
+        prefsFile.close();
         m_savedPrefs = ENG.prefs;
         m_prefs = std::make_unique<Preferences>();
         ENG.prefs = m_prefs.get();
@@ -90,8 +97,13 @@ protected:
     }
 
     Project *project() const { return ENG.project; }
-    Preferences &prefs() { return *m_prefs; }
-    Layer *layer(int i) { return m_layers.at(size_t(i)).get(); }
+    // The live preferences: the window publishes its own.
+    Preferences &prefs() { return ENG.prefs ? *ENG.prefs : *m_prefs; }
+    // The live layers: the window builds its own palette layers.
+    Layer *layer(int i)
+    {
+        return i < ENG.layers.size() ? ENG.layers.at(i) : m_layers.at(size_t(i)).get();
+    }
 
     PathShape *addRect(float x, float y, float w, float h)
     {
