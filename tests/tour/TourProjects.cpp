@@ -46,6 +46,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        // A settings folder used before: no first-run notes at the first show.
+        writeFile(QStringLiteral("prefs.ini"), "{}");
         m_savedPrefs = ENG.prefs;
         ENG.prefs = &m_prefs;
         m_savedLayers = ENG.layers;
